@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Korvane Gros: one entry point for building, the demo, the tests and the benchmarks.
+#   ./run.sh demo        build, prepare demo/ and start the program on simulated devices
+#   ./run.sh test        build and run every test
+#   ./run.sh bench NAME  Release build in build-release/, run benchmark NAME
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
+  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libquazip1-qt6-dev
+  libfreexl-dev libsodium-dev)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installation des paquets manquants: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+build() { # dir build-type
+  local dir=$1 type=$2
+  if [[ ! -f $dir/build.ninja ]]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  fi
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+case "${1:-}" in
+  test)
+    install_packages
+    build build Debug
+    ctest --test-dir build --output-on-failure -j"$(nproc)"
+    ;;
+  demo)
+    install_packages
+    build build Debug
+    exec "$ROOT/tools/demo.sh"
+    ;;
+  bench)
+    name=${2:?"usage: ./run.sh bench NAME"}
+    install_packages
+    build build-release Release
+    exe=build-release/bench/bench_$name
+    [[ -x $exe ]] || { echo "benchmark inconnu: $name" >&2; ls build-release/bench 2>/dev/null | sed -n 's/^bench_/  /p' >&2; exit 2; }
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" "${@:3}"
+    ;;
+  *)
+    echo "usage: ./run.sh demo | test | bench NAME" >&2
+    exit 2
+    ;;
+esac
