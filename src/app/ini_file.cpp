@@ -176,9 +176,11 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
     return ok ? d : def;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+namespace {
+
+// Sets key=value in the section of the lines, adding the section or the key when missing.
+void setKeyInLines(QStringList &lines, const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines();
     QString current, k;
     int sectionLine = -1;
     int lastKeyLine = -1;
@@ -196,7 +198,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             if (splitKeyLine(lines[i], &k, nullptr)) {
                 if (sameName(k, key)) {
                     lines[i] = k + QLatin1Char('=') + value;
-                    return writeLines(lines);
+                    return;
                 }
                 lastKeyLine = i;
             }
@@ -210,7 +212,37 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     } else {
         lines.insert(lastKeyLine + 1, entry);
     }
+}
+
+} // namespace
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    QStringList lines = readLines();
+    setKeyInLines(lines, section, key, value);
     return writeLines(lines);
+}
+
+bool IniFile::writeStrings(const QString &section, const QList<QPair<QString, QString>> &values)
+{
+    QStringList lines = readLines();
+    for (const auto &kv : values)
+        setKeyInLines(lines, section, kv.first, kv.second);
+    return writeLines(lines);
+}
+
+QList<QPair<QString, QString>> IniFile::readSection(const QString &section) const
+{
+    QList<QPair<QString, QString>> result;
+    QString current, k, v;
+    bool inSection = false;
+    for (const QString &line : readLines()) {
+        if (isSectionLine(line.trimmed(), &current))
+            inSection = sameName(current, section);
+        else if (inSection && splitKeyLine(line, &k, &v))
+            result << qMakePair(k, unquote(v));
+    }
+    return result;
 }
 
 bool IniFile::writeInt(const QString &section, const QString &key, int value)

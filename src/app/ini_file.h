@@ -6,6 +6,8 @@
 // gives the caller's default; a write creates the file, the section and the key.
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class IniFile
@@ -32,6 +34,11 @@ public:
     bool writeBool(const QString &section, const QString &key, bool value);
     bool writeFloat(const QString &section, const QString &key, double value);
     bool removeKey(const QString &section, const QString &key);
+
+    // Several keys of one section in one rewrite of the file (a grid layout is 7 keys a column).
+    bool writeStrings(const QString &section, const QList<QPair<QString, QString>> &values);
+    // Every key=value of a section in file order, values unquoted as readString gives them.
+    QList<QPair<QString, QString>> readSection(const QString &section) const;
 
 private:
     QStringList readLines() const;
