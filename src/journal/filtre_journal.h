@@ -1,0 +1,52 @@
+#pragma once
+// The conditions that narrow the journal copy: number prefix, a customer's numbers, a day, a
+// date range (a month or a year), type, operator, status, payment, sub-reseller. An empty
+// condition lets every row through. The same filter tests a row of the copy (Accepte) and
+// gives the SQL condition of the totals query, with its values bound (Condition_SQL). The
+// filter window builds one; the copy applies it. Pure value type.
+
+#include "app/operateur.h"
+#include "journal/ligne_transfert.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+class Filtre_Journal
+{
+public:
+    enum class Statut { Tout, Succes, Echec };
+    enum class Paiement { Tout, Payee, Non_Payee };
+
+    QString prefixe_numero;             // "Correspondant_Num like '<digits>%'"
+    // A customer chosen: his id and his numbers (an empty set matches nothing).
+    std::optional<int> client_id;
+    QSet<QString> numeros_client;
+    QDate jour;                         // one day
+    QDate debut, fin;                   // a month or a year, both ends included
+    std::optional<int> mode_id;         // type: 1, 2, 156 or 11
+    Operateur operateur = Aucun_Operateur;
+    Statut statut = Statut::Tout;
+    Paiement paiement = Paiement::Tout;
+    std::optional<int> depanneur_id;
+
+    static Filtre_Journal Du_Jour(const QDate &jour);
+
+    bool Accepte(const Ligne_Transfert &ligne) const;
+
+    // The WHERE condition of the totals query, "(1=1)" when empty, '?' placeholders appended
+    // to valeurs in order. Columns are unqualified so it applies to the journal and the archive.
+    QString Condition_SQL(QVariantList &valeurs) const;
+
+    // The conditions reach the archive: a day more than 15 days before today, or a month/year.
+    bool Regarde_Archive(const QDate &aujourdhui) const;
+
+    // First and last day of a month (mois 1..12) or of the year when mois is 0.
+    static QDate Premier_Jour(int annee, int mois);
+    static QDate Dernier_Jour(int annee, int mois);
+
+    bool operator==(const Filtre_Journal &autre) const;
+};

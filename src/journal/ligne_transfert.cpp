@@ -1,0 +1,100 @@
+#include "journal/ligne_transfert.h"
+
+#include <cmath>
+
+namespace {
+
+QString grouper(const QString &chiffres)
+{
+    QString out;
+    out.reserve(chiffres.size() + chiffres.size() / 3);
+    const qsizetype n = chiffres.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.append(QLatin1Char(' '));
+        out.append(chiffres.at(i));
+    }
+    return out;
+}
+
+} // namespace
+
+QString Texte_Status(int status)
+{
+    switch (status) {
+    case 0: return QStringLiteral("En attente");
+    case 1: return QStringLiteral("En cours..");
+    case 2: return QStringLiteral("Succès");
+    case 3: return QStringLiteral("Échec");
+    case 4: return QStringLiteral("Réception");
+    case 5: return QStringLiteral("Manque");
+    case 10: return QStringLiteral("Extra");
+    case 11: return QStringLiteral("Succès");
+    default: return QString();
+    }
+}
+
+QString Texte_Mode(int mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral("Transfert");
+    case 5: return QStringLiteral("Transfert Bonus");
+    case 7: return QStringLiteral("Réception de crédit");
+    case 8: return QStringLiteral("Manque de crédit");
+    case 156: return QStringLiteral("OPÉRATION EXTRA");
+    case 11: return QStringLiteral("Opération manuelle");
+    default: return QStringLiteral("Inconnu!");
+    }
+}
+
+QString Texte_Operateur_Numero(const QString &numero)
+{
+    if (numero.size() < 2)
+        return QString();
+    switch (numero.at(1).unicode()) {
+    case '2': case '5': return QStringLiteral("Ooredoo");
+    case '3': case '6': return QStringLiteral("Mobilis");
+    case '4': case '7': return QStringLiteral("Djezzy");
+    default: return QString();
+    }
+}
+
+void TransfertCalcFields(Ligne_Transfert &l)
+{
+    if (l.Ancien_Credit && l.Nouveau_Credit)
+        l.Difference_Credit = std::fabs(*l.Ancien_Credit - *l.Nouveau_Credit);
+    else
+        l.Difference_Credit.reset();
+    l.Status_Text = Texte_Status(l.Status);
+    l.Date_Heure = l.Date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+        + l.Heure.toString(QStringLiteral("HH:mm:ss"));
+    l.Operateur = Texte_Operateur_Numero(l.Correspondant_Num);
+    l.Mode = Texte_Mode(l.Mode_ID);
+
+    l.Nom_Calcule = l.client;
+    l.Status_Calcule = l.Status_Text;
+    l.Date_Heure_Calcule = l.Date_Heure;
+    l.Operateur_Calcule = l.Operateur;
+    l.Mode_Calcule = l.Mode;
+    l.Nom_Du_User_Calcule = l.Nom_Du_User;
+    if (l.client.isEmpty())
+        l.Nom_Calcule = (l.Mode_ID == 7 || l.Mode_ID == 8) ? QStringLiteral("Vide!")
+                                                          : QStringLiteral("PASSAGER");
+    l.Image = l.Payee() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString Formater_Montant_Journal(double montant)
+{
+    const double arrondi = std::round(montant);
+    const QString chiffres = QString::number(qint64(std::fabs(arrondi)));
+    return (arrondi < 0 ? QStringLiteral("-") : QString()) + grouper(chiffres) + QStringLiteral(" DA");
+}
+
+QString Formater_Montant_Credit(double montant)
+{
+    const qint64 centimes = qint64(std::llround(std::fabs(montant) * 100));
+    QString texte = grouper(QString::number(centimes / 100));
+    if (centimes % 100 != 0)
+        texte += QLatin1Char(',') + QStringLiteral("%1").arg(centimes % 100, 2, 10, QLatin1Char('0'));
+    return (montant < 0 && centimes != 0 ? QStringLiteral("-") : QString()) + texte;
+}

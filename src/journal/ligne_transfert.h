@@ -1,0 +1,66 @@
+#pragma once
+// One row of the journal copy: the columns of transfert_table, the customer name and the two
+// looked-up names, and the calculated fields the grid shows and sorts on. TransfertCalcFields
+// recomputes the calculated fields; the copy runs it for every row it loads or changes.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+struct Ligne_Transfert
+{
+    // Columns of the journal table.
+    int Transfert_ID = 0;
+    int Mode_ID = 0;
+    QString Correspondant_Num;
+    QString Nom;
+    double Montant_Transfert = 0;
+    QString Message_Transfert;
+    int User_ID = 0;
+    int Status = 0;
+    QDate Date;
+    QTime Heure;
+    std::optional<double> Ancien_Credit;
+    double Supplement = 0;
+    int Reponse = 0;
+    std::optional<double> Nouveau_Credit;
+    QString Choix;
+    std::optional<int> Operation_Payee;
+    QString DateHeure;
+    std::optional<int> Depanneur_ID;
+
+    // From the query and the look-ups.
+    QString client;       // customer owning the number, empty for none
+    int Client_ID = 0;    // 0 for none
+    QString Nom_Du_User;
+
+    // Calculated.
+    std::optional<double> Difference_Credit;
+    QString Status_Text;
+    QString Date_Heure;
+    QString Operateur;
+    QString Mode;
+    QString Nom_Calcule;
+    QString Status_Calcule;
+    QString Date_Heure_Calcule;
+    QString Operateur_Calcule;
+    QString Mode_Calcule;
+    QString Nom_Du_User_Calcule;
+    QString Image;
+
+    bool Payee() const { return Operation_Payee.value_or(0) == 1; }
+};
+
+void TransfertCalcFields(Ligne_Transfert &ligne);
+
+QString Texte_Status(int status);
+QString Texte_Mode(int mode);
+QString Texte_Operateur_Numero(const QString &numero);
+
+// Journal amounts: whole dinars, groups of three separated by spaces, " DA" ("1 500 DA").
+QString Formater_Montant_Journal(double montant);
+// Balance labels: groups separated by spaces, two decimals with a comma only when the amount
+// has a fraction ("1 500", "1 500,50").
+QString Formater_Montant_Credit(double montant);
