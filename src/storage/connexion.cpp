@@ -1,0 +1,88 @@
+#include "storage/connexion.h"
+
+#include "storage/serveur_local.h"
+#include "storage/sql.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace {
+
+bool estCePoste(const QString &adresse)
+{
+    const QString a = adresse.trimmed();
+    return a.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
+                      const QString &dossierProgramme, QString *erreur)
+{
+    QString e;
+    if (!erreur)
+        erreur = &e;
+    QSqlDatabase db = QSqlDatabase::contains(nomConnexion)
+        ? QSqlDatabase::database(nomConnexion, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nomConnexion);
+    if (!db.isValid()) {
+        *erreur = QStringLiteral("Le pilote MySQL de Qt (QMYSQL) n'est pas installé!");
+        return false;
+    }
+    if (db.isOpen())
+        db.close();
+
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10")};
+    QString serveur;
+    const QString socket = Serveur_Local::Chemin_Socket(dossierProgramme);
+    if (p.Le_Poste_Est_Serveur || estCePoste(p.Server_Adress)) {
+        if (p.Le_Poste_Est_Serveur || QFileInfo::exists(socket)) {
+            // Our own server, by its socket: never some other server listening on the port.
+            db.setHostName(QStringLiteral("localhost"));
+            options << QStringLiteral("UNIX_SOCKET=") + socket;
+            serveur = QStringLiteral("ce poste");
+        } else {
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(p.Base.Port);
+            serveur = QStringLiteral("127.0.0.1:%1").arg(p.Base.Port);
+        }
+    } else {
+        db.setHostName(p.Server_Adress.trimmed());
+        db.setPort(p.Base.Port);
+        serveur = QStringLiteral("%1:%2").arg(p.Server_Adress.trimmed()).arg(p.Base.Port);
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    db.setDatabaseName(QStringLiteral("Korvane_Gros"));
+    db.setUserName(p.Base.User);
+    db.setPassword(p.Base.Password);
+
+    if (!db.open()) {
+        *erreur = QStringLiteral("Impossible de se connecter au serveur de base de données (%1)!\n%2")
+                      .arg(serveur, db.lastError().text());
+        return false;
+    }
+    const QVariant casse = Valeur_SQL(db, QStringLiteral("SELECT @@lower_case_table_names"));
+    if (!casse.isValid() || casse.toInt() == 0) {
+        db.close();
+        *erreur = QStringLiteral("Le serveur de base de données (%1) distingue les majuscules dans les noms "
+                                 "de tables (lower_case_table_names=0): Korvane Gros ne peut pas "
+                                 "l'utiliser. Le serveur doit être créé avec lower_case_table_names=1!")
+                      .arg(serveur);
+        return false;
+    }
+    return true;
+}
+
+bool Autres_Stations_Connectees(QSqlDatabase db)
+{
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID<>CONNECTION_ID() "
+                       "AND COMMAND NOT IN ('Daemon','Binlog Dump') "
+                       "AND USER NOT IN ('system user','event_scheduler','unauthenticated user')"),
+        {}, nullptr, &ok);
+    if (!ok || !q.next())
+        return true; // unknown: keep the server running
+    return q.value(0).toInt() > 0;
+}

@@ -1,0 +1,308 @@
+#include "storage/mise_a_jour_schema.h"
+
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "storage/sql.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Section = QStringLiteral("Parametres");
+const QString Tables_Utf8 = QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
+
+const QString Creation_Supplement =
+    QStringLiteral("CREATE TABLE supplement_table (Montant_Du int(11) NOT NULL DEFAULT '0', "
+                   "Montant_Au int(11) DEFAULT NULL, Montant int(11) DEFAULT NULL, PRIMARY KEY (Montant_Du))")
+    + Tables_Utf8;
+
+const QString Creation_Client =
+    QStringLiteral("CREATE TABLE client_table (Client_ID int(11) NOT NULL AUTO_INCREMENT, "
+                   "Nom varchar(100) DEFAULT NULL, Credit double DEFAULT 0, DateHeure varchar(25) DEFAULT NULL, "
+                   "PRIMARY KEY (Client_ID))")
+    + Tables_Utf8;
+
+const QString Creation_Client_Numero =
+    QStringLiteral("CREATE TABLE client_numero_table (Client_ID int(11) NOT NULL, "
+                   "Numero_Tel varchar(10) NOT NULL DEFAULT '', PRIMARY KEY (Client_ID, Numero_Tel), "
+                   "UNIQUE KEY Numero_Tel (Numero_Tel))")
+    + Tables_Utf8;
+
+struct Colonne
+{
+    const char *nom;
+    const char *type;
+};
+
+// The journal's columns after Transfert_ID, in order, with the type and default each keeps.
+const Colonne Colonnes_Journal[] = {
+    {"Mode_ID", "int(11)"},
+    {"Correspondant_Num", "varchar(15)"},
+    {"Nom", "varchar(20) default NULL"},
+    {"Montant_Transfert", "double"},
+    {"Message_Transfert", "varchar(255)"},
+    {"User_ID", "int(11)"},
+    {"Status", "int(11)"},
+    {"Date", "date"},
+    {"Heure", "time"},
+    {"Ancien_Credit", "double"},
+    {"Supplement", "double"},
+    {"Reponse", "int(11)"},
+    {"Nouveau_Credit", "double"},
+    {"Choix", "varchar(255)"},
+    {"Operation_Payee", "Int(1) DEFAULT 0"},
+    {"DateHeure", "varchar(25)"},
+};
+
+// One "MODIFY COLUMN c type AFTER p" per column, putting the journal's columns back in order.
+QStringList reordonner(const QString &table, bool avecOperationPayee)
+{
+    QStringList r;
+    QString precedente = QStringLiteral("Transfert_ID");
+    for (const Colonne &c : Colonnes_Journal) {
+        const QString nom = QLatin1String(c.nom);
+        if (!avecOperationPayee && nom == QLatin1String("Operation_Payee"))
+            continue;
+        r << QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2 %3 AFTER %4;")
+                 .arg(table, nom, QLatin1String(c.type), precedente);
+        precedente = nom;
+    }
+    return r;
+}
+
+QStringList lot_MAJ_2891()
+{
+    QStringList l = {
+        QStringLiteral("alter table transfert_table add (Nouveau_Credit double null);"),
+        QStringLiteral("alter table transfert_archive_table add (Nouveau_Credit double null);"),
+        QStringLiteral("alter table Transfert_table add (DateHeure varchar(25) NULL);"),
+        QStringLiteral("alter table transfert_archive_table add (DateHeure  VarChar (25) null);"),
+        QStringLiteral("ALTER TABLE Transfert_table MODIFY Transfert_ID int not null Auto_Increment;"),
+        QStringLiteral("update transfert_table set transfert_id=abs(transfert_id);"),
+        QStringLiteral("update transfert_archive_table set transfert_id=abs(transfert_id);"),
+        QStringLiteral("alter table transfert_table add (Choix  VarChar (255) null);"),
+        QStringLiteral("alter table transfert_archive_table add (Choix  VarChar (255) null);"),
+    };
+    for (const char *x : {"Point_Vente_Djezzy", "Distributeur_Djezzy", "Point_Vente_Mobilis",
+                          "Distributeur_Mobilis", "Point_Vente_Ooredoo", "Distributeur_Ooredoo"})
+        l << QStringLiteral("Alter Table Informations_Personnelles_Table add (%1 VarChar (255) null);")
+                 .arg(QLatin1String(x));
+    l << QStringLiteral("CREATE TABLE offre_table (Operateur int(11) NOT NULL DEFAULT '0', "
+                        "Reponse varchar(6) NOT NULL DEFAULT '', Offre varchar(255) DEFAULT NULL, "
+                        "Cote int(11) DEFAULT NULL, Date date DEFAULT NULL, Nombre int(11) DEFAULT NULL, "
+                        "Montant int(11) DEFAULT NULL, Supplement double DEFAULT NULL, Puce_ID int(11) NOT NULL, "
+                        "PRIMARY KEY (Operateur, Reponse, Puce_ID))")
+               + Tables_Utf8 + QLatin1Char(';')
+      << QStringLiteral("Alter table Offre_table add (Supplement double null);")
+      << QStringLiteral("Alter Table offre_table add (Puce_ID int NOT NULL); ")
+      << QStringLiteral("ALTER TABLE offre_table DROP PRIMARY KEY; ")
+      << QStringLiteral("ALTER TABLE offre_table  ADD PRIMARY KEY(Operateur, Reponse, puce_id); ")
+      << QStringLiteral("UPDATE offre_table SET Puce_ID=1;")
+      << Creation_Supplement + QLatin1Char(';')
+      << QStringLiteral("INSERT INTO supplement_table VALUES ('0', '1000000', '10');");
+    const char *const particularites[][2] = {
+        {"Raison_Sociale", "varchar(100)"}, {"Adresse", "varchar(100)"}, {"RC", "varchar(50)"},
+        {"IDentFisc", "varchar(50)"},       {"ART", "varchar(50)"},      {"Wilaya_ID", "int(11)"},
+        {"Ville", "varchar(50)"},           {"Tel", "varchar(15)"},      {"Fax", "varchar(15)"},
+        {"Email", "varchar(50)"},           {"Postal_Code", "varchar(6)"},
+    };
+    for (const auto &c : particularites)
+        l << QStringLiteral("ALTER TABLE informations_personnelles_table ADD(%1 %2 default NULL);")
+                 .arg(QLatin1String(c[0]), QLatin1String(c[1]));
+    // A JPEG logo easily passes the 64 KB of a plain blob.
+    l << QStringLiteral("ALTER TABLE informations_personnelles_table ADD(logo mediumblob);");
+    // The one particulars row, only when the table has none (a positional insert would fail on
+    // the widened table, or add a second row).
+    l << QStringLiteral("INSERT INTO informations_personnelles_table (Raison_Sociale, Adresse, RC, IDentFisc, ART, "
+                        "Wilaya_ID, Ville, Tel, Fax, Email, Postal_Code, logo) "
+                        "SELECT '', 'Alger', '', '', '', 16, 'Alger', '', '', '', '16000', NULL FROM DUAL "
+                        "WHERE NOT EXISTS (SELECT 1 FROM informations_personnelles_table);");
+    return l;
+}
+
+QStringList lot_MAJ_2892()
+{
+    return QStringList{QStringLiteral("Alter table transfert_archive_table add (DateHeure  VarChar (25) null);")}
+        + reordonner(QStringLiteral("transfert_table"), false)
+        + reordonner(QStringLiteral("transfert_archive_table"), false);
+}
+
+QStringList lot_Operation_Payee()
+{
+    return QStringList{QStringLiteral("Alter table transfert_table add (Operation_Payee  Int (1) Default 0);"),
+                       QStringLiteral("Alter table transfert_archive_table add (Operation_Payee  Int (1)  Default 0);"),
+                       QStringLiteral("Alter table Client_table add (Credit  Double Default 0);")}
+        + reordonner(QStringLiteral("transfert_table"), true)
+        + reordonner(QStringLiteral("transfert_archive_table"), true);
+}
+
+QStringList lot_TableVersement()
+{
+    return {QStringLiteral("CREATE TABLE Versement_table (Versement_ID int(11) NOT NULL AUTO_INCREMENT, "
+                           "User_ID int(11) DEFAULT NULL, Client_ID int(11) DEFAULT NULL, Date date DEFAULT NULL, "
+                           "Montant double DEFAULT NULL, DateHeure varchar(24) DEFAULT NULL, "
+                           "Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (Versement_ID), KEY Client_ID (Client_ID))")
+            + Tables_Utf8 + QLatin1Char(';')};
+}
+
+QStringList lot_Depanneurs()
+{
+    return {QStringLiteral("CREATE TABLE depanneur_table (Depanneur_ID int(11) NOT NULL AUTO_INCREMENT, "
+                           "Nom varchar(100) DEFAULT NULL, Credit double DEFAULT 0, DateHeure varchar(25) DEFAULT NULL, "
+                           "PRIMARY KEY (Depanneur_ID))")
+                + Tables_Utf8 + QLatin1Char(';'),
+            QStringLiteral("alter table transfert_table add (Depanneur_ID Int null);"),
+            QStringLiteral("alter table transfert_archive_table add (Depanneur_ID Int null);")};
+}
+
+QStringList lot_Numero_Table()
+{
+    return {Creation_Client_Numero + QLatin1Char(';'),
+            QStringLiteral("RENAME TABLE Client_table TO Client_table1;"),
+            Creation_Client + QLatin1Char(';'),
+            // Customers of one name become one customer owing the sum of their debts.
+            QStringLiteral("INSERT INTO Client_Table (Client_ID, Nom, Credit) SELECT MIN(Client_ID), Nom, "
+                           "SUM(IFNULL(Credit, 0)) FROM Client_Table1 GROUP BY Nom;"),
+            // A number already given to another customer (or an empty one) is skipped, not a reason
+            // to lose every other number.
+            QStringLiteral("INSERT IGNORE INTO client_numero_table (Client_ID, Numero_Tel) "
+                           "SELECT Client_Table.Client_ID, Client_Table1.Numero_Tel FROM Client_Table "
+                           "JOIN Client_Table1 ON Client_Table.Nom <=> Client_Table1.Nom "
+                           "WHERE Client_Table1.Numero_Tel IS NOT NULL AND Client_Table1.Numero_Tel<>'';")};
+}
+
+QStringList lot_DateHeure_Client()
+{
+    return {QStringLiteral("Alter table Client_table add (DateHeure VarChar (25) null);")};
+}
+
+// What the current schema adds to the historical ones: the payment kind, payments and logos
+// that keep their size, the journal's indexes, unique user names.
+QStringList lot_Complements()
+{
+    QStringList l = {
+        QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);"),
+        QStringLiteral("ALTER TABLE versement_table MODIFY Montant double DEFAULT NULL;"),
+        QStringLiteral("ALTER TABLE versement_table ADD INDEX Client_ID (Client_ID);"),
+        QStringLiteral("ALTER TABLE informations_personnelles_table MODIFY logo mediumblob DEFAULT NULL;"),
+        QStringLiteral("ALTER TABLE user_table MODIFY PassWord varchar(255) DEFAULT NULL;"),
+        QStringLiteral("ALTER TABLE user_table ADD UNIQUE INDEX UserName (UserName);"),
+    };
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        for (const char *c : {"Date", "Correspondant_Num", "Status", "Operation_Payee", "Depanneur_ID"})
+            l << QStringLiteral("ALTER TABLE %1 ADD INDEX %2 (%2);").arg(QLatin1String(t), QLatin1String(c));
+    return l;
+}
+
+const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
+
+struct Lot
+{
+    QString marqueur;
+    QStringList (*instructions)();
+};
+
+const Lot Lots[] = {
+    {QStringLiteral("MAJ_2891_Memo"), &lot_MAJ_2891},
+    {QStringLiteral("MAJ_2892_Memo"), &lot_MAJ_2892},
+    {QStringLiteral("MAJ_Operation_Payee_Memo"), &lot_Operation_Payee},
+    {QStringLiteral("MAJ_TableVersement"), &lot_TableVersement},
+    {QStringLiteral("Creation_Depanneurs_Table_Memo"), &lot_Depanneurs},
+    {Numero_Table_Memo, &lot_Numero_Table},
+    {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
+    {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
+};
+
+// The old customer table held one number per customer next to these columns.
+bool ancienneTableClients(QSqlDatabase db)
+{
+    QSqlQuery q = Executer_Requete(db, QStringLiteral("SELECT column_name as Champs FROM information_schema.columns "
+                                                      "WHERE table_name = 'Client_table' AND "
+                                                      "table_schema='Korvane_Gros';"));
+    QSet<QString> colonnes;
+    while (q.next())
+        colonnes.insert(q.value(0).toString().toUpper());
+    return colonnes.contains(QStringLiteral("RC")) && colonnes.contains(QStringLiteral("ADRESSE"))
+        && colonnes.contains(QStringLiteral("IDFISC")) && colonnes.contains(QStringLiteral("NUM_ART"));
+}
+
+} // namespace
+
+void Initialiser_Table_Supplement(QSqlDatabase db)
+{
+    // Same shape as the creation script's table: with its key, the default row of the first
+    // upgrade batch cannot be added a second time.
+    if (Executer_SQL(db, Creation_Supplement))
+        Executer_SQL(db, QStringLiteral("Insert Into Supplement_Table(Montant_Du , Montant_Au , Montant) "
+                                        "values (0,1000000,10)"));
+}
+
+bool Verifier_Tables_Login(QSqlDatabase db, QString *erreur)
+{
+    for (const char *t : {"client_table", "informations_personnelles_table", "transfert_table", "user_table",
+                          "wilaya_table", "offre_table"})
+        if (!Verifier_Table(db, QLatin1String(t), erreur))
+            return false;
+    return true;
+}
+
+QStringList Marqueurs_Mises_A_Jour()
+{
+    QStringList r;
+    for (const Lot &l : Lots)
+        r << l.marqueur;
+    return r;
+}
+
+void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
+{
+    IniFile ini(dossierProgramme, Fichiers_Ini::Parametre_Gros);
+    for (const Lot &lot : Lots) {
+        if (ini.readBool(Section, lot.marqueur, false))
+            continue;
+        if (lot.marqueur == Numero_Table_Memo && !ancienneTableClients(db))
+            continue; // neither run nor marked: only the old customer layout needs it
+        for (const QString &instruction : lot.instructions())
+            Executer_SQL(db, instruction); // failures ignored: mostly "already exists"
+        ini.writeBool(Section, lot.marqueur, true);
+    }
+}
+
+bool Lire_MAJ_285(const QString &dossierProgramme)
+{
+    return IniFile(dossierProgramme, Fichiers_Ini::Parametre_Gros).readBool(Section, QStringLiteral("MAJ_285"), false);
+}
+
+void Executer_MAJ_285(QSqlDatabase db, const QString &dossierProgramme, bool majDejaFaite)
+{
+    if (majDejaFaite)
+        return;
+    IniFile(dossierProgramme, Fichiers_Ini::Parametre_Gros).writeBool(Section, QStringLiteral("MAJ_285"), true);
+    Executer_MAJ_285(db);
+}
+
+void Executer_MAJ_285(QSqlDatabase db)
+{
+    Executer_SQL(db, QStringLiteral("alter table transfert_table add (Nouveau_Credit double null)"));
+    Executer_SQL(db, QStringLiteral("alter table transfert_archive_table add (Nouveau_Credit double null)"));
+}
+
+void Executer_MAJ_285(QSqlDatabase db, const QString &dossierProgramme)
+{
+    Executer_MAJ_285(db, dossierProgramme, Lire_MAJ_285(dossierProgramme));
+}
+
+void Ajouter_Supplement_Offre(QSqlDatabase db)
+{
+    Executer_SQL(db, QStringLiteral("alter table Offre_table add (Supplement double null)"));
+}
+
+void Marquer_Mises_A_Jour_Faites(const QString &dossierProgramme)
+{
+    IniFile ini(dossierProgramme, Fichiers_Ini::Parametre_Gros);
+    for (const Lot &l : Lots)
+        ini.writeBool(Section, l.marqueur, true);
+    ini.writeBool(Section, QStringLiteral("MAJ_285"), true);
+}

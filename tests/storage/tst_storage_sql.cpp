@@ -1,0 +1,139 @@
+// SQL helpers against the real server: text helpers, bound values, new rows.
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestStorageSql : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Serveur_Test::Reinitialiser(); }
+
+    void date_sql_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("date") << "13/06/2024" << "'2024-06-13'";
+        QTest::newRow("empty") << "" << "NULL";
+        QTest::newRow("too short") << "1/6/2024" << "NULL";
+        QTest::newRow("too long") << "13/06/2024 " << "NULL";
+    }
+    void date_sql()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, attendu);
+        QCOMPARE(Date_SQL(texte), attendu);
+    }
+
+    void quoter_sql_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("apostrophe") << "Boutique de l'est" << "Boutique de l''est";
+        QTest::newRow("two") << "''" << "''''";
+        QTest::newRow("none") << "ALI" << "ALI";
+    }
+    void quoter_sql()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, attendu);
+        QCOMPARE(Quoter_SQL(texte), attendu);
+    }
+
+    void nombre_sql_data()
+    {
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("half") << 1500.5 << "1500.5";
+        QTest::newRow("integer") << 100.0 << "100";
+        QTest::newRow("million") << 1000000.0 << "1000000";
+        QTest::newRow("negative") << -0.25 << "-0.25";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+    }
+    void nombre_sql()
+    {
+        QFETCH(double, valeur);
+        QFETCH(QString, attendu);
+        const QLocale avant;
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        const QString r = Nombre_SQL(valeur);
+        QLocale::setDefault(avant);
+        QCOMPARE(r, attendu);
+    }
+
+    void horodatage()
+    {
+        const QDateTime t(QDate(2024, 6, 3), QTime(9, 5, 7, 45));
+        QCOMPARE(Horodatage(t), QStringLiteral("03/06/2024 09:05:07:45"));
+        QCOMPARE(Horodatage(QDateTime(QDate(2024, 6, 3), QTime(23, 0, 0, 0))),
+                 QStringLiteral("03/06/2024 23:00:00:0"));
+    }
+
+    // Bound texts come back exactly, whatever quotes, backslashes or non-Latin letters they hold.
+    void valeurs_liees_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("apostrophe") << "l'épicerie d'Ali";
+        QTest::newRow("backslash") << "a\\'; DROP TABLE client_table; -- \\";
+        QTest::newRow("arabic") << QString::fromUtf8("محل علي");
+        QTest::newRow("quotes") << "\"x\" `y`";
+    }
+    void valeurs_liees()
+    {
+        QFETCH(QString, nom);
+        QSqlDatabase db = Serveur_Test::Base();
+        QString erreur;
+        QVERIFY2(Executer_SQL(db, QStringLiteral("INSERT INTO client_table (Nom, Credit) VALUES (?, ?)"),
+                              {nom, 1500.5}, &erreur),
+                 qPrintable(erreur));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Nom FROM client_table WHERE Nom=?"), {nom}).toString(), nom);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table")).toDouble(), 1500.5);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM client_table")).toInt(), 1);
+    }
+
+    void erreur_rendue()
+    {
+        QString erreur;
+        QVERIFY(!Executer_SQL(Serveur_Test::Base(), QStringLiteral("INSERT INTO table_absente VALUES (?)"), {1},
+                              &erreur));
+        QVERIFY(erreur.contains(QStringLiteral("table_absente"), Qt::CaseInsensitive));
+        erreur.clear();
+        QVERIFY(!Executer_SQL(Serveur_Test::Base(), QStringLiteral("DELETE FROM table_absente"), {}, &erreur));
+        QVERIFY(!erreur.isEmpty());
+    }
+
+    // Each new row gets its own key, read back by the connection, and carries its stamp.
+    void nouvelle_ligne()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QString erreur;
+        const int a = Nouvelle_Ligne(db, QStringLiteral("Client_Table"), QStringLiteral("Client_ID"), &erreur);
+        const int b = Nouvelle_Ligne(db, QStringLiteral("Client_Table"), QStringLiteral("Client_ID"), &erreur);
+        QVERIFY2(a > 0 && b > 0, qPrintable(erreur));
+        QVERIFY(a != b);
+        const QString stamp =
+            Valeur_SQL(db, QStringLiteral("SELECT DateHeure FROM client_table WHERE Client_ID=?"), {b}).toString();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{1,3}$"))
+                    .match(stamp).hasMatch());
+        const int v = Nouvelle_Ligne(db, QStringLiteral("Versement_Table"), QStringLiteral("Versement_ID"), &erreur);
+        QVERIFY2(v > 0, qPrintable(erreur));
+        QCOMPARE(Nouvelle_Ligne(db, QStringLiteral("table_absente"), QStringLiteral("ID"), &erreur), 0);
+        QCOMPARE(Nouvelle_Ligne(db, QStringLiteral("client_table; DROP TABLE x"), QStringLiteral("ID"), &erreur), 0);
+    }
+
+    void verifier_table()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QString erreur;
+        QVERIFY2(Verifier_Table(db, QStringLiteral("Transfert_Table"), &erreur), qPrintable(erreur));
+        QVERIFY(!Verifier_Table(db, QStringLiteral("table_absente"), &erreur));
+        QVERIFY(!erreur.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorageSql)
+#include "tst_storage_sql.moc"
