@@ -1,0 +1,134 @@
+#include "app/programme.h"
+
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "app/processus.h"
+#include "storage/archivage.h"
+#include "storage/connexion.h"
+#include "storage/mise_a_jour_schema.h"
+#include "storage/serveur_local.h"
+#include "storage/sql.h"
+
+namespace {
+const QString P = QStringLiteral("Parametres");
+}
+
+Programme::Programme(const QString &dossierProgramme, const QString &nomConnexion)
+    : m_dossier(dossierProgramme), m_nomConnexion(nomConnexion)
+{
+}
+
+Programme::~Programme()
+{
+    if (QSqlDatabase::contains(m_nomConnexion)) {
+        QSqlDatabase::database(m_nomConnexion, false).close();
+        QSqlDatabase::removeDatabase(m_nomConnexion);
+    }
+}
+
+QSqlDatabase Programme::Base() const
+{
+    return QSqlDatabase::database(m_nomConnexion, false);
+}
+
+void Programme::Lire_Parametres_Demarrage()
+{
+    ::Lire_Parametres_Demarrage(m_parametres, m_dossier);
+}
+
+bool Programme::Demarrer_Serveur_Local()
+{
+    if (!m_parametres.Le_Poste_Est_Serveur)
+        return true;
+    m_serveur = std::make_unique<Serveur_Local>(m_dossier, m_parametres.Base);
+    m_erreurServeur.clear();
+    return m_serveur->Demarrer(&m_erreurServeur);
+}
+
+bool Programme::Connecter(QString *erreur)
+{
+    if (QSqlDatabase::contains(m_nomConnexion) && Base().isOpen())
+        return true;
+    if (QSqlDatabase::contains(m_nomConnexion))
+        QSqlDatabase::removeDatabase(m_nomConnexion);
+    QString e;
+    if (Ouvrir_Connexion(m_nomConnexion, m_parametres, m_dossier, &e))
+        return true;
+    if (erreur)
+        *erreur = m_erreurServeur.isEmpty() ? e : m_erreurServeur + QStringLiteral("\n") + e;
+    return false;
+}
+
+void Programme::Preparer_Login()
+{
+    QString ignore;
+    if (Connecter(&ignore))
+        Initialiser_Table_Supplement(Base());
+    const IniFile ini(m_dossier, Fichiers_Ini::Parametre_Gros);
+    m_parametres.Server_Adress = ini.readString(P, QStringLiteral("Server_Adress"), QStringLiteral("0.0.0.0"));
+    m_parametres.Le_Poste_Est_Serveur = ini.readBool(P, QStringLiteral("Le_Poste_Est_Serveur"), true);
+    m_maj285Faite = ini.readBool(P, QStringLiteral("MAJ_285"), false);
+}
+
+QString Programme::Nom_Utilisateur_Enregistre() const
+{
+    const IniFile ini(m_dossier, Fichiers_Ini::Structure_Gros);
+    QString nom = ini.readString(QStringLiteral("Login"), QStringLiteral("UserName"), QStringLiteral("TEST"));
+    return nom.replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+Resultat_Login Programme::Valider_Login(const QString &userName, const QString &motDePasse, QString *erreur)
+{
+    if (!Connecter(erreur))
+        return Resultat_Login::Erreur_Base;
+    if (!Verifier_Tables_Login(Base(), erreur))
+        return Resultat_Login::Erreur_Base;
+    return Verifier_Login(Base(), userName, motDePasse, &m_session, erreur, m_cout);
+}
+
+void Programme::Entrer_Et_Commencer(const QString &userNameTape)
+{
+    Effectuer_Mises_A_Jour(Base(), m_dossier);
+
+    IniFile structure(m_dossier, Fichiers_Ini::Structure_Gros);
+    structure.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), Quoter_SQL(userNameTape));
+    m_parametres.En_Developpement = structure.readInt(P, QStringLiteral("Reponse_Requette"), 1) == 2;
+
+    if (!m_maj285Faite) {
+        IniFile(m_dossier, Fichiers_Ini::Parametre_Gros).writeBool(P, QStringLiteral("MAJ_285"), true);
+        Executer_MAJ_285(Base());
+        m_maj285Faite = true;
+    }
+    Ajouter_Supplement_Offre(Base());
+
+    Charger_Les_Parametres_Fichier_Ini(m_parametres, m_dossier);
+}
+
+bool Programme::Base_Sans_Utilisateur(QString *erreur)
+{
+    if (!Connecter(erreur))
+        return false;
+    return Nombre_Utilisateurs(Base(), erreur) == 0;
+}
+
+void Programme::Archiver()
+{
+    if (QSqlDatabase::contains(m_nomConnexion) && Base().isOpen())
+        Archiver_Operations(Base());
+}
+
+void Programme::Arreter_Serveur_Local()
+{
+    if (!m_serveur)
+        return;
+    if (m_parametres.En_Developpement)
+        return;
+    if (Processus_Existe(QStringLiteral("Quillmar.exe")) || Processus_Existe(QStringLiteral("Korvane.exe")))
+        return;
+    if (QSqlDatabase::contains(m_nomConnexion) && Base().isOpen() && Autres_Stations_Connectees(Base()))
+        return;
+    if (QSqlDatabase::contains(m_nomConnexion))
+        Base().close();
+    m_serveur->Arreter();
+    m_serveur.reset();
+}

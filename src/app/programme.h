@@ -1,0 +1,75 @@
+#pragma once
+// Programme: the process-wide state of one run and the core steps of its start and end.
+// Owns the program folder path, the settings record, the local database server, the shared
+// connection and the logged-in session. The windows (login, main window) drive it; tests
+// drive it directly in a temporary program folder.
+//
+// Start: Lire_Parametres_Demarrage, Demarrer_Serveur_Local (a server station), Preparer_Login.
+// Login: Valider_Login, then Entrer_Et_Commencer. End: Terminer.
+
+#include "app/parametres.h"
+#include "users/session.h"
+#include "users/utilisateurs.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+class Serveur_Local;
+
+class Programme
+{
+public:
+    explicit Programme(const QString &dossierProgramme,
+                       const QString &nomConnexion = QStringLiteral("Korvane"));
+    ~Programme();
+
+    QString Dossier() const { return m_dossier; }
+    Parametres_Globaux &Parametres() { return m_parametres; }
+    const Session_Courante &Session() const { return m_session; }
+    QSqlDatabase Base() const;
+
+    // Station role, server address, test mode and connection settings.
+    void Lire_Parametres_Demarrage();
+    // Starts this folder's MariaDB server when the station is the server. A failure is
+    // kept and reported when the login first needs the database.
+    bool Demarrer_Serveur_Local();
+    QString Erreur_Serveur() const { return m_erreurServeur; }
+
+    // Opens the shared connection when it is not open yet.
+    bool Connecter(QString *erreur);
+
+    // Steps at the creation of the login window: fee-table bootstrap, station role again,
+    // the MAJ_285 marker as it is now.
+    void Preparer_Login();
+    // The last login name, apostrophes un-doubled.
+    QString Nom_Utilisateur_Enregistre() const;
+
+    // Table check, then the user look-up; fills the session on success.
+    Resultat_Login Valider_Login(const QString &userName, const QString &motDePasse, QString *erreur);
+
+    // The core steps of the session start: upgrades, saved name and test mode, the one-time
+    // and every-login upgrades, then the settings loader.
+    void Entrer_Et_Commencer(const QString &userNameTape);
+
+    // No user yet: the first start creates the first administrator.
+    bool Base_Sans_Utilisateur(QString *erreur);
+
+    // End of the program: archive old journal rows, then stop the local server when allowed.
+    void Archiver();
+    void Arreter_Serveur_Local();
+
+    // For tests: cheap password digests.
+    void Utiliser_Hachage_Minimal() { m_cout = Cout_Hachage::Minimal; }
+    Cout_Hachage Cout() const { return m_cout; }
+
+private:
+    QString m_dossier;
+    QString m_nomConnexion;
+    Parametres_Globaux m_parametres;
+    Session_Courante m_session;
+    std::unique_ptr<Serveur_Local> m_serveur;
+    QString m_erreurServeur;
+    bool m_maj285Faite = false;
+    Cout_Hachage m_cout = Cout_Hachage::Interactif;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Application_Korvane: the process entry on the window side. Takes the single-instance lock,
+// reads the station's role, starts the local database server, shows the login window, and
+// after a successful login creates the working windows. Each piece of work wires its own
+// windows into Ouvrir_Session().
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLockFile;
+class Programme;
+class TLogin_Form;
+class TKorvane_Form;
+
+class Application_Korvane : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Application_Korvane(const QString &dossierProgramme);
+    ~Application_Korvane() override;
+
+    // Returns false when another instance runs (the process then ends silently).
+    bool Demarrer();
+
+    Programme &programme() { return *m_programme; }
+    TLogin_Form *loginForm() const { return m_login.get(); }
+    TKorvane_Form *mainForm() const { return m_main.get(); }
+
+private:
+    void Ouvrir_Session();
+    void Fin_Du_Programme();
+
+    std::unique_ptr<QLockFile> m_verrou;
+    std::unique_ptr<Programme> m_programme;
+    std::unique_ptr<TLogin_Form> m_login;
+    std::unique_ptr<TKorvane_Form> m_main;
+    bool m_termine = false;
+};

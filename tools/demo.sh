@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Prepares demo/ as a program folder (executable, settings, simulated devices, own database
+# on its own port) and starts the program there. Called by "./run.sh demo" after the build.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$ROOT/build
+DEMO=$ROOT/demo
+DEMO_PORT=${KORVANE_DEMO_PORT:-33071}
+DEMO_USER=DEMO
+DEMO_PASSWORD=demo1234
+
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && ${QT_QPA_PLATFORM:-} != offscreen ]]; then
+  cat <<MSG
+Aucun affichage graphique n'est disponible (DISPLAY est vide): la fenêtre ne peut pas s'ouvrir.
+Pour lancer la démonstration dans un écran virtuel:
+    apt-get install -y xvfb
+    Xvfb :99 -screen 0 1280x800x24 -nolisten tcp &
+    DISPLAY=:99 ./run.sh demo
+MSG
+  exit 1
+fi
+
+mkdir -p "$DEMO"
+cp -f "$BUILD/korvane-gros" "$DEMO/korvane-gros"
+
+ini_set() { # file section key value: only when absent, so the user's own changes stay
+  "$BUILD/korvane-demo-setup" ini "$@"
+}
+ini_set "$DEMO/Parametre_Gros.ini" Base Port "$DEMO_PORT"
+
+SIM_PID=
+cleanup() { [[ -n $SIM_PID ]] && kill "$SIM_PID" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [[ -x $BUILD/modem-sim && -f $ROOT/tools/demo-sim.sh ]]; then
+  # shellcheck source=/dev/null
+  source "$ROOT/tools/demo-sim.sh"
+fi
+
+echo "Préparation de la base de données de démonstration (port $DEMO_PORT)..."
+"$BUILD/korvane-demo-setup" base "$DEMO" "$DEMO_USER" "$DEMO_PASSWORD"
+
+echo
+echo "Korvane Gros démarre dans $DEMO"
+echo "  Nom d'utilisateur : $DEMO_USER"
+echo "  Mot de passe      : $DEMO_PASSWORD"
+echo
+cd "$DEMO"
+"$DEMO/korvane-gros"
