@@ -1,0 +1,172 @@
+#include "modem/lecteur_at.h"
+
+#include "modem/ussd.h"
+#include "modem/windows_1252.h"
+
+namespace {
+
+// Texts some devices print in their parameter lists; removed like the echo.
+const QString Liste_CUSD_2 = QStringLiteral("+CUSD:<2> [,<>,<15>]");
+const QString Liste_CUSD_1 = QStringLiteral("+CUSD:<1> [,<>,<15>]");
+
+QString Convertir(const QByteArray &octets, const QString &fin_de_ligne)
+{
+    QString texte;
+    texte.reserve(octets.size());
+    for (char c : octets) {
+        const quint8 o = quint8(c);
+        if (o == 10 || o == 13)
+            texte += fin_de_ligne;
+        else if (o >= 32)
+            texte += Caractere_Windows_1252(o);
+    }
+    return texte;
+}
+
+// Removes every occurrence of motif at or after debut, in one left-to-right pass.
+bool Retirer(QString &texte, const QString &motif, int debut)
+{
+    if (motif.isEmpty())
+        return false;
+    bool retire = false;
+    int i = texte.indexOf(motif, qMax(0, debut), Qt::CaseInsensitive);
+    while (i >= 0) {
+        texte.remove(i, motif.size());
+        retire = true;
+        i = texte.indexOf(motif, i, Qt::CaseInsensitive);
+    }
+    return retire;
+}
+
+// A line end after position debut.
+bool Ligne_Finie(const QString &copie, int debut)
+{
+    return copie.indexOf(QLatin1Char('\n'), debut) >= 0 || copie.indexOf(QLatin1Char('\r'), debut) >= 0;
+}
+
+} // namespace
+
+QString Convertir_Morceau(const QByteArray &octets, Type_Lecteur type)
+{
+    return Convertir(octets, type == Type_Lecteur::Mobilis ? QString() : QStringLiteral("\r\n"));
+}
+
+QString Copie_De_Test(const QString &tampon)
+{
+    QString copie;
+    copie.reserve(tampon.size());
+    for (QChar c : tampon) {
+        if (c == QLatin1Char(' '))
+            continue;
+        copie += (c.unicode() >= 'a' && c.unicode() <= 'z') ? QChar(char16_t(c.unicode() - 32)) : c;
+    }
+    return copie;
+}
+
+bool Reponse_Complete(const QString &copie, Type_Lecteur type)
+{
+    // USSD report: its header, the opening quote, the closing quote, then the end of that line.
+    int entete = -1;
+    for (const char *e : {"+CUSD:0,\"", "+CUSD:1,\"", "+CUSD:2,\""}) {
+        const int i = copie.indexOf(QLatin1String(e));
+        if (i >= 0 && (entete < 0 || i < entete))
+            entete = i;
+    }
+    if (entete >= 0) {
+        const int fermant = copie.indexOf(QLatin1Char('"'), entete + 9);
+        if (fermant >= 0 && Ligne_Finie(copie, fermant + 1))
+            return true;
+    }
+
+    static const QLatin1String rapports[] = {QLatin1String("+CBC:"), QLatin1String("+CSQ:"),
+                                             QLatin1String("ERROR"), QLatin1String("+CMGS:")};
+    const int nombre = type == Type_Lecteur::Mobilis ? 4 : 3;
+    for (int k = 0; k < nombre; ++k) {
+        const int i = copie.indexOf(rapports[k]);
+        if (i >= 0 && Ligne_Finie(copie, i + rapports[k].size()))
+            return true;
+    }
+    return false;
+}
+
+QStringList Lignes_Volet_Reponse(const QString &decode)
+{
+    QString texte = decode;
+    texte.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList gardees;
+    for (const QString &ligne : texte.split(QLatin1Char('\n'))) {
+        if (ligne.isEmpty() || ligne == QLatin1String("OK") || ligne.contains(QLatin1String("+CBC:"))
+            || ligne.contains(QLatin1String("+CSQ:")))
+            continue;
+        gardees << ligne;
+    }
+    return gardees;
+}
+
+Lecteur_AT::Lecteur_AT(Type_Lecteur type)
+    : m_type(type)
+{
+}
+
+const QString &Lecteur_AT::Tampon() const
+{
+    return m_type == Type_Lecteur::Mobilis ? m_sans_lignes.texte : m_lignes.texte;
+}
+
+void Lecteur_AT::Vider()
+{
+    m_lignes = Tampon_Surveille();
+    m_sans_lignes = Tampon_Surveille();
+}
+
+void Lecteur_AT::Ajouter(Tampon_Surveille &t, const QString &morceau, const QString &commande)
+{
+    const int avant = t.texte.size();
+    t.texte += morceau;
+    t.copie += Copie_De_Test(morceau);
+
+    int debut = 0;
+    if (t.propre && commande == t.commande) {
+        const int motif = qMax(commande.size(), Liste_CUSD_2.size());
+        debut = avant - motif + 1;
+    }
+    t.commande = commande;
+    // Each pass runs over what the one before left; after a removal, from the start.
+    bool retire = Retirer(t.texte, commande, debut);
+    retire = Retirer(t.texte, Liste_CUSD_2, retire ? 0 : debut) || retire;
+    retire = Retirer(t.texte, Liste_CUSD_1, retire ? 0 : debut) || retire;
+    // A removal can join two parts into a new echo, which the next notification removes.
+    t.propre = !retire;
+    if (retire)
+        t.copie = Copie_De_Test(t.texte);
+    Limiter(t);
+}
+
+void Lecteur_AT::Limiter(Tampon_Surveille &t)
+{
+    if (t.texte.size() <= Taille_Max_Tampon)
+        return;
+    t.texte = t.texte.right(Taille_Max_Tampon * 3 / 4);
+    t.copie = Copie_De_Test(t.texte);
+}
+
+Lecteur_AT::Resultat Lecteur_AT::Lire(const QByteArray &octets, const QString &derniere_commande)
+{
+    Resultat r;
+    if (m_type == Type_Lecteur::Mobilis) {
+        r.morceau = Convertir(octets, QString());
+        Ajouter(m_lignes, Convertir(octets, QStringLiteral("\n")), derniere_commande);
+        Ajouter(m_sans_lignes, r.morceau, derniere_commande);
+    } else {
+        r.morceau = Convertir(octets, QStringLiteral("\r\n"));
+        Ajouter(m_lignes, r.morceau, derniere_commande);
+    }
+
+    if (Reponse_Complete(m_lignes.copie, m_type)) {
+        r.complete = true;
+        r.reponse = Majuscules_AZ(Tampon());
+        Vider();
+    }
+    return r;
+}

@@ -1,0 +1,119 @@
+#include "modem/liaison.h"
+
+#include "modem/ussd.h"
+#include "modem/windows_1252.h"
+
+namespace {
+
+QString Nom_Port(Operateur op)
+{
+    return Nom_Operateur(op) + QStringLiteral("_Envoi");
+}
+
+} // namespace
+
+Liaison::Liaison(Operateur op, const QString &dossier_programme, QObject *parent)
+    : QObject(parent)
+    , Journal_Jour(Nom_Operateur(op), dossier_programme, &m_masque)
+    , m_operateur(op)
+    , m_port(Nom_Port(op), this)
+    , m_lecteur(op == Mobilis ? Type_Lecteur::Mobilis : Type_Lecteur::Djezzy_Ooredoo)
+    , m_horloge([] { return QDateTime::currentDateTime(); })
+{
+    setObjectName(Nom_Operateur(op));
+    connect(&m_port, &Port_Serie::Octets_Recus, this, &Liaison::Lire);
+}
+
+void Liaison::Definir_Pins(const QStringList &pins)
+{
+    m_masque.Definir_Pins(pins);
+}
+
+void Liaison::Definir_Horloge(Journal_Modem::Horloge horloge)
+{
+    m_horloge = horloge;
+    Journal_Jour.Definir_Horloge(std::move(horloge));
+}
+
+QString Liaison::Heure() const
+{
+    return m_horloge().time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void Liaison::Ecrire_Octets(const QString &texte, const QByteArray &fin)
+{
+    m_masque.Commande_Ecrite(texte);
+    m_port.Ecrire(Vers_Windows_1252(texte) + fin);
+}
+
+void Liaison::Ecrire_Commande(const QString &texte)
+{
+    Derniere_Commande = texte;
+    Ecrire_Octets(texte, QByteArrayLiteral("\r\n"));
+}
+
+void Liaison::Ecrire_Ligne(const QString &texte)
+{
+    Ecrire_Octets(texte, QByteArrayLiteral("\r\n"));
+}
+
+void Liaison::Ecrire_Texte_SMS(const QString &texte)
+{
+    Ecrire_Octets(texte, QByteArray(1, '\x1A'));
+}
+
+void Liaison::Tracer(const QString &ligne_volet, const QString &ligne_journal)
+{
+    if (!ligne_volet.isEmpty())
+        Q_EMIT Trace(m_masque.Masquer_Commande(ligne_volet));
+    if (!ligne_journal.isEmpty())
+        Journal_Jour.Ajouter(m_masque.Masquer_Commande(ligne_journal));
+}
+
+void Liaison::Tracer_Ecriture(const QString &commande)
+{
+    Tracer(commande + QStringLiteral("   (Ecriture)"), commande + QStringLiteral("   (Ecriture)  ") + Heure());
+}
+
+void Liaison::Tracer_CSQ()
+{
+    Tracer(QStringLiteral("AT+CSQ"), QStringLiteral("AT+CSQ    ") + Heure());
+}
+
+void Liaison::Destroy_Create_Com_Envoi()
+{
+    m_port.Recreer();
+    Port_Occupe = false;
+    Q_EMIT Operation_Suivante_Demandee();
+}
+
+void Liaison::Lire(const QByteArray &octets)
+{
+    if (!m_lecture_active)
+        return;
+    const Lecteur_AT::Resultat r = m_lecteur.Lire(octets, Derniere_Commande);
+
+    const QString morceau = m_masque.Masquer_Morceau(r.morceau);
+    const QString heure = Heure();
+    if (m_operateur == Mobilis) {
+        Q_EMIT Trace(morceau + QStringLiteral("   (Lecture)"));
+        const QString etat = Etat_Port == 1 ? QStringLiteral("Flexy")
+                           : Etat_Port == 2 ? QStringLiteral("Consultation") : QString();
+        Q_EMIT Trace(QStringLiteral("Etat: ") + etat + QStringLiteral("   (Lecture)"));
+    } else {
+        Q_EMIT Trace(morceau + QStringLiteral("   (Lecture)  ") + heure);
+    }
+    Journal_Jour.Ajouter(morceau + QStringLiteral("  (Lecture)  ") + heure);
+
+    if (!r.complete)
+        return;
+    const QString decode = Decoder_Reponse(r.reponse, Mode_Codage);
+    if (m_operateur != Mobilis)
+        Q_EMIT Lignes_Reponse(Lignes_Volet_Reponse(decode));
+    const int etat = Etat_Port;
+    Q_EMIT Reponse_Recue(etat, decode);
+    if (etat == 1)
+        Q_EMIT Reponse_Flexy(decode);
+    else if (etat == 2)
+        Q_EMIT Reponse_Consultation(decode);
+}

@@ -1,0 +1,57 @@
+#include "modem/liaisons.h"
+
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "app/interface_utilisateur.h"
+#include "app/parametres.h"
+#include "modem/ports_com.h"
+
+Liaisons::Liaisons(const QString &dossier_programme, QObject *parent)
+    : QObject(parent)
+    , m_dossier(dossier_programme)
+    , m_ooredoo(Ooredoo, dossier_programme, this)
+    , m_mobilis(Mobilis, dossier_programme, this)
+    , m_djezzy(Djezzy, dossier_programme, this)
+    , m_activation(QStringLiteral("Djezzy_Activation"), this)
+{
+}
+
+Liaison &Liaisons::operator[](Operateur op)
+{
+    switch (op) {
+    case Ooredoo: return m_ooredoo;
+    case Mobilis: return m_mobilis;
+    case Djezzy: return m_djezzy;
+    default: break;
+    }
+    Q_ASSERT_X(false, "Liaisons", "operator code without a link");
+    return m_djezzy;
+}
+
+void Liaisons::Definir_Pins(const Parametres_Globaux &parametres)
+{
+    const QStringList pins = {parametres.Djezzy_.Pin, parametres.Ooredoo_.Pin, parametres.Mobilis_.Pin};
+    for (Operateur op : Tous_Les_Operateurs)
+        (*this)[op].Definir_Pins(pins);
+}
+
+void Liaisons::Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisateur)
+{
+    IniFile ini(m_dossier, Fichiers_Ini::Structure_Gros);
+    const QString section = QStringLiteral("Parametres");
+    const int mobilis = ini.readInt(section, QStringLiteral("Mobilis"), 0);
+    const int djezzy = ini.readInt(section, QStringLiteral("Djezzy"), 0);
+    const int ooredoo = ini.readInt(section, QStringLiteral("Ooredoo"), 0);
+    const int activation = ini.readInt(section, QStringLiteral("Djezzy_Activation"), 0);
+    ini.writeInt(section, QStringLiteral("Djezzy"), djezzy);
+    ini.writeInt(section, QStringLiteral("Mobilis"), mobilis);
+    ini.writeInt(section, QStringLiteral("Ooredoo"), ooredoo);
+
+    const struct { Operateur op; int com; } ports[] = {{Mobilis, mobilis}, {Djezzy, djezzy}, {Ooredoo, ooredoo}};
+    for (const auto &p : ports) {
+        (*this)[p.op].Port().Definir_ComNumber(p.com, Peripherique_Du_Com(m_dossier, p.com));
+        if (p.com == 0 && interface_utilisateur)
+            interface_utilisateur->Afficher_Credit(p.op, QStringLiteral("Equipement non connecté!"));
+    }
+    m_activation.Definir_ComNumber(activation, Peripherique_Du_Com(m_dossier, activation));
+}

@@ -1,0 +1,116 @@
+#include "modem/port_serie.h"
+
+#include <QSerialPort>
+
+Erreur_Liaison::Erreur_Liaison(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+Port_Serie::Port_Serie(const QString &nom, QObject *parent)
+    : QObject(parent)
+    , m_nom(nom)
+{
+    setObjectName(nom);
+    Creer_Objet();
+}
+
+Port_Serie::~Port_Serie()
+{
+    if (m_port)
+        m_port->close();
+}
+
+void Port_Serie::Creer_Objet()
+{
+    m_port = new QSerialPort(this);
+    m_port->setObjectName(m_nom);
+    connect(m_port, &QSerialPort::readyRead, this, &Port_Serie::Lire_Disponible);
+    connect(m_port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { Sur_Erreur(int(e)); });
+}
+
+void Port_Serie::Recreer()
+{
+    QSerialPort *ancien = m_port;
+    ancien->disconnect(this);
+    ancien->close();
+    ancien->deleteLater();
+    Creer_Objet();
+}
+
+bool Port_Serie::Est_Ouvert() const
+{
+    return m_port->isOpen();
+}
+
+void Port_Serie::Definir_ComNumber(int com, const QString &peripherique)
+{
+    if (peripherique != m_peripherique)
+        Fermer();
+    m_com = com;
+    m_peripherique = peripherique;
+}
+
+void Port_Serie::Fermer()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->close();
+    Q_EMIT Ferme();
+}
+
+void Port_Serie::Ouvrir()
+{
+    if (m_com <= 0 || m_peripherique.isEmpty())
+        throw Erreur_Liaison(QStringLiteral("Aucun appareil n'est configuré pour %1 (COM0)!").arg(m_nom));
+    m_port->setPortName(m_peripherique);
+    m_port->setBaudRate(QSerialPort::Baud19200);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const QString raison = m_port->errorString();
+        m_port->clearError();
+        throw Erreur_Liaison(QStringLiteral("Impossible d'ouvrir le port COM%1 (%2) de %3 : %4")
+                                 .arg(m_com)
+                                 .arg(m_peripherique, m_nom, raison));
+    }
+    m_port->clear(QSerialPort::AllDirections);
+}
+
+void Port_Serie::Ecrire(const QByteArray &octets)
+{
+    if (!m_port->isOpen())
+        Ouvrir();
+    m_port->clearError();
+    const qint64 ecrits = m_port->write(octets);
+    // Push the bytes now, so that a device that went away is known to the caller at once.
+    if (ecrits == octets.size() && m_port->isOpen())
+        m_port->flush();
+    if (ecrits != octets.size() || !m_port->isOpen() || m_port->error() != QSerialPort::NoError) {
+        const QString raison = m_port->errorString();
+        m_port->clearError();
+        Fermer();
+        throw Erreur_Liaison(QStringLiteral("Écriture impossible sur le port COM%1 (%2) de %3 : %4")
+                                 .arg(m_com)
+                                 .arg(m_peripherique, m_nom, raison));
+    }
+}
+
+void Port_Serie::Lire_Disponible()
+{
+    const QByteArray octets = m_port->readAll();
+    if (!octets.isEmpty())
+        Q_EMIT Octets_Recus(octets);
+}
+
+void Port_Serie::Sur_Erreur(int erreur)
+{
+    // The device is gone (unplugged, switched off): close, so the next write opens it again.
+    if (erreur == QSerialPort::ResourceError && m_port->isOpen()) {
+        m_port->close();
+        Q_EMIT Ferme();
+    }
+}
