@@ -27,6 +27,7 @@ ini_set() { # file section key value: only when absent, so the user's own change
   "$BUILD/korvane-demo-setup" ini "$@"
 }
 ini_set "$DEMO/Parametre_Gros.ini" Base Port "$DEMO_PORT"
+ini_set "$DEMO/Structure_Gros.ini" Login UserName "$DEMO_USER"
 
 SIM_PID=
 cleanup() { [[ -n $SIM_PID ]] && kill "$SIM_PID" 2>/dev/null || true; }
