@@ -11,8 +11,6 @@ class TestStorageSql : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Serveur_Test::Reinitialiser(); }
-
     void date_sql_data()
     {
         QTest::addColumn<QString>("texte");
@@ -84,6 +82,7 @@ private Q_SLOTS:
     }
     void valeurs_liees()
     {
+        Serveur_Test::Reinitialiser();
         QFETCH(QString, nom);
         QSqlDatabase db = Serveur_Test::Base();
         QString erreur;
@@ -97,6 +96,7 @@ private Q_SLOTS:
 
     void erreur_rendue()
     {
+        Serveur_Test::Reinitialiser();
         QString erreur;
         QVERIFY(!Executer_SQL(Serveur_Test::Base(), QStringLiteral("INSERT INTO table_absente VALUES (?)"), {1},
                               &erreur));
@@ -109,6 +109,7 @@ private Q_SLOTS:
     // Each new row gets its own key, read back by the connection, and carries its stamp.
     void nouvelle_ligne()
     {
+        Serveur_Test::Reinitialiser();
         QSqlDatabase db = Serveur_Test::Base();
         QString erreur;
         const int a = Nouvelle_Ligne(db, QStringLiteral("Client_Table"), QStringLiteral("Client_ID"), &erreur);
@@ -125,8 +126,50 @@ private Q_SLOTS:
         QCOMPARE(Nouvelle_Ligne(db, QStringLiteral("client_table; DROP TABLE x"), QStringLiteral("ID"), &erreur), 0);
     }
 
+    // What the schema itself guarantees.
+    void contraintes_data()
+    {
+        QTest::addColumn<QStringList>("instructions");
+        QTest::addColumn<bool>("derniereAcceptee");
+        QTest::newRow("user name unique without regard to case")
+            << QStringList{"INSERT INTO user_table (UserName) VALUES ('ALI')",
+                           "INSERT INTO user_table (UserName) VALUES ('ali')"} << false;
+        QTest::newRow("a number belongs to one customer")
+            << QStringList{"INSERT INTO client_numero_table VALUES (1, '0661000001')",
+                           "INSERT INTO client_numero_table VALUES (2, '0661000001')"} << false;
+        QTest::newRow("argon2id string fits")
+            << QStringList{QStringLiteral("INSERT INTO user_table (UserName, PassWord) VALUES ('A', '%1')")
+                               .arg(QString(97, QLatin1Char('x')))} << true;
+    }
+    void contraintes()
+    {
+        Serveur_Test::Reinitialiser();
+        QFETCH(QStringList, instructions);
+        QFETCH(bool, derniereAcceptee);
+        QSqlDatabase db = Serveur_Test::Base();
+        for (int i = 0; i + 1 < instructions.size(); ++i)
+            QVERIFY(Executer_SQL(db, instructions.at(i)));
+        QCOMPARE(Executer_SQL(db, instructions.last()), derniereAcceptee);
+    }
+
+    void valeurs_par_defaut()
+    {
+        Serveur_Test::Reinitialiser();
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO versement_table (Client_ID, Montant) VALUES (1, ?)"),
+                             {1234.56}));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Montant FROM versement_table")).toDouble(), 1234.56);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Versement_Depanneur FROM versement_table")).toInt(), 0);
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Correspondant_Num) VALUES ('0661000001')")));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Operation_Payee FROM transfert_table")).toInt(), 0);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Transfert_ID FROM transfert_table")).toInt(), 1);
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO client_table (Nom) VALUES ('ALI')")));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table")).toDouble(), 0.0);
+    }
+
     void verifier_table()
     {
+        Serveur_Test::Reinitialiser();
         QSqlDatabase db = Serveur_Test::Base();
         QString erreur;
         QVERIFY2(Verifier_Table(db, QStringLiteral("Transfert_Table"), &erreur), qPrintable(erreur));

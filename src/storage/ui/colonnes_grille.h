@@ -64,8 +64,9 @@ public:
     // Fonts: the cells' and titles' base fonts; each column's style (and size) applies on top.
     void Definir_Polices(const QFont &cellules, const QFont &titres);
 
-    // Source column showing the field, -1 when the source has none.
-    int Colonne_Source(const QString &champ) const;
+    // Source column showing the field, -1 when the source has none. A source that names its
+    // fields otherwise overrides it.
+    virtual int Colonne_Source(const QString &champ) const;
     // Position of the column that shows the field, -1 when none.
     int Position_Du_Champ(const QString &champ) const;
 

@@ -1,0 +1,228 @@
+// Schema upgrades at login: against a current database nothing changes; an old database
+// (old journal layout, one number per customer) ends with the current schema and its data kept.
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "storage/mise_a_jour_schema.h"
+#include "storage/sql.h"
+#include "support/schema_test.h"
+#include "support/serveur_test.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString P = QStringLiteral("Parametres");
+
+void oublierMarqueurs()
+{
+    IniFile ini(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros);
+    for (const QString &m : Marqueurs_Mises_A_Jour() + QStringList{QStringLiteral("MAJ_285")})
+        ini.removeKey(P, m);
+}
+
+bool marqueur(const QString &nom)
+{
+    return IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros).readBool(P, nom, false);
+}
+
+// Everything the login runs, in its order.
+void login()
+{
+    QSqlDatabase db = Serveur_Test::Base();
+    const QString dossier = Serveur_Test::Dossier_Programme();
+    const bool maj285 = Lire_MAJ_285(dossier);
+    Initialiser_Table_Supplement(db);
+    Effectuer_Mises_A_Jour(db, dossier);
+    Executer_MAJ_285(db, dossier, maj285);
+    Ajouter_Supplement_Offre(db);
+}
+
+int compter(const QString &sql, const QVariantList &valeurs = {})
+{
+    return Valeur_SQL(Serveur_Test::Base(), sql, valeurs).toInt();
+}
+
+} // namespace
+
+class TestStorageMiseAJour : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_schemaCreation;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Serveur_Test::Reinitialiser();
+        m_schemaCreation = Schema_Base(Serveur_Test::Base());
+        QVERIFY(m_schemaCreation.size() > 80);
+    }
+
+    void init() { Serveur_Test::Reinitialiser(); }
+
+    // Every statement fails or changes nothing: same columns, types, defaults and indexes,
+    // no duplicated default rows, the journal's data intact; every marker is set except the
+    // old-customer one, which only an old database needs.
+    void base_complete()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Correspondant_Num, "
+                                                "Montant_Transfert, Date, DateHeure) VALUES (7, '0661000001', 1500.5, "
+                                                "'2024-06-13', '13/06/2024 10:00:00:5')")));
+        oublierMarqueurs();
+        login();
+
+        QCOMPARE(Schema_Base(db), m_schemaCreation);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM informations_personnelles_table")), 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM wilaya_table")), 48);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=7 AND "
+                                        "Operation_Payee=0 AND Montant_Transfert=1500.5")),
+                 1);
+        for (const QString &m : Marqueurs_Mises_A_Jour())
+            QVERIFY2(marqueur(m) == (m != QStringLiteral("Numero_Table_Memo")), qPrintable(m));
+        QVERIFY(marqueur(QStringLiteral("MAJ_285")));
+    }
+
+    // A batch already marked does not run again.
+    void lot_marque()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE versement_table")));
+        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
+            .writeBool(P, QStringLiteral("MAJ_TableVersement"), true);
+        Effectuer_Mises_A_Jour(db, Serveur_Test::Dossier_Programme());
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                        "table_schema='korvane_gros' AND table_name='versement_table'")),
+                 0);
+    }
+
+    // The fee table missing at start: created once with its default row, which the first batch
+    // then cannot add a second time.
+    void table_supplement_absente()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE supplement_table")));
+        oublierMarqueurs();
+        login();
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table WHERE Montant_Du=0 AND "
+                                        "Montant_Au=1000000 AND Montant=10")),
+                 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 1);
+        QCOMPARE(Schema_Base(db), m_schemaCreation);
+    }
+
+    // An old database: journal and archive without the later columns and in another order,
+    // negative operation numbers, one number per customer, no payment, sub-reseller, offer or
+    // fee tables, an empty particulars table.
+    void ancienne_base()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        const QString journal = QStringLiteral(
+            " (Transfert_ID int NOT NULL, Mode_ID int, Correspondant_Num varchar(15), Nom varchar(20), "
+            "Montant_Transfert double, Message_Transfert varchar(255), Status int, User_ID int, Date date, "
+            "Heure time, Ancien_Credit double, Supplement double, Reponse int, PRIMARY KEY (Transfert_ID))");
+        const QStringList preparation = {
+            QStringLiteral("DROP TABLE transfert_table, transfert_archive_table, client_table, client_numero_table, "
+                           "versement_table, depanneur_table, offre_table, supplement_table"),
+            QStringLiteral("DELETE FROM informations_personnelles_table"),
+            QStringLiteral("CREATE TABLE Transfert_Table") + journal,
+            QStringLiteral("CREATE TABLE transfert_archive_table") + journal,
+            QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, "
+                           "Status, User_ID, Date, Heure) VALUES (-12, 1, '0661000001', 500, 2, 3, '2024-01-05', "
+                           "'10:11:12'), (13, 1, '0770000003', 250.75, 3, 3, '2024-01-06', '08:00:00')"),
+            QStringLiteral("INSERT INTO transfert_archive_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                           "Montant_Transfert, Status, Date) VALUES (-2, 1, '0550000009', 100, 2, '2023-11-01')"),
+            QStringLiteral("CREATE TABLE Client_table (Client_ID int NOT NULL AUTO_INCREMENT, Nom varchar(100), "
+                           "Numero_Tel varchar(10), Adresse varchar(100), RC varchar(50), IDFisc varchar(50), "
+                           "Num_Art varchar(50), PRIMARY KEY (Client_ID))"),
+            QStringLiteral("INSERT INTO Client_table (Client_ID, Nom, Numero_Tel) VALUES (1, 'ALI', '0661000001'), "
+                           "(2, 'OMAR', '0770000003'), (3, 'ALI', '0661000002'), (4, 'KARIM', NULL), "
+                           "(5, 'SAID', '0661000001')"),
+        };
+        for (const QString &sql : preparation) {
+            QString erreur;
+            QVERIFY2(Executer_SQL(db, sql, {}, &erreur), qPrintable(erreur));
+        }
+        oublierMarqueurs();
+        // The debt column arrives with the third batch; the old debts are set once it exists.
+        QVERIFY(Executer_SQL(db, QStringLiteral("ALTER TABLE client_table ADD (Credit double DEFAULT 0)")));
+        QVERIFY(Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=CASE Client_ID WHEN 1 THEN 100 "
+                                                "WHEN 3 THEN 250.5 WHEN 4 THEN 40 WHEN 5 THEN 10 ELSE 0 END")));
+        login();
+
+        QStringList attendu = m_schemaCreation;
+        QStringList obtenu = Schema_Base(db);
+        obtenu.erase(std::remove_if(obtenu.begin(), obtenu.end(),
+                                    [](const QString &l) { return l.startsWith(QStringLiteral("client_table1|")); }),
+                     obtenu.end());
+        QCOMPARE(obtenu, attendu);
+
+        // Journal: rows kept, numbers made positive, new columns at their defaults.
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=12 AND "
+                                        "Correspondant_Num='0661000001' AND Montant_Transfert=500 AND Status=2 AND "
+                                        "User_ID=3 AND Heure='10:11:12' AND Operation_Payee=0")),
+                 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table")), 2);
+        QCOMPARE(compter(QStringLiteral("SELECT Transfert_ID FROM transfert_archive_table")), 2);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM informations_personnelles_table WHERE Wilaya_ID=16 "
+                                        "AND Postal_Code='16000'")),
+                 1);
+
+        // Customers: one per name, debts summed, every number kept once.
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 4);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table WHERE Nom='ALI'")).toDouble(), 350.5);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table WHERE Nom='KARIM'")).toDouble(), 40.0);
+        const int ali = compter(QStringLiteral("SELECT Client_ID FROM client_table WHERE Nom='ALI'"));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table WHERE Client_ID=? AND "
+                                        "Numero_Tel IN ('0661000001','0661000002')"),
+                         {ali}),
+                 2);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table cn JOIN client_table c ON "
+                                        "c.Client_ID=cn.Client_ID WHERE c.Nom='OMAR' AND cn.Numero_Tel='0770000003'")),
+                 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table")), 3);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table1")), 5);
+
+        for (const QString &m : Marqueurs_Mises_A_Jour())
+            QVERIFY2(marqueur(m), qPrintable(m));
+
+        // The next login finds nothing to do.
+        const QStringList avant = Schema_Base(db);
+        login();
+        QCOMPARE(Schema_Base(db), avant);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 4);
+    }
+
+    void verifier_tables_login()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QString erreur;
+        QVERIFY2(Verifier_Tables_Login(db, &erreur), qPrintable(erreur));
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE wilaya_table")));
+        QVERIFY(!Verifier_Tables_Login(db, &erreur));
+        QVERIFY2(erreur.contains(QStringLiteral("wilaya_table"), Qt::CaseInsensitive), qPrintable(erreur));
+    }
+
+    void maj_285()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        const QString dossier = Serveur_Test::Dossier_Programme();
+        QVERIFY(Executer_SQL(db, QStringLiteral("ALTER TABLE transfert_archive_table DROP COLUMN Nouveau_Credit")));
+        Executer_MAJ_285(db, dossier, true);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                        "table_schema='korvane_gros' AND column_name='Nouveau_Credit'")),
+                 1);
+        IniFile(dossier, Fichiers_Ini::Parametre_Gros).removeKey(P, QStringLiteral("MAJ_285"));
+        Executer_MAJ_285(db, dossier, Lire_MAJ_285(dossier));
+        QVERIFY(marqueur(QStringLiteral("MAJ_285")));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                        "table_schema='korvane_gros' AND column_name='Nouveau_Credit'")),
+                 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorageMiseAJour)
+#include "tst_storage_mise_a_jour.moc"
