@@ -44,6 +44,16 @@ bool Ligne_Finie(const QString &copie, int debut)
     return copie.indexOf(QLatin1Char('\n'), debut) >= 0 || copie.indexOf(QLatin1Char('\r'), debut) >= 0;
 }
 
+const QLatin1String Entetes[] = {QLatin1String("+CUSD:0,\""), QLatin1String("+CUSD:1,\""), QLatin1String("+CUSD:2,\"")};
+constexpr int Longueur_Entete = 9;
+const QLatin1String Rapports[] = {QLatin1String("+CBC:"), QLatin1String("+CSQ:"), QLatin1String("ERROR"),
+                                  QLatin1String("+CMGS:")};
+
+int Nombre_Rapports(Type_Lecteur type)
+{
+    return type == Type_Lecteur::Mobilis ? 4 : 3;
+}
+
 } // namespace
 
 QString Convertir_Morceau(const QByteArray &octets, Type_Lecteur type)
@@ -67,26 +77,52 @@ bool Reponse_Complete(const QString &copie, Type_Lecteur type)
 {
     // USSD report: its header, the opening quote, the closing quote, then the end of that line.
     int entete = -1;
-    for (const char *e : {"+CUSD:0,\"", "+CUSD:1,\"", "+CUSD:2,\""}) {
-        const int i = copie.indexOf(QLatin1String(e));
+    for (const QLatin1String &e : Entetes) {
+        const int i = copie.indexOf(e);
         if (i >= 0 && (entete < 0 || i < entete))
             entete = i;
     }
     if (entete >= 0) {
-        const int fermant = copie.indexOf(QLatin1Char('"'), entete + 9);
+        const int fermant = copie.indexOf(QLatin1Char('"'), entete + Longueur_Entete);
         if (fermant >= 0 && Ligne_Finie(copie, fermant + 1))
             return true;
     }
-
-    static const QLatin1String rapports[] = {QLatin1String("+CBC:"), QLatin1String("+CSQ:"),
-                                             QLatin1String("ERROR"), QLatin1String("+CMGS:")};
-    const int nombre = type == Type_Lecteur::Mobilis ? 4 : 3;
-    for (int k = 0; k < nombre; ++k) {
-        const int i = copie.indexOf(rapports[k]);
-        if (i >= 0 && Ligne_Finie(copie, i + rapports[k].size()))
+    for (int k = 0; k < Nombre_Rapports(type); ++k) {
+        const int i = copie.indexOf(Rapports[k]);
+        if (i >= 0 && Ligne_Finie(copie, i + Rapports[k].size()))
             return true;
     }
     return false;
+}
+
+// The rule of Reponse_Complete, searching only what was appended since the last call.
+bool Lecteur_AT::Complete(Tampon_Surveille &t, Type_Lecteur type)
+{
+    Suivi_Completude &s = t.suivi;
+    const QString &copie = t.copie;
+    const int debut = s.verifie;
+    s.verifie = copie.size();
+
+    if (s.entete < 0) {
+        for (const QLatin1String &e : Entetes) {
+            const int i = copie.indexOf(e, qMax(0, debut - Longueur_Entete + 1));
+            if (i >= 0 && (s.entete < 0 || i < s.entete))
+                s.entete = i;
+        }
+    }
+    if (s.entete >= 0 && s.fermant < 0)
+        s.fermant = copie.indexOf(QLatin1Char('"'), qMax(s.entete + Longueur_Entete, debut));
+    if (s.fermant >= 0 && Ligne_Finie(copie, qMax(s.fermant + 1, debut)))
+        return true;
+
+    if (s.fin_rapport < 0) {
+        for (int k = 0; k < Nombre_Rapports(type); ++k) {
+            const int i = copie.indexOf(Rapports[k], qMax(0, debut - int(Rapports[k].size()) + 1));
+            if (i >= 0 && (s.fin_rapport < 0 || i + int(Rapports[k].size()) < s.fin_rapport))
+                s.fin_rapport = i + int(Rapports[k].size());
+        }
+    }
+    return s.fin_rapport >= 0 && Ligne_Finie(copie, qMax(s.fin_rapport, debut));
 }
 
 QStringList Lignes_Volet_Reponse(const QString &decode)
@@ -138,8 +174,10 @@ void Lecteur_AT::Ajouter(Tampon_Surveille &t, const QString &morceau, const QStr
     retire = Retirer(t.texte, Liste_CUSD_1, retire ? 0 : debut) || retire;
     // A removal can join two parts into a new echo, which the next notification removes.
     t.propre = !retire;
-    if (retire)
+    if (retire) {
         t.copie = Copie_De_Test(t.texte);
+        t.suivi = Suivi_Completude();
+    }
     Limiter(t);
 }
 
@@ -149,6 +187,7 @@ void Lecteur_AT::Limiter(Tampon_Surveille &t)
         return;
     t.texte = t.texte.right(Taille_Max_Tampon * 3 / 4);
     t.copie = Copie_De_Test(t.texte);
+    t.suivi = Suivi_Completude();
 }
 
 Lecteur_AT::Resultat Lecteur_AT::Lire(const QByteArray &octets, const QString &derniere_commande)
@@ -163,7 +202,7 @@ Lecteur_AT::Resultat Lecteur_AT::Lire(const QByteArray &octets, const QString &d
         Ajouter(m_lignes, r.morceau, derniere_commande);
     }
 
-    if (Reponse_Complete(m_lignes.copie, m_type)) {
+    if (Complete(m_lignes, m_type)) {
         r.complete = true;
         r.reponse = Majuscules_AZ(Tampon());
         Vider();

@@ -64,15 +64,28 @@ private:
     // A buffer, its test copy, and what is known of echoes left in it: after a pass that
     // removed nothing, an echo can only end in text appended later, so the next pass starts
     // just before that text instead of scanning the whole buffer again.
+    //
+    // The completeness rule is followed the same way: what was found in the copy so far (a
+    // report header, its closing quote, the end of the first report) is kept, and only the new
+    // text is searched, so a device that babbles costs each notification its own length.
+    struct Suivi_Completude
+    {
+        int verifie = 0;      // length of the copy already searched
+        int entete = -1;      // first USSD report header
+        int fermant = -1;     // its closing quote
+        int fin_rapport = -1; // end of the first +CSQ:/+CBC:/ERROR (/+CMGS:) mark
+    };
     struct Tampon_Surveille
     {
         QString texte;
         QString copie;        // Copie_De_Test(texte)
         QString commande;     // the command of the last pass
         bool propre = true;   // the last pass removed nothing
+        Suivi_Completude suivi;
     };
     static void Ajouter(Tampon_Surveille &t, const QString &morceau, const QString &commande);
     static void Limiter(Tampon_Surveille &t);
+    static bool Complete(Tampon_Surveille &t, Type_Lecteur type);
 
     Type_Lecteur m_type;
     Tampon_Surveille m_lignes;       // with its line breaks: the buffer itself on Djezzy and Ooredoo

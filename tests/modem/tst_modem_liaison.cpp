@@ -352,6 +352,9 @@ private Q_SLOTS:
                 }
                 const Lecteur_AT::Resultat r = lecteur.Lire(morceau, QStringLiteral("AT+CUSD=1,\"*766#\",15"));
                 QVERIFY(lecteur.Tampon().size() <= Lecteur_AT::Taille_Max_Tampon);
+                // The reader follows completeness incrementally; it must judge as the whole rule does.
+                if (type == Type_Lecteur::Djezzy_Ooredoo)
+                    QCOMPARE(Reponse_Complete(Copie_De_Test(r.complete ? r.reponse : lecteur.Tampon()), type), r.complete);
                 if (r.complete) {
                     ++completes;
                     Decoder_Reponse(r.reponse, n % 2 ? 1 : 7);
