@@ -8,8 +8,7 @@
 //
 // Called by the login (Initialiser_Table_Supplement at window creation; Verifier_Tables_Login
 // before reading the user; Effectuer_Mises_A_Jour, Executer_MAJ_285 and
-// Ajouter_Supplement_Offre after the password check) and by the server initialisation
-// (Marquer_Mises_A_Jour_Faites).
+// Ajouter_Supplement_Offre after the password check).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -40,6 +39,7 @@ void Ajouter_Supplement_Offre(QSqlDatabase db);
 
 // Names of the batch markers, in the order the batches run.
 QStringList Marqueurs_Mises_A_Jour();
-// A database just made by the creation script needs no upgrade: every marker (and MAJ_285)
-// is written 1.
+// Writes every marker (and MAJ_285) as 1, as after a first login. The server initialisation
+// does not call it: a shop may load an old database into a new server, and the first login
+// must then upgrade it (against a new database the batches change nothing).
 void Marquer_Mises_A_Jour_Faites(const QString &dossierProgramme);

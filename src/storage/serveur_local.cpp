@@ -1,6 +1,5 @@
 #include "storage/serveur_local.h"
 
-#include "storage/mise_a_jour_schema.h"
 #include "storage/script_sql.h"
 
 #include <QCryptographicHash>
@@ -372,8 +371,6 @@ bool Serveur_Local::initialiser(QString *erreur)
         *erreur = QStringLiteral("Impossible de mettre en place le dossier de la base de données!");
         return false;
     }
-    // The database was just made by the current creation script: no upgrade batch to run.
-    Marquer_Mises_A_Jour_Faites(m_dossier);
     return true;
 }
 

@@ -1,10 +1,7 @@
 // The program's own MariaDB server and the connection to it: first start of a new program
 // folder, "already running", stale pid files, a port held by someone else, a server that
 // compares table names with case, other stations connected.
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
 #include "storage/connexion.h"
-#include "storage/mise_a_jour_schema.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 #include "storage/script_sql.h"
@@ -66,8 +63,8 @@ private Q_SLOTS:
         Serveur_Local(m_dossier.path(), m_base).Arreter();
     }
 
-    // A new program folder: data folder made, schema and account in place, upgrades marked
-    // done; a second start finds the same server running; the stop ends it.
+    // A new program folder: data folder made, schema and account in place; a second start
+    // finds the same server running; the stop ends it.
     void premier_demarrage()
     {
         Serveur_Local serveur(m_dossier.path(), m_base);
@@ -102,10 +99,6 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("premier"));
         QSqlDatabase::removeDatabase(QStringLiteral("tcp"));
-
-        const IniFile ini(m_dossier.path(), Fichiers_Ini::Parametre_Gros);
-        for (const QString &m : Marqueurs_Mises_A_Jour() + QStringList{QStringLiteral("MAJ_285")})
-            QVERIFY2(ini.readBool(QStringLiteral("Parametres"), m, false), qPrintable(m));
 
         Serveur_Local second(m_dossier.path(), m_base);
         QVERIFY2(second.Demarrer(&erreur), qPrintable(erreur));
