@@ -256,7 +256,8 @@ private Q_SLOTS:
     void autres_stations()
     {
         QSqlDatabase db = Serveur_Test::Base();
-        QVERIFY(!Autres_Stations_Connectees(db));
+        // Connections closed by the earlier checks leave the server's list a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(!Autres_Stations_Connectees(db), 20000);
         QString erreur;
         QVERIFY2(Ouvrir_Connexion(QStringLiteral("autre"), Serveur_Test::Parametres(), Serveur_Test::Dossier_Programme(),
                                   &erreur),
@@ -264,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(Autres_Stations_Connectees(db));
         QSqlDatabase::database(QStringLiteral("autre"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("autre"));
-        QTRY_VERIFY(!Autres_Stations_Connectees(db));
+        QTRY_VERIFY_WITH_TIMEOUT(!Autres_Stations_Connectees(db), 20000);
     }
 
     // A server that tells table names apart by case is refused, with the reason.

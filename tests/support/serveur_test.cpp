@@ -292,11 +292,14 @@ void Serveur_Test::Reinitialiser()
         return;
     }
 
-    QSqlQuery q = Executer_Requete(db, QStringLiteral("SELECT table_name FROM information_schema.tables "
+    QSqlQuery q = Executer_Requete(db, QStringLiteral("SELECT table_name, table_type FROM information_schema.tables "
                                                       "WHERE table_schema='korvane_gros'"));
-    QStringList tables;
+    QStringList tables, vues;
     while (q.next())
-        tables << q.value(0).toString();
+        (q.value(1).toString() == QLatin1String("VIEW") ? vues : tables) << q.value(0).toString();
+    if (!vues.isEmpty()
+        && !Executer_SQL(db, QStringLiteral("DROP VIEW IF EXISTS ") + vues.join(QLatin1Char(',')), {}, &erreur))
+        qFatal("Serveur_Test: DROP VIEW impossible: %s", qPrintable(erreur));
     if (!tables.isEmpty()
         && !Executer_SQL(db, QStringLiteral("DROP TABLE IF EXISTS ") + tables.join(QLatin1Char(',')), {}, &erreur))
         qFatal("Serveur_Test: DROP impossible: %s", qPrintable(erreur));
