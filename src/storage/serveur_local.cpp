@@ -11,11 +11,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +20,8 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -85,9 +88,13 @@ public:
     {
         if (m_serveur)
             return;
+        balayerDossiersAbandonnes();
         m_dossier = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/korvane-test-XXXXXX"));
         if (!m_dossier->isValid())
             qFatal("Serveur_Test: dossier temporaire impossible");
+        QFile proprietaire(m_dossier->path() + QStringLiteral("/proprietaire.pid"));
+        if (proprietaire.open(QIODevice::WriteOnly))
+            proprietaire.write(QByteArray::number(QCoreApplication::applicationPid()));
         const QString modele = dossierModele();
         QString erreur;
         for (int essai = 0; essai < 3; ++essai) {
@@ -135,6 +142,25 @@ public:
     int port() const { return m_port; }
 
 private:
+    // Folders of test processes that were killed (their server died with them): 26 MB each.
+    static void balayerDossiersAbandonnes()
+    {
+        const QFileInfoList dossiers =
+            QDir(QStringLiteral("/tmp")).entryInfoList({QStringLiteral("korvane-test-*")}, QDir::Dirs);
+        for (const QFileInfo &d : dossiers) {
+            if (d.lastModified().secsTo(QDateTime::currentDateTime()) < 120)
+                continue; // maybe a process still starting
+            QFile f(d.filePath() + QStringLiteral("/proprietaire.pid"));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const qint64 pid = f.readAll().toLongLong();
+            f.close();
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH
+                && !QFileInfo::exists(d.filePath() + QStringLiteral("/mysql/mariadbd.pid")))
+                QDir(d.filePath()).removeRecursively();
+        }
+    }
+
     // A data folder initialised once per build and creation script, copied by every test
     // program. Built aside and renamed into place, so a reader never sees half of it.
     QString dossierModele()
