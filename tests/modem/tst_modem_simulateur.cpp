@@ -258,6 +258,19 @@ private Q_SLOTS:
         QCOMPARE(Lire_Credit(op, solde, c.position_credit).credit, attendu);
     }
 
+    // The subscriber activation dialogue of the Ooredoo network, as the assistant answers it.
+    void ooredoo_activation_dialogue()
+    {
+        const QStringList attendus = {"2:D", "ENTREZNOM", "ENTREZPR", "PASSEPORT", "ENTREZNPI", "VOTREPIN", "APPELER880"};
+        const QStringList reponses = {"*111*8921303000123456789#", "2", "BENALI", "SAMIR", "3", "PA123", "0000"};
+        for (int i = 0; i < reponses.size(); ++i) {
+            const QString texte = Ussd(Ooredoo, reponses.at(i)).remove(QLatin1Char(' '));
+            QVERIFY2(texte.contains(attendus.at(i)), qPrintable(texte));
+        }
+        const QString fin = Ussd(Ooredoo, QStringLiteral("*880*2*0551234567*BENALI*SAMIR*3*PA123#")).remove(QLatin1Char(' '));
+        QVERIFY2(fin.contains(QLatin1String("BLOCAGE")) && fin.contains(QLatin1String("AVECSUCC")), qPrintable(fin));
+    }
+
     void mobilis_balance_behind_a_menu()
     {
         QVERIFY(m_sim->Commander(QStringLiteral("mobilis.menu_solde=1")));

@@ -71,8 +71,40 @@ public:
     using Service_USSD::Service_USSD;
 
 protected:
+    // Activation of a new subscriber's SIM: the network asks its questions one at a time.
+    Reponse_USSD Activation(const QString &q)
+    {
+        static const char *const questions[] = {
+            "Entrez nom du client:", "Entrez prenom du client:",
+            "Type de piece: 1: CIN 2: Permis 3: Passeport", "Entrez NPI (numero de la piece):", "Votre PIN:",
+        };
+        if (m_etape_activation == 1) {
+            m_etape_activation = q == QLatin1String("2") ? 2 : 0;
+            return m_etape_activation ? Menu(QString::fromLatin1(questions[0])) : Final(QStringLiteral("Abandon."));
+        }
+        if (m_etape_activation >= 2 && m_etape_activation <= 5) {
+            ++m_etape_activation;
+            return Menu(QString::fromLatin1(questions[m_etape_activation - 2]));
+        }
+        // Step 6: the PIN.
+        m_etape_activation = 0;
+        if (q != m_r.pin)
+            return Final(QStringLiteral("Code PIN incorrect. Acces refuse."));
+        return Final(QStringLiteral("Ligne 0551234567 prete. Appeler 880 pour finaliser."));
+    }
+
     Reponse_USSD Servir(const QString &q) override
     {
+        if (Correspond(QStringLiteral("\\*(111|120)\\*\\d+#"), q).hasMatch()) {
+            m_attente.reset();
+            m_etape_activation = 1;
+            return Menu(QStringLiteral("1: Activation\n2: Deblocage de la ligne"));
+        }
+        if (m_etape_activation > 0)
+            return Activation(q);
+        if (Correspond(QStringLiteral("\\*880\\*2\\*0\\d{9}\\*[^*#]*\\*[^*#]*\\*[123]\\*[^*#]*#"), q).hasMatch())
+            return Final(QStringLiteral("Deblocage de la ligne effectue avec succes."));
+
         auto m = Correspond(QStringLiteral("\\*200\\*([^*#]*)#"), q);
         if (m.hasMatch()) {
             if (m.captured(1) != m_r.pin)
@@ -113,6 +145,9 @@ protected:
                             .arg(t.numero, Montant(t.montant * 2), montant));
         return Menu(QStringLiteral("Vous allez transferer %1 DA au %2.\n1: Validez\n2: Annulez").arg(montant, t.numero));
     }
+
+private:
+    int m_etape_activation = 0; // 0 none, 1 first menu, 2-5 identity questions, 6 the PIN
 };
 
 class Service_Mobilis : public Service_USSD
