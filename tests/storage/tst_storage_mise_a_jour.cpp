@@ -104,7 +104,8 @@ private Q_SLOTS:
     {
         QSqlDatabase db = Serveur_Test::Base();
         QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE supplement_table")));
-        oublierMarqueurs();
+        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
+            .removeKey(P, QStringLiteral("MAJ_2891_Memo"));
         login();
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table WHERE Montant_Du=0 AND "
                                         "Montant_Au=1000000 AND Montant=10")),
