@@ -39,4 +39,10 @@ public:
     virtual void Afficher_Batterie(Operateur op, int niveau, bool en_charge) { Q_UNUSED(op); Q_UNUSED(niveau); Q_UNUSED(en_charge); }
 
     virtual void Rafraichir_Recap() {}
+
+    // The engine's additions.
+    // Low-balance flag of an operator (its threshold is above the last credit read).
+    virtual void Definir_Alerte_Credit(Operateur op, bool credit_bas) { Q_UNUSED(op); Q_UNUSED(credit_bas); }
+    // The network accepted a Mobilis activation SMS: show the contract window (not modal).
+    virtual void Afficher_Fenetre_Contrat() {}
 };

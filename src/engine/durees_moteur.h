@@ -1,0 +1,14 @@
+#pragma once
+// Every timer interval of the engine, in one place. The program uses the defaults; tests and
+// the benchmark hand shorter ones to Execution.
+
+struct Durees_Moteur
+{
+    int Attente = 14000;          // no answer from the operator during a dialogue
+    int Attente_Credit = 14000;   // no answer during a consultation (balance, *700#, AT+CBC...)
+    int Ping = 1000;              // no answer to the signal request of a signal row
+    int CSCS_GSM = 200;           // from "AT+CSCS" after login to the first balance reading
+    int Credit_Requette = 300000; // periodic reading before the settings give minutes
+    int Minute = 60000;           // one minute of the periodic reading's setting
+    int Pause_SMS = 1000;         // between the three writes of an activation SMS
+};

@@ -1,0 +1,224 @@
+#pragma once
+// Execution: the transfer engine. Created at login, it owns the three operator links
+// (Liaisons), one queue of operations per operator, and every engine timer. It writes each
+// launched operation to the journal, runs the USSD dialogue of each queued transfer, records
+// the outcomes (database, journal copy, customer debt, sounds), reads the balances around the
+// operations and polls the devices' signal and battery. It reaches the user only through
+// Interface_Utilisateur; the main window owns the journal copy (Transfert) the engine edits.
+//
+// Callers: the send dialog and the relaunch (Lancer_Operation), the main window (cancellation
+// keys, balance clicks, F5, Etat_Port for its menus), the session start
+// (Envoyer_Requette_CSCS_GSM_A_Tous), the activation assistant (Ajouter_Activation_Mobilis),
+// the settings dialog (Appliquer_Periode_Consultation, the links' COM numbers).
+//
+// Each link carries one exchange at a time, and no exchange waits for ever: every command the
+// engine writes is followed by a no-answer timer that ends the step and moves the link on.
+
+#include "app/interface_utilisateur.h"
+#include "app/operateur.h"
+#include "engine/durees_moteur.h"
+#include "engine/file_operations.h"
+#include "engine/registre_journal.h"
+#include "modem/liaisons.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+struct Parametres_Globaux;
+class Transfert;
+
+class Execution : public QObject
+{
+    Q_OBJECT
+public:
+    // The settings record and the journal copy must outlive the engine; the record is read
+    // live (the settings dialog changes it in place).
+    Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Transfert *journal,
+              Interface_Utilisateur *interface_utilisateur, const QString &dossier_programme,
+              const Durees_Moteur &durees = Durees_Moteur(), QObject *parent = nullptr);
+    ~Execution() override;
+
+    Liaisons &Les_Liaisons() { return m_liaisons; }
+    Liaison &Liaison_De(Operateur op) { return m_liaisons[op]; }
+
+    // Writes the journal row, appends it to the journal copy, queues it for the number's
+    // operator between a signal check and a balance reading, and starts the link when idle.
+    // Returns the new Transfert_ID, or 0 when the database refused the row (nothing queued;
+    // the error in *erreur).
+    int Lancer_Operation(int mode, int user_id, const QString &client, const QString &numero,
+                         double montant, double supplement, int reponse, const QString &choix,
+                         QString *erreur = nullptr);
+
+    // A Mobilis activation SMS (no journal row): to "600" with the number, or to "444" with
+    // the identity string when the number is empty.
+    void Ajouter_Activation_Mobilis(const QString &numero, const QString &n_serie);
+
+    // Takes the first queued row of the operator when its link is idle.
+    void Envoyer_la_requette(Operateur op);
+    void Envoyer_la_requette_Djezzy() { Envoyer_la_requette(Djezzy); }
+    void Envoyer_la_requette_Ooredoo() { Envoyer_la_requette(Ooredoo); }
+    void Envoyer_la_requette_Mobilis() { Envoyer_la_requette(Mobilis); }
+    // The "Envoi" buttons of the debugging view: clear Port_Occupe, then take the first row.
+    void Envoi_Manuel(Operateur op);
+
+    // Ends the current operation of the operator and starts the next.
+    void Lancer_Operation_Suivante(Operateur op);
+
+    // Escape in the main window; the "0" key arms, a second "0" requests.
+    void Annuler_operation();
+    void Touche_Zero();
+    bool Annulation_Demandee() const { return m_annulation_demandee; }
+    bool Annulation_Armee() const { return m_annulation_armee; }
+
+    // After login, once the COM numbers are assigned: the character set of every device, then
+    // the first balance reading of each operator.
+    void Envoyer_Requette_CSCS_GSM_A_Tous();
+    // A balance reading asked by the user (click on the balance label, F5): only on an idle
+    // link. False when the link is busy.
+    bool Demander_Credit(Operateur op);
+    // Re-reads Nbr_Minutes_Consultation_Credit: 0 stops the periodic readings.
+    void Appliquer_Periode_Consultation();
+
+    // "Ne pas consulter le credit avec chaque opération": no housekeeping rows from now on.
+    void Definir_Consulter_Avec_Chaque_Operation(bool consulter);
+    void Definir_Consulter_Avec_Chaque_Operation(Operateur op, bool consulter);
+    bool Consulter_Avec_Chaque_Operation(Operateur op) const;
+
+    // A queued operation deleted or relaunched from the journal must not be sent afterwards:
+    // its row leaves the queue (the balance rows around it no longer point at it). An
+    // operation already under way is not touched. True when a row was removed.
+    bool Retirer_Operation_De_La_File(Operateur op, int transfert_id);
+    bool Retirer_Des_Files(int transfert_id);
+
+    int Etat_Port(Operateur op) { return m_liaisons[op].Etat_Port; }
+    const File_Operations &File(Operateur op) const { return etat(op).file; }
+    double Credit(Operateur op) const { return etat(op).credit; }
+    double Bonus(Operateur op) const { return etat(op).bonus; }
+    double Credit_Total(Operateur op) const { return etat(op).credit_total; }
+    int Compteur_Essais(Operateur op) const { return etat(op).compteur_essais; }
+    void Remettre_Compteur_Essais(Operateur op) { etat(op).compteur_essais = 0; }
+
+    // Statements run on the journal since creation (benchmark).
+    qint64 Nombre_Instructions_SQL() const { return m_registre.Nombre_Instructions(); }
+
+Q_SIGNALS:
+    // Etat_Port of a link changed (the main window enables its actions by it).
+    void Etat_Port_Change(Operateur op, int etat_port);
+    // An operation's outcome is recorded in the database (status 2 or 3, or message only).
+    void Operation_Terminee(int transfert_id);
+
+private:
+    // Where a transfer dialogue stands.
+    enum class Etape {
+        Aucune,
+        Requete_Envoyee,
+        Confirmation_Envoyee,
+        Annulation_Envoyee,
+        Echec_Ecriture,   // the device could not be written: wait, then move on
+        SMS,              // activation SMS under way
+    };
+    // What a consultation waits for.
+    enum class Attente_Consultation {
+        Aucune,
+        Requete_Credit,   // the balance request: silence resets the port and asks again
+        Suite,            // "*700#", "AT+CSQ", "AT+CBC", the Mobilis "1": silence ends the reading
+        Echec_Ecriture,   // a write failed: the reading ends after the no-answer time
+    };
+
+    struct Etat_Operateur
+    {
+        Operateur op = Aucun_Operateur;
+        File_Operations file;
+        bool consulter = true;
+        int credit_precedent_id = 0;
+        int credit_suivant_id = 0;
+        Ligne_File courante;
+        int compteur_essais = 0;
+        double credit = 0;
+        double bonus = 0;
+        double credit_total = 0;
+        QString texte_credit = QStringLiteral("En attente..");
+
+        Etape etape = Etape::Aucune;
+        bool dette_augmentee = false;
+        Attente_Consultation attente = Attente_Consultation::Aucune;
+        bool lecture_faite = false;
+        int inattendus = 0;
+        int generation_sms = 0;
+
+        QTimer attente_timer;
+        QTimer attente_credit_timer;
+        QTimer ping_timer;
+        QTimer cscs_timer;
+        QTimer credit_requette_timer;
+    };
+
+    Etat_Operateur &etat(Operateur op);
+    const Etat_Operateur &etat(Operateur op) const;
+
+    void definir_etat_port(Operateur op, int valeur);
+    void son(Son s);
+    void credit_label(Operateur op, const QString &texte);
+    void journal_jour(Operateur op, const QString &ligne);
+    bool ecrire(Operateur op, const std::function<void()> &ecriture);
+    bool ligne_libre(Operateur op);
+
+    // Queues.
+    void mettre_en_file(Operateur op, const Ligne_File &ligne);
+    void ajouter_paire(Operateur op, int suivant, int precedent, double montant);
+    void ajout_file();
+    void plus_tard_suivante(Operateur op);
+
+    // Dialogue.
+    void demarrer_transfert(Operateur op);
+    void demarrer_sms(Operateur op);
+    void etape_sms(Operateur op, int generation, int etape, const QString &destination, const QString &texte);
+    void echec_ecriture(Operateur op, bool dialogue);
+    void Flexy_Traitement(Operateur op, const QString &reponse);
+    void Envoyer_Confirmation(Operateur op, const QString &reponse);
+    bool Envoyer_Annulation(Operateur op);
+
+    // Outcomes.
+    void procedure_envoi_en_cours(Operateur op);
+    void procedure_Confirmation(Operateur op);
+    void procedure_Succes(Operateur op, const QString &reponse, bool livraison);
+    void procedure_Echec(Operateur op, const QString &reponse);
+    void procedure_Annulation(Operateur op);
+    void sans_reponse(Operateur op);
+    void restituer_dette(Operateur op);
+    void erreur_sql(const QString &erreur);
+
+    // Consultation and health.
+    void Envoyer_Requette_credit(Operateur op);
+    bool Envoyer_Requette_Credit(Operateur op);
+    void Envoyer_Requette_CSQ(Operateur op);
+    void ecrire_suite(Operateur op, const QString &commande, bool trace_csq);
+    void Consultation_Traitement(Operateur op, const QString &reponse);
+    void enregistrer_lecture(Operateur op, const QString &reponse, qsizetype position);
+    void Afficher_Les_Credits(Operateur op);
+    void reessayer_ou_renoncer(Operateur op);
+    void fin_consultation(Operateur op, bool batterie, const QString &reponse);
+    void Procedure_Reponse_Inattendu_Consultation(Operateur op);
+    void sans_reponse_consultation(Operateur op);
+    void sans_reponse_ping(Operateur op);
+    void liaison_reinitialisee(Operateur op);
+    void premiere_lecture(Operateur op);
+    void lecture_periodique(Operateur op);
+
+    const Parametres_Globaux &m_parametres;
+    QSqlDatabase m_db;
+    Transfert *m_journal;
+    Interface_Utilisateur *m_ui;
+    QString m_dossier;
+    Durees_Moteur m_durees;
+    Registre_Journal m_registre;
+    Liaisons m_liaisons;
+    std::array<Etat_Operateur, 3> m_etats;
+    bool m_annulation_demandee = false;
+    bool m_annulation_armee = false;
+};

@@ -1,0 +1,606 @@
+// The engine end to end: a real MariaDB server, the project's device simulator on
+// pseudo-terminals (or a test playing the device on a pty), timers shortened. What the devices
+// received is read from the simulator's log.
+
+#include "app/parametres.h"
+#include "engine/execution.h"
+#include "engine/requetes.h"
+#include "journal/transfert.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+#include "support/simulateur_processus.h"
+#include "support/simulateur_pty.h"
+
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Records what the engine shows the user.
+struct Enregistreur : Interface_Utilisateur
+{
+    QMap<int, QString> credit, bonus, attente;
+    QMap<int, QStringList> historique_attente;
+    QMap<int, int> signal;
+    QMap<int, QPair<int, bool>> batterie;
+    QMap<int, bool> alerte;
+    QList<Son> sons;
+    QStringList messages, erreurs;
+    int contrats = 0;
+    int recaps = 0;
+
+    void Afficher_Message(const QString &t) override { messages << t; }
+    void Afficher_Erreur(const QString &t) override { erreurs << t; }
+    void Jouer_Son(Son s) override { sons << s; }
+    void Afficher_Credit(Operateur op, const QString &t) override { credit[op] = t; }
+    void Afficher_Bonus(Operateur op, const QString &t) override { bonus[op] = t; }
+    void Afficher_Attente(Operateur op, const QString &t) override
+    {
+        attente[op] = t;
+        historique_attente[op] << t;
+    }
+    void Afficher_Signal(Operateur op, int v) override { signal[op] = v; }
+    void Afficher_Batterie(Operateur op, int n, bool c) override { batterie[op] = {n, c}; }
+    void Rafraichir_Recap() override { ++recaps; }
+    void Definir_Alerte_Credit(Operateur op, bool bas) override { alerte[op] = bas; }
+    void Afficher_Fenetre_Contrat() override { ++contrats; }
+};
+
+QString nom_appareil(Operateur op)
+{
+    return Nom_Operateur(op).toLower();
+}
+
+QString prefixe(Operateur op)
+{
+    switch (op) {
+    case Djezzy: return QStringLiteral("AT+CUSD=1,\"*760*");
+    case Ooredoo: return QStringLiteral("AT+CUSD=1,\"*588*");
+    default: return QStringLiteral("AT+CUSD=1,\"*631*");
+    }
+}
+
+QString numero_de(Operateur op)
+{
+    switch (op) {
+    case Djezzy: return QStringLiteral("0770123456");
+    case Ooredoo: return QStringLiteral("0550123456");
+    default: return QStringLiteral("0661234567");
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operateur)
+
+class TestExecution : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fileDeuxTransferts();
+    void lancementPendantLecture();
+    void sansConsultation();
+    void dialogue_data();
+    void dialogue();
+    void annulation_data();
+    void annulation();
+    void sansReponseAvantConfirmation();
+    void sansReponseApresConfirmation();
+    void menuMobilisSansChiffre();
+    void lectureCredit_data();
+    void lectureCredit();
+    void erreursCredit();
+    void appareilDisparu();
+    void codage7();
+    void rangeeDejaFaite();
+    void smsActivation();
+    void premiereLectureEtPeriodique();
+
+private:
+    void demarrer(const QStringList &reglages = {}, bool avec_simulateur = true);
+    bool repos();
+    int statut(int id);
+    QString message_bd(int id);
+    QVariant colonne(const QString &nom, int id);
+    double dette();
+    int transferts_recus(Operateur op);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Simulateur> m_sim;
+    std::unique_ptr<Transfert> m_journal;
+    std::unique_ptr<Execution> m_exe;
+    Parametres_Globaux m_p;
+    Enregistreur m_ui;
+    Durees_Moteur m_d;
+};
+
+void TestExecution::init()
+{
+    Serveur_Test::Reinitialiser();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ui = Enregistreur();
+    m_p = Parametres_Globaux();
+    m_p.Djezzy_.Pin = QStringLiteral("00000");
+    m_p.Ooredoo_.Pin = QStringLiteral("0000");
+    m_p.Mobilis_.Pin = QStringLiteral("00000");
+    Construire_Requettes(m_p);
+    m_d = Durees_Moteur();
+    m_d.Attente = 1500;
+    m_d.Attente_Credit = 1500;
+    m_d.Ping = 1500;
+    m_d.CSCS_GSM = 30;
+    m_d.Pause_SMS = 30;
+    m_d.Minute = 300;
+
+    // A customer owns the three test numbers: his debt shows every move.
+    QSqlDatabase db = Serveur_Test::Base();
+    QVERIFY(Executer_SQL(db, QStringLiteral("insert into client_table (Client_ID, Nom, Credit) values (1, 'Ali', 0)")));
+    for (Operateur op : Tous_Les_Operateurs)
+        QVERIFY(Executer_SQL(db, QStringLiteral("insert into client_numero_table values (1, ?)"), {numero_de(op)}));
+}
+
+void TestExecution::cleanup()
+{
+    m_exe.reset();
+    m_journal.reset();
+    if (m_sim)
+        m_sim->Arreter();
+    m_sim.reset();
+    m_dir.reset();
+}
+
+void TestExecution::demarrer(const QStringList &reglages, bool avec_simulateur)
+{
+    QSqlDatabase db = Serveur_Test::Base();
+    m_journal = std::make_unique<Transfert>(db);
+    QVERIFY(m_journal->Charger(Transfert::Source_Journal));
+    m_exe = std::make_unique<Execution>(m_p, db, m_journal.get(), &m_ui, m_dir->path(), m_d);
+    if (!avec_simulateur)
+        return;
+    m_sim = std::make_unique<Simulateur>(m_dir->filePath(QStringLiteral("sim")));
+    QVERIFY(m_sim->Demarrer());
+    QVERIFY(m_sim->Commander(QStringLiteral("tous.delai_ms=10")));
+    for (const QString &r : reglages)
+        QVERIFY2(m_sim->Commander(r), qPrintable(r));
+    for (Operateur op : Tous_Les_Operateurs)
+        m_exe->Liaison_De(op).Port().Definir_ComNumber(int(op), m_sim->Lien(nom_appareil(op)));
+}
+
+bool TestExecution::repos()
+{
+    for (Operateur op : Tous_Les_Operateurs) {
+        Liaison &l = m_exe->Liaison_De(op);
+        if (l.Etat_Port != 0 || l.Port_Occupe || !m_exe->File(op).empty())
+            return false;
+    }
+    return true;
+}
+
+QVariant TestExecution::colonne(const QString &nom, int id)
+{
+    return Valeur_SQL(Serveur_Test::Base(),
+                      QStringLiteral("select ") + nom + QStringLiteral(" from transfert_table where Transfert_ID=?"), {id});
+}
+
+int TestExecution::statut(int id)
+{
+    return colonne(QStringLiteral("Status"), id).toInt();
+}
+
+QString TestExecution::message_bd(int id)
+{
+    return colonne(QStringLiteral("Message_Transfert"), id).toString();
+}
+
+double TestExecution::dette()
+{
+    return Valeur_SQL(Serveur_Test::Base(), QStringLiteral("select Credit from client_table where Client_ID=1")).toDouble();
+}
+
+int TestExecution::transferts_recus(Operateur op)
+{
+    int n = 0;
+    for (const QString &c : m_sim->Commandes(nom_appareil(op)))
+        if (c.startsWith(prefixe(op)))
+            ++n;
+    return n;
+}
+
+// Two transfers on an idle link: signal, balance, T1, signal, balance, T2, signal, balance; the
+// balance read between them is T1's new balance and T2's old one.
+void TestExecution::fileDeuxTransferts()
+{
+    demarrer({QStringLiteral("djezzy.solde=10000"), QStringLiteral("djezzy.bonus=0")});
+    const QString n1 = QStringLiteral("0770123456");
+    const int t1 = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), n1, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(1, 1, QString(), QStringLiteral("0771111111"), 500, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(t1 > 0 && t2 > t1);
+
+    // The signal row is already taken; the rest waits in order.
+    const File_Operations &f = m_exe->File(Djezzy);
+    QCOMPARE(int(f.size()), 7);
+    const int modes[] = {888, 1, 887, 888, 1, 887, 888};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(f[size_t(i)].Mode_ID, modes[i]);
+    QCOMPARE(f[0].Suivant_ID, t1);
+    QCOMPARE(f[3].Precedent_ID, t1);
+    QCOMPARE(f[3].Suivant_ID, t2);
+    QCOMPARE(f[6].Precedent_ID, t2);
+    QCOMPARE(f[1].Transfert_ID, t1);
+    QCOMPARE(f[4].Transfert_ID, t2);
+
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    // S: a signal row; B: a balance reading (its own "*700#" and health tail left out).
+    QStringList etapes;
+    QString avant;
+    for (const QString &c : m_sim->Commandes(QStringLiteral("djezzy"))) {
+        if (c == QLatin1String("AT+CSQ") && !avant.contains(QLatin1String("*700#")))
+            etapes << QStringLiteral("S");
+        else if (c.contains(QLatin1String("*766#")))
+            etapes << QStringLiteral("B");
+        else if (c.contains(QLatin1String("*760*")))
+            etapes << (c.contains(n1) ? QStringLiteral("T1") : QStringLiteral("T2"));
+        if (c.startsWith(QLatin1String("AT+CUSD")) || c == QLatin1String("AT+CSQ"))
+            avant = c;
+    }
+    QCOMPARE(etapes.join(QLatin1Char(' ')), QStringLiteral("S B T1 S B T2 S B"));
+
+    QCOMPARE(statut(t1), 2);
+    QCOMPARE(statut(t2), 2);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t1).toDouble(), 10000.0);
+    QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), 9000.0);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t2).toDouble(), 9000.0);
+    QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t2).toDouble(), 8500.0);
+    QCOMPARE(*m_journal->Ligne_Par_ID(t2)->Difference_Credit, 500.0);
+    QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Crédit total: 8 500 DA"));
+    QCOMPARE(m_ui.batterie[Djezzy], qMakePair(85, false));
+    QCOMPARE(m_ui.signal[Djezzy], 18);
+    QVERIFY(m_ui.erreurs.isEmpty());
+}
+
+// A launch while a reading runs on an empty queue: no leading pair, the reading in progress
+// becomes the operation's old balance.
+void TestExecution::lancementPendantLecture()
+{
+    demarrer({QStringLiteral("ooredoo.solde=7000"), QStringLiteral("ooredoo.delai_ms=200")});
+    QVERIFY(m_exe->Demander_Credit(Ooredoo));
+    QCOMPARE(m_exe->Etat_Port(Ooredoo), 2);
+    QVERIFY(!m_exe->Demander_Credit(Ooredoo)); // one exchange at a time
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Ooredoo), 300, 10, 1, QStringLiteral("TRANSFERT"));
+    const File_Operations &f = m_exe->File(Ooredoo);
+    QCOMPARE(int(f.size()), 3);
+    QCOMPARE(f[0].Transfert_ID, t);
+    QCOMPARE(f[1].Mode_ID, 887);
+    QCOMPARE(f[2].Precedent_ID, t);
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 7000.0);
+    QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 6700.0);
+    QCOMPARE(statut(t), 2);
+}
+
+void TestExecution::sansConsultation()
+{
+    demarrer();
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 200, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(m_exe->File(Mobilis).empty());
+    QCOMPARE(m_exe->Etat_Port(Mobilis), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    const QStringList commandes = m_sim->Commandes(QStringLiteral("mobilis"));
+    QVERIFY(commandes.first().startsWith(prefixe(Mobilis)));
+    QVERIFY(!commandes.contains(QStringLiteral("AT+CSQ")));
+    QCOMPARE(statut(t), 2);
+}
+
+void TestExecution::dialogue_data()
+{
+    QTest::addColumn<Operateur>("op");
+    QTest::addColumn<QStringList>("reglages");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("requete");
+    QTest::addColumn<QString>("message");
+
+    const QString masque = Masquer_Numero(QStringLiteral("0770123456"));
+    QTest::newRow("Djezzy") << Djezzy << QStringList() << numero_de(Djezzy)
+                            << "AT+CUSD=1,\"*760*0770123456*1000*00000#\",15"
+                            << "1000 DA TRANSFERE DE VOTRE COMPTE VERS LE 0770123456. NOUVEAU SOLDE: 149000 DA.";
+    QTest::newRow("Djezzy masked number") << Djezzy << QStringList() << masque
+                                          << "AT+CUSD=1,\"*760*0770123456*1000*00000#\",15" << "TRANSFERE DE VOTRE COMPTE";
+    QTest::newRow("Djezzy UCS2 in pieces") << Djezzy << QStringList{"djezzy.codage=ucs2", "djezzy.morceaux=1"}
+                                           << numero_de(Djezzy) << "*760*0770123456*1000*" << "TRANSFERE DE VOTRE COMPTE";
+    QTest::newRow("Ooredoo, apostrophe kept") << Ooredoo << QStringList() << numero_de(Ooredoo)
+                                              << "AT+CUSD=1,\"*588*0550123456*1000*0000#\",15"
+                                              << "RECHARGE DE 1000 DA EFFECTUEE AVEC SUCCES POUR L'ABONNE 0550123456.";
+    QTest::newRow("Ooredoo offer menu") << Ooredoo << QStringList{"ooredoo.menu=choisir"} << numero_de(Ooredoo)
+                                        << "*588*0550123456*1000*" << "POUR L'ABONNE";
+    QTest::newRow("Ooredoo oui non") << Ooredoo << QStringList{"ooredoo.menu=oui_non", "ooredoo.resultat=demande"}
+                                     << numero_de(Ooredoo) << "*588*0550123456*1000*" << "VOTRE DEMANDE DE RECHARGE";
+    QTest::newRow("Mobilis 1:CONFIRMER") << Mobilis << QStringList() << numero_de(Mobilis)
+                                         << "AT+CUSD=1,\"*631*0661234567**1000*00000#\",15"
+                                         << "CREDIT TRANSMIS: 1000 DA VERS LE 0661234567. MERCI.";
+    QTest::newRow("Mobilis OK menu") << Mobilis << QStringList{"mobilis.menu=ok"} << numero_de(Mobilis)
+                                     << "*631*0661234567**1000*" << "CREDIT TRANSMIS";
+    QTest::newRow("Mobilis UCS2 in pieces") << Mobilis << QStringList{"mobilis.codage=ucs2", "mobilis.morceaux=1"}
+                                            << numero_de(Mobilis) << "*631*0661234567**1000*" << "CREDIT TRANSMIS";
+}
+
+// Each operator's dialogue from the request to the recorded outcome. One confirmed transfer
+// puts exactly one transfer request on the line.
+void TestExecution::dialogue()
+{
+    QFETCH(Operateur, op);
+    QFETCH(QStringList, reglages);
+    QFETCH(QString, numero);
+    QFETCH(QString, requete);
+    QFETCH(QString, message);
+    demarrer(reglages);
+    if (numero != numero_de(op))
+        QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("update client_numero_table set Numero_Tel=? where Numero_Tel=?"),
+                             {numero, numero_de(op)}));
+    QSignalSpy fin(m_exe.get(), &Execution::Operation_Terminee);
+    const int t = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(t > 0);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+
+    QCOMPARE(fin.count(), 1);
+    QCOMPARE(transferts_recus(op), 1);
+    QVERIFY2(m_sim->Commandes(nom_appareil(op)).filter(requete).size() == 1, qPrintable(requete));
+    QCOMPARE(statut(t), 2);
+    QVERIFY2(message_bd(t).contains(message), qPrintable(message_bd(t)));
+    QCOMPARE(colonne(QStringLiteral("Correspondant_Num"), t).toString(), numero);
+    const Ligne_Transfert *l = m_journal->Ligne_Par_ID(t);
+    QCOMPARE(l->Status, 2);
+    QCOMPARE(l->Message_Transfert, message_bd(t));
+    QCOMPARE(l->Correspondant_Num, numero);
+    QCOMPARE(dette(), 1000.0);
+    QVERIFY(m_ui.sons.contains(Son::Valide));
+    QVERIFY(m_ui.sons.contains(Son::Succes));
+    QVERIFY(!m_ui.sons.contains(Son::Echec));
+    QVERIFY(m_ui.historique_attente[op].contains(QStringLiteral("Envoi en cours")));
+    QVERIFY(m_ui.recaps > 0);
+    QVERIFY(m_ui.erreurs.isEmpty());
+}
+
+void TestExecution::annulation_data()
+{
+    QTest::addColumn<Operateur>("op");
+    QTest::addColumn<QString>("commande_annulation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Djezzy") << Djezzy << "AT+CUSD=1,\"2\",15" << "VOTRE OPERATION EST ANNULEE.";
+    QTest::newRow("Ooredoo") << Ooredoo << "AT+CUSD=0,\"*200*0000#\",15" << "OPÉRATION ANNULÉE PAR L'UTILSATEUR";
+}
+
+// Escape before the menu: the menu is cancelled, nothing is delivered, the debt returns.
+void TestExecution::annulation()
+{
+    QFETCH(Operateur, op);
+    QFETCH(QString, commande_annulation);
+    QFETCH(QString, message);
+    demarrer({nom_appareil(op) + QStringLiteral(".delai_ms=150")});
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(op), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    m_exe->Annuler_operation();
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+
+    const QStringList commandes = m_sim->Commandes(nom_appareil(op));
+    QVERIFY(commandes.contains(commande_annulation));
+    QVERIFY(!commandes.contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
+    QCOMPARE(statut(t), 3);
+    QCOMPARE(message_bd(t), message);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QCOMPARE(dette(), 0.0);
+    QVERIFY(m_ui.historique_attente[op].contains(QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILSATEUR")));
+    QVERIFY(m_ui.sons.contains(Son::Echec));
+    QVERIFY(!m_exe->Annulation_Demandee());
+}
+
+void TestExecution::sansReponseAvantConfirmation()
+{
+    demarrer({QStringLiteral("djezzy.panne=ok_sans_rapport")});
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(dette() == 1000.0, 5000); // raised when sent
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(statut(t), 3);
+    QCOMPARE(message_bd(t), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QCOMPARE(dette(), 0.0);
+    QVERIFY(m_ui.historique_attente[Djezzy].contains(QStringLiteral("Aucune Réponse de l'opérateur")));
+}
+
+// The test plays the device: a menu, then silence after the confirmation.
+void TestExecution::sansReponseApresConfirmation()
+{
+    Pty_Test pty;
+    QVERIFY(pty.Ouvert());
+    demarrer({}, false);
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(pty.Attendre("*760*0770123456*1000*00000#\",15\r\n").size() > 0);
+    pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Vous allez transferer 1000 DA. 1:Confirmer 2:Annuler\",15\r\n");
+    QVERIFY(pty.Attendre("AT+CUSD=1,\"1\",15\r\n").size() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->Ligne_Par_ID(t)->Status, 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
+    QCOMPARE(statut(t), 2);
+    QCOMPARE(message_bd(t), QStringLiteral("CONFIRMATION ENVOYÉE"));
+    QCOMPARE(dette(), 1000.0);
+    QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Aucune Réponse de l'opérateur"));
+}
+
+// A Mobilis menu whose confirm choice carries no digit: never answered "0" as a confirmation.
+void TestExecution::menuMobilisSansChiffre()
+{
+    Pty_Test pty;
+    QVERIFY(pty.Ouvert());
+    demarrer({}, false);
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    m_exe->Liaison_De(Mobilis).Port().Definir_ComNumber(6, pty.Chemin());
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(pty.Attendre("*631*0661234567**1000*00000#\",15\r\n").size() > 0);
+    pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Voulez-vous confirmer ou annuler le transfert\",15\r\n");
+    const QByteArray ecrit = pty.Attendre("AT+CUSD=1,\"0\",15\r\n");
+    QVERIFY(ecrit.contains("AT+CUSD=1,\"0\",15"));
+    QTRY_COMPARE_WITH_TIMEOUT(statut(t), 3, 5000);
+    QCOMPARE(message_bd(t), QStringLiteral("VOULEZ-VOUS CONFIRMER OU ANNULER LE TRANSFERT"));
+    QCOMPARE(dette(), 0.0);
+    pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 0,\"Votre operation est annulee.\",15\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
+    QCOMPARE(message_bd(t), QStringLiteral("VOULEZ-VOUS CONFIRMER OU ANNULER LE TRANSFERT"));
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QVERIFY(!pty.Lire().contains("\"1\""));
+}
+
+void TestExecution::lectureCredit_data()
+{
+    QTest::addColumn<Operateur>("op");
+    QTest::addColumn<bool>("masquer");
+    QTest::addColumn<double>("chiffre");
+    QTest::addColumn<QString>("libelle");
+    QTest::addColumn<QString>("libelle_bonus");
+    QTest::newRow("Djezzy adds the bonus") << Djezzy << false << 1700.5 << "Crédit total: 1 400,50 DA" << "Bonus: 200 DA";
+    QTest::newRow("Ooredoo credit alone") << Ooredoo << false << 1500.5 << "Crédit total: 1 400,50 DA" << "Bonus: 200 DA";
+    QTest::newRow("hidden") << Ooredoo << true << 1500.5 << "Crédit total: Masqué" << "Bonus: Masqué";
+}
+
+void TestExecution::lectureCredit()
+{
+    QFETCH(Operateur, op);
+    QFETCH(bool, masquer);
+    QFETCH(double, chiffre);
+    m_p.Masquer_Les_Credits = masquer;
+    m_p.Operateur(op).Seil_Alerte_Credit = 2000;
+    const QString a = nom_appareil(op);
+    demarrer({a + QStringLiteral(".solde=1500,5"), a + QStringLiteral(".bonus=200")});
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(op), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), chiffre);
+    QCOMPARE(*m_journal->Ligne_Par_ID(t)->Ancien_Credit, chiffre);
+    QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), chiffre - 100);
+    QTEST(m_ui.credit[op], "libelle");
+    QTEST(m_ui.bonus[op], "libelle_bonus");
+    QCOMPARE(m_exe->Credit_Total(op), 1400.5 + 200);
+    QCOMPARE(m_ui.alerte[op], true);
+}
+
+// Three ERROR replies are retried, the fourth gives up; a label that shows a balance keeps it.
+void TestExecution::erreursCredit()
+{
+    demarrer();
+    QVERIFY(m_exe->Demander_Credit(Djezzy));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    const QString solde = m_ui.credit[Djezzy];
+    QVERIFY(solde.startsWith(QStringLiteral("Crédit total: ")));
+
+    QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=erreur")));
+    QVERIFY(m_exe->Demander_Credit(Djezzy));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(m_sim->Commandes(QStringLiteral("djezzy")).filter(QStringLiteral("*766#")).size(), 1 + 4);
+    QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Problème de réseau"));
+    QCOMPARE(m_ui.credit[Djezzy], solde);
+    QCOMPARE(m_ui.sons.count(Son::Echec), 1);
+    QCOMPARE(m_exe->Compteur_Essais(Djezzy), 3);
+
+    // A link that never showed a balance says so.
+    QVERIFY(m_sim->Commander(QStringLiteral("mobilis.panne=erreur")));
+    QVERIFY(m_exe->Demander_Credit(Mobilis));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(m_ui.credit[Mobilis], QStringLiteral("Problème de réseau"));
+}
+
+// The device disappears after the request: the transfer ends as unanswered, the link goes on
+// without it, and works again once the device is back.
+void TestExecution::appareilDisparu()
+{
+    demarrer({QStringLiteral("djezzy.delai_ms=300")});
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 10000));
+    QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=0")));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 30000);
+    QCOMPARE(statut(t), 3);
+    QCOMPARE(dette(), 0.0);
+    QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Téléphone éteint ou problème COM!"));
+    QCOMPARE(m_ui.signal[Djezzy], 0);
+
+    QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=1")));
+    const int t2 = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(statut(t2), 2);
+    QCOMPARE(transferts_recus(Djezzy), 2);
+}
+
+// A modem in its own character set refuses plain requests with +CME ERROR: 100: the link
+// switches to coding 7 and both the reading and the transfer go through.
+void TestExecution::codage7()
+{
+    demarrer({QStringLiteral("djezzy.hex_seulement=1"), QStringLiteral("djezzy.solde=5000"), QStringLiteral("djezzy.bonus=0")});
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(m_exe->Liaison_De(Djezzy).Mode_Codage, 7);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 5000.0);
+    QCOMPARE(statut(t), 2);
+    QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 4000.0);
+}
+
+// A queued operation whose journal row was done meanwhile is not sent; the link goes on.
+void TestExecution::rangeeDejaFaite()
+{
+    demarrer();
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    m_journal->Modifier_Ligne(t, [](Ligne_Transfert &l) { l.Status = 2; });
+    // A hidden filter changes nothing for the engine.
+    m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate(2001, 1, 1)));
+    const int t2 = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 500, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(transferts_recus(Mobilis), 1);
+    QCOMPARE(m_sim->Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*631*0661234567**500*")).size(), 1);
+    QCOMPARE(statut(t2), 2);
+    QCOMPARE(m_journal->rowCount(), 0);
+}
+
+void TestExecution::smsActivation()
+{
+    demarrer();
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    m_exe->Ajouter_Activation_Mobilis(Masquer_Numero(QStringLiteral("0661234567")), QString());
+    m_exe->Ajouter_Activation_Mobilis(QString(), QStringLiteral("8921301#BENALI#SAMIR#19900101#123456#ALGER#16"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(m_ui.contrats, 2);
+    QCOMPARE(m_ui.attente[Mobilis], QStringLiteral("Message envoyé"));
+    const QStringList sms = m_sim->Entrees(QStringLiteral("mobilis"), QStringLiteral("sms"));
+    QCOMPARE(sms, QStringList({QStringLiteral("0661234567"), QStringLiteral("8921301#BENALI#SAMIR#19900101#123456#ALGER#16")}));
+    const QStringList commandes = m_sim->Commandes(QStringLiteral("mobilis"));
+    QVERIFY(commandes.contains(QStringLiteral("AT+CMGS=\"600\"")));
+    QVERIFY(commandes.contains(QStringLiteral("AT+CMGS=\"444\"")));
+}
+
+// After login: the character set, then the first reading of every operator; a link without a
+// device says so. A period in the settings repeats the reading.
+void TestExecution::premiereLectureEtPeriodique()
+{
+    m_p.Nbr_Minutes_Consultation_Credit = 1;
+    demarrer({QStringLiteral("mobilis.menu_solde=1")});
+    m_exe->Liaison_De(Ooredoo).Port().Definir_ComNumber(0, QString());
+    m_exe->Envoyer_Requette_CSCS_GSM_A_Tous();
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.credit[Ooredoo], QStringLiteral("Téléphone débranché!"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_ui.credit[Djezzy].startsWith(QStringLiteral("Crédit total: ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_ui.credit[Mobilis] == QStringLiteral("Crédit total: 60 000 DA"), 10000);
+    QCOMPARE(m_sim->Commandes(QStringLiteral("djezzy")).first(), QStringLiteral("AT+CSCS=\"GSM\""));
+    QVERIFY(m_sim->Commandes(QStringLiteral("mobilis")).contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
+    QVERIFY(m_sim->Commandes(QStringLiteral("ooredoo")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->Commandes(QStringLiteral("djezzy")).filter(QStringLiteral("*766#")).size() >= 2, 10000);
+    m_p.Nbr_Minutes_Consultation_Credit = 0;
+    m_exe->Appliquer_Periode_Consultation();
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
+}
+
+QTEST_GUILESS_MAIN(TestExecution)
+#include "tst_engine_execution.moc"
