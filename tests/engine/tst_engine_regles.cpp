@@ -4,6 +4,7 @@
 #include "engine/regles_consultation.h"
 #include "engine/regles_flexy.h"
 #include "engine/requetes.h"
+#include "engine/sons.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void demasquer();
     void codeDistributeur_data();
     void codeDistributeur();
+    void sons();
 };
 
 void TestRegles::flexyDjezzy_data()
@@ -371,6 +373,23 @@ void TestRegles::codeDistributeur()
         f.write("[Parametres]\r\nCode_Distributeur_Gros_Mobilis=" + valeur.toUtf8() + "\r\n");
     }
     QCOMPARE(Get_Additionnel_Cod_Mobilis(dir.path()), code);
+}
+
+void TestRegles::sons()
+{
+    QTemporaryDir dir;
+    QVERIFY(Installer_Sons(dir.path()));
+    for (Son s : {Son::Valide, Son::Succes, Son::Echec, Son::Credit}) {
+        QFile f(Chemin_Son(dir.path(), s));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        const QByteArray entete = f.read(12);
+        QVERIFY(entete.startsWith("RIFF") && entete.endsWith("WAVE"));
+    }
+    // An existing folder is left as the shop made it.
+    QFile propre(Chemin_Son(dir.path(), Son::Succes));
+    QVERIFY(propre.remove());
+    QVERIFY(Installer_Sons(dir.path()));
+    QVERIFY(!QFile::exists(Chemin_Son(dir.path(), Son::Succes)));
 }
 
 QTEST_GUILESS_MAIN(TestRegles)
