@@ -1,6 +1,7 @@
 #include "modem/port_serie.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
 Erreur_Liaison::Erreur_Liaison(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -108,9 +109,16 @@ void Port_Serie::Lire_Disponible()
 
 void Port_Serie::Sur_Erreur(int erreur)
 {
-    // The device is gone (unplugged, switched off): close, so the next write opens it again.
-    if (erreur == QSerialPort::ResourceError && m_port->isOpen()) {
-        m_port->close();
-        Q_EMIT Ferme();
-    }
+    // The device is gone (unplugged, switched off: reads fail or meet the end of the line, and
+    // the line would wake the event loop without end): close, so the next write opens it again.
+    // Closed from the event loop, not from inside the port's own notification.
+    if (erreur != QSerialPort::ResourceError && erreur != QSerialPort::ReadError)
+        return;
+    QSerialPort *port = m_port;
+    QTimer::singleShot(0, this, [this, port] {
+        if (port == m_port && m_port->isOpen()) {
+            m_port->close();
+            Q_EMIT Ferme();
+        }
+    });
 }

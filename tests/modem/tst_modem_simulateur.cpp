@@ -170,7 +170,11 @@ private Q_SLOTS:
         lien.Etat_Port = 2;
         QVERIFY(Echanger(lien, QStringLiteral("AT+CSQ")).contains(QLatin1String("+CSQ: 18,99")));
 
+        QSignalSpy ferme(&lien.Port(), &Port_Serie::Ferme);
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=0")));
+        // The open port notices the hang-up and closes, instead of waking the event loop forever.
+        QVERIFY(!ferme.isEmpty() || ferme.wait(5000));
+        QVERIFY(!lien.Port().Est_Ouvert());
         QVERIFY_THROWS_EXCEPTION(Erreur_Liaison, lien.Ecrire_Commande(QStringLiteral("AT+CSQ")));
         QVERIFY_THROWS_EXCEPTION(Erreur_Liaison, lien.Ecrire_Commande(QStringLiteral("AT+CSQ")));
 
