@@ -1,0 +1,237 @@
+// The journal copy against the real database: what it loads, from which source, and a filter
+// whose SQL condition selects exactly the rows its in-memory test accepts.
+
+#include "journal/transfert.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+Q_DECLARE_METATYPE(Filtre_Journal)
+
+class TestJournalChargement : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void memesLignesQueLaSousRequete();
+    void sources();
+    void copieDetachee();
+    void ajoutRecherches();
+    void filtreSqlEtCopie_data();
+    void filtreSqlEtCopie();
+
+private:
+    void remplir(int n);
+    QDate m_aujourdhui = QDate::currentDate();
+};
+
+namespace {
+
+QSqlDatabase db()
+{
+    return Serveur_Test::Base();
+}
+
+QSet<int> ids_copie(const Transfert &t)
+{
+    QSet<int> ids;
+    for (int r = 0; r < t.rowCount(); ++r)
+        ids.insert(t.Ligne(r).Transfert_ID);
+    return ids;
+}
+
+} // namespace
+
+void TestJournalChargement::initTestCase()
+{
+    Serveur_Test::Reinitialiser();
+    QVERIFY(Executer_SQL(db(), QStringLiteral("insert into user_table (User_ID, Nom, UserName, PassWord, Type_ID, Actif) values (1, 'Samir', 'SAMIR', '', 1, 1), (2, 'Nadia', 'NADIA', '', 0, 1)")));
+    QVERIFY(Executer_SQL(db(), QStringLiteral("insert into client_table (Client_ID, Nom, Credit) values (1, 'Ali', 0), (2, 'L''épicerie', 0), (3, 'Sans numéro', 0)")));
+    QVERIFY(Executer_SQL(db(), QStringLiteral("insert into client_numero_table values (1, '0770000001'), (1, '0550000002'), (2, '0660000003'), (2, '0470000004')")));
+    remplir(600);
+}
+
+// Rows over forty days, in the journal (the last 30 days) and the archive (older).
+void TestJournalChargement::remplir(int n)
+{
+    auto *rng = QRandomGenerator::global();
+    const QStringList numeros = {"0770000001", "0550000002", "0660000003", "0470000004", "0771234567",
+                                 "0251234567", "0361234567", "0661234567"};
+    for (int i = 1; i <= n; ++i) {
+        const QDate d = m_aujourdhui.addDays(-rng->bounded(40));
+        const QString table = d < m_aujourdhui.addDays(-30) ? QStringLiteral("transfert_archive_table")
+                                                           : QStringLiteral("transfert_table");
+        const int modes[] = {1, 1, 1, 2, 7, 8, 11, 156};
+        const int statuts[] = {2, 2, 3, 4, 5, 10, 11};
+        QVariantList v = {i, modes[rng->bounded(8)], numeros.at(rng->bounded(numeros.size())),
+                          double(rng->bounded(1, 50) * 100), statuts[rng->bounded(7)], d,
+                          QTime(rng->bounded(24), rng->bounded(60), rng->bounded(60)), rng->bounded(1, 3)};
+        v << (rng->bounded(3) ? QVariant(rng->bounded(2)) : QVariant(QMetaType::fromType<int>()));
+        v << (rng->bounded(4) ? QVariant(QMetaType::fromType<int>()) : QVariant(rng->bounded(1, 3)));
+        v << (rng->bounded(2) ? QVariant(double(rng->bounded(100000))) : QVariant(QMetaType::fromType<double>()));
+        QVERIFY(Executer_SQL(db(),
+                             QStringLiteral("insert into ") + table
+                                 + QStringLiteral(" (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Status, Date, Heure, "
+                                                  "User_ID, Operation_Payee, Depanneur_ID, Ancien_Credit, Message_Transfert) "
+                                                  "values (?,?,?,?,?,?,?,?,?,?,?, 'L''OPÉRATEUR')"),
+                             v));
+    }
+}
+
+// The left join returns what the per-row customer subselect returns.
+void TestJournalChargement::memesLignesQueLaSousRequete()
+{
+    Transfert t(db());
+    QVERIFY(t.Charger(Transfert::Source_Journal));
+    QSqlQuery q(db());
+    QVERIFY(q.exec(QStringLiteral(
+        "select transfert_table.*, (select Client_Table.Nom from Client_Table where Client_Table.Client_ID="
+        "(SELECT client_numero_table.Client_ID FROM client_numero_table WHERE client_numero_table.Numero_Tel="
+        "Transfert_Table.Correspondant_Num)) as client from transfert_table where Transfert_ID<>0")));
+    int n = 0;
+    while (q.next()) {
+        ++n;
+        const Ligne_Transfert *l = t.Ligne_Par_ID(q.value(QStringLiteral("Transfert_ID")).toInt());
+        QVERIFY(l);
+        QCOMPARE(l->client, q.value(QStringLiteral("client")).toString());
+        QCOMPARE(l->Correspondant_Num, q.value(QStringLiteral("Correspondant_Num")).toString());
+        QCOMPARE(l->Montant_Transfert, q.value(QStringLiteral("Montant_Transfert")).toDouble());
+        QCOMPARE(l->Date, q.value(QStringLiteral("Date")).toDate());
+        QCOMPARE(l->Heure, q.value(QStringLiteral("Heure")).toTime());
+        QCOMPARE(l->Ancien_Credit.has_value(), !q.value(QStringLiteral("Ancien_Credit")).isNull());
+        QCOMPARE(l->Operation_Payee.has_value(), !q.value(QStringLiteral("Operation_Payee")).isNull());
+        QCOMPARE(l->Message_Transfert, QStringLiteral("L'OPÉRATEUR"));
+        QCOMPARE(l->Nom_Du_User, l->User_ID == 1 ? QStringLiteral("Samir") : QStringLiteral("Nadia"));
+        if (l->client.isEmpty()) {
+            QCOMPARE(l->Client_ID, 0);
+            QVERIFY(l->Nom_Calcule == QLatin1String("PASSAGER") || l->Nom_Calcule == QLatin1String("Vide!"));
+        } else {
+            QVERIFY(l->Client_ID == 1 || l->Client_ID == 2);
+            QCOMPARE(l->Nom_Calcule, l->client);
+        }
+    }
+    QVERIFY(n > 0);
+    QCOMPARE(t.Nombre_Total(), n);
+}
+
+void TestJournalChargement::sources()
+{
+    const int journal = Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_table")).toInt();
+    const int archive = Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_archive_table")).toInt();
+    QVERIFY(journal > 0 && archive > 0);
+    Transfert t(db());
+    QSignalSpy source(&t, &Transfert::Source_Changee);
+    QVERIFY(t.Charger(Transfert::Source_Journal));
+    QCOMPARE(t.Nombre_Total(), journal);
+    const Filtre_Journal ancien = Filtre_Journal::Du_Jour(m_aujourdhui.addDays(-35));
+    QVERIFY(ancien.Regarde_Archive(m_aujourdhui));
+    t.Definir_Filtre(ancien);
+    QCOMPARE(t.rowCount(), 0);
+    QVERIFY(t.Charger(Transfert::Source_Tout));
+    QCOMPARE(source.count(), 1);
+    QCOMPARE(t.Nombre_Total(), journal + archive);
+    QCOMPARE(t.rowCount(), Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_archive_table where Date=?"),
+                                      {ancien.jour}).toInt());
+    QCOMPARE(t.Filtre(), ancien); // a reload keeps the filter
+}
+
+// Edits of the copy stay in memory; a reload shows the table again, keeping filter and index.
+void TestJournalChargement::copieDetachee()
+{
+    Transfert t(db());
+    QVERIFY(t.Charger(Transfert::Source_Journal));
+    QVERIFY(t.Definir_Index(QStringLiteral("MONTANT_TRANSFERT_ASC")));
+    const int id = t.Ligne(0).Transfert_ID;
+    const int statut = t.Ligne(0).Status;
+    QVERIFY(t.Modifier_Ligne(id, [](Ligne_Transfert &l) { l.Status = 1; }));
+    QCOMPARE(Valeur_SQL(db(), QStringLiteral("select Status from transfert_table where Transfert_ID=?"), {id}).toInt(), statut);
+    QVERIFY(t.Recharger_Journal());
+    QCOMPARE(t.Ligne_Par_ID(id)->Status, statut);
+    QCOMPARE(t.Index(), QStringLiteral("MONTANT_TRANSFERT_ASC"));
+}
+
+void TestJournalChargement::ajoutRecherches()
+{
+    Transfert t(db());
+    QVERIFY(t.Charger(Transfert::Source_Journal));
+    QVERIFY(Executer_SQL(db(), QStringLiteral("insert into user_table (User_ID, Nom, UserName, PassWord, Type_ID, Actif) values (3, 'Karim', 'KARIM', '', 0, 1)")));
+    Ligne_Transfert l;
+    l.Transfert_ID = 100000;
+    l.Correspondant_Num = QStringLiteral("0660000003");
+    l.client = QStringLiteral("L'épicerie");
+    l.User_ID = 3;
+    l.Date = m_aujourdhui;
+    QVERIFY(t.Ajouter_Ligne(l));
+    const Ligne_Transfert *a = t.Ligne_Par_ID(100000);
+    QCOMPARE(a->Client_ID, 2);
+    QCOMPARE(a->Nom_Du_User_Calcule, QStringLiteral("Karim"));
+    QCOMPARE(a->Nom_Calcule, QStringLiteral("L'épicerie"));
+    QCOMPARE(a->Status_Calcule, QStringLiteral("En attente"));
+}
+
+void TestJournalChargement::filtreSqlEtCopie_data()
+{
+    QTest::addColumn<Filtre_Journal>("filtre");
+    Filtre_Journal f;
+    QTest::newRow("nothing") << f;
+    f = Filtre_Journal::Du_Jour(m_aujourdhui.addDays(-3));
+    QTest::newRow("a day") << f;
+    f = Filtre_Journal();
+    f.debut = Filtre_Journal::Premier_Jour(m_aujourdhui.year(), m_aujourdhui.month());
+    f.fin = Filtre_Journal::Dernier_Jour(m_aujourdhui.year(), m_aujourdhui.month());
+    QTest::newRow("this month") << f;
+    f = Filtre_Journal();
+    f.prefixe_numero = QStringLiteral("077");
+    f.statut = Filtre_Journal::Statut::Succes;
+    QTest::newRow("prefix and success") << f;
+    f = Filtre_Journal();
+    f.operateur = Djezzy;
+    f.paiement = Filtre_Journal::Paiement::Non_Payee;
+    QTest::newRow("Djezzy unpaid (masked numbers too)") << f;
+    f = Filtre_Journal();
+    f.operateur = Mobilis;
+    f.paiement = Filtre_Journal::Paiement::Payee;
+    f.statut = Filtre_Journal::Statut::Echec;
+    QTest::newRow("Mobilis paid failures") << f;
+    f = Filtre_Journal();
+    f.client_id = 2;
+    f.numeros_client = {QStringLiteral("0660000003"), QStringLiteral("0470000004")};
+    f.mode_id = 1;
+    QTest::newRow("a customer's transfers") << f;
+    f = Filtre_Journal();
+    f.client_id = 3;
+    QTest::newRow("a customer without numbers") << f;
+    f = Filtre_Journal();
+    f.mode_id = 2;
+    f.depanneur_id = 1;
+    QTest::newRow("receptions of a sub-reseller") << f;
+}
+
+void TestJournalChargement::filtreSqlEtCopie()
+{
+    QFETCH(Filtre_Journal, filtre);
+    Transfert t(db());
+    QVERIFY(t.Charger(Transfert::Source_Tout));
+    t.Definir_Filtre(filtre);
+    QVariantList valeurs;
+    const QString condition = filtre.Condition_SQL(valeurs);
+    QSet<int> ids_sql;
+    for (const char *table : {"transfert_table", "transfert_archive_table"}) {
+        bool ok = false;
+        QSqlQuery q = Executer_Requete(db(), QStringLiteral("select Transfert_ID from ") + QLatin1String(table)
+                                                 + QStringLiteral(" where ") + condition,
+                                       valeurs, nullptr, &ok);
+        QVERIFY2(ok, qPrintable(condition));
+        while (q.next())
+            ids_sql.insert(q.value(0).toInt());
+    }
+    QCOMPARE(ids_copie(t), ids_sql);
+}
+
+QTEST_GUILESS_MAIN(TestJournalChargement)
+#include "tst_journal_chargement.moc"
