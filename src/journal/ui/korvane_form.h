@@ -1,26 +1,203 @@
 #pragma once
-// TKorvane_Form: the main window "Korvane" shown after login. Closing it asks for
-// confirmation, then runs the end of the program handed to it.
+// TKorvane_Form: the main window "Korvane" shown after login, the shop's workplace. From top
+// to bottom: the header bar of actions, the three operator panels (Mobilis, Djezzy, Ooredoo),
+// the journal grid of the day and the footer with the day's recap.
+//
+// It owns the journal copy Transfert (the engine edits it while operations run) and implements
+// Interface_Utilisateur, through which the engine shows balances, gauges, state lines, alerts,
+// messages and sounds. The session start creates the window, then the engine on the window's
+// copy and interface, then hands the engine over (Attacher_Moteur). Windows of later pieces of
+// work plug into the header buttons and menu entries with Brancher(); until then those stay
+// disabled. Closing the window asks for confirmation, then runs the end of the program.
 
+#include "app/interface_utilisateur.h"
+#include "journal/menu_journal.h"
+#include "journal/recap.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QTimer>
+
+#include <array>
 #include <functional>
+#include <memory>
 
+class Execution;
+class Grille_Journal;
+class Panneau_Operateur;
 class Programme;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSoundEffect;
+class QToolButton;
+class TDetail_Operation_Form;
+class Transfert;
+struct Ligne_Transfert;
 
-class TKorvane_Form : public QMainWindow
+// Intervals of the main window's timers; tests shorten them.
+struct Durees_Fenetre
+{
+    int Afficher_Credits = 5000; // an on-demand display of hidden balances
+    int Alerte_Credit = 1000;    // refresh of the low-balance alert lines
+};
+
+class TKorvane_Form : public QMainWindow, public Interface_Utilisateur
 {
     Q_OBJECT
 public:
-    TKorvane_Form(Programme &programme, std::function<void()> finDuProgramme, QWidget *parent = nullptr);
+    TKorvane_Form(Programme &programme, std::function<void()> finDuProgramme, QWidget *parent = nullptr,
+                  const Durees_Fenetre &durees = Durees_Fenetre());
+    ~TKorvane_Form() override;
 
     // The question before closing; also used by the "Quitter" entry.
     static QString Question_Quitter() { return QStringLiteral("Voulez vous vraiment quitter le logiciel ?"); }
 
+    Transfert &Journal() { return *m_journal; }
+    // The engine, once created on this window's copy and interface; nullptr detaches it.
+    void Attacher_Moteur(Execution *moteur);
+    Execution *Moteur() const { return m_moteur; }
+
+    // Entries whose windows come with later pieces of work. Brancher enables the button or the
+    // menu entry and runs ouvrir on it (after Vue_Du_Jour for the entry dialogs).
+    enum class Entree {
+        Transfert,        // "Transfert" button, "+", Ctrl+T: the send dialog
+        Activation,       // "Activation" button
+        Filtre,           // "Filtre" button, Ctrl+R
+        Extra,            // "Extra" button
+        Manuelle,         // "Op Manuelle" button
+        Parametres,       // settings button (administrators)
+        USSD,             // menu, administrators
+        Liste_Clients,    // menu "Clients"
+        Importer_Clients,
+        Exporter_Clients,
+        Depanneurs,       // menu "Dépanneur"
+        Utilisateurs,     // menu, administrators
+        Changer_Mot_De_Passe,
+        Distributeur,     // Mobilis panel's header menu
+        Enregistrer_Contact, // grid menu, walk-in rows: with the row's Transfert_ID
+        Fiche_Client,        // grid menu: with the row's Client_ID
+        Fiche_Depanneur,     // grid menu: with the row's Depanneur_ID
+    };
+    void Brancher(Entree entree, std::function<void(int)> ouvrir);
+
+    // Today's journal view: the journal table (not the archive), today's rows, newest first.
+    void Vue_Du_Jour();
+    // Recomputes the day's totals (after login and after each successful transfer).
+    void Afficher_Recap_Du_Jour();
+    // Relaunch of a failed operation: a new operation replaces the old row.
+    void Relancer_Operation(int transfertId);
+    // Removes an operation from both tables, the copy and the queues; no debt moves.
+    bool Supprimer_Operation(int transfertId);
+
+    // Grid context-menu actions on the row remembered when the menu opened.
+    void Relancer_Click();
+    void Supprimer_Click();
+    void Operation_Paye();
+    void Operation_NonPaye();
+    // State of the context menu for the current row.
+    Etat_Menu_Journal Etat_Menu() const;
+
+    // F4: the detail window of the current row.
+    void Afficher_Detail();
+    // F5: a balance reading on every operator.
+    void Consulter_Tous_Les_Credits();
+    // Click on an operator's balance.
+    void Credit_Clique(Operateur op);
+    // "Ne pas consulter le credit avec chaque opération" of an operator's balance.
+    void Ne_Plus_Consulter(Operateur op);
+    // The show-balances button: hidden balances visible for a while.
+    void Afficher_Credits_Click();
+    // After every change of the grid: balance labels and footer as the hiding mode says.
+    void Afficher_Soldes();
+
+    // Low-balance flags (the engine after each reading, the settings dialog when confirmed).
+    bool Alerte_Credit(Operateur op) const;
+
+    // Interface_Utilisateur.
+    void Afficher_Message(const QString &texte) override;
+    void Afficher_Erreur(const QString &texte) override;
+    bool Poser_Question(const QString &texte) override;
+    void Jouer_Son(Son son) override;
+    void Afficher_Credit(Operateur op, const QString &texte) override;
+    void Afficher_Bonus(Operateur op, const QString &texte) override;
+    void Afficher_Attente(Operateur op, const QString &texte) override;
+    void Afficher_Signal(Operateur op, int valeur) override;
+    void Afficher_Batterie(Operateur op, int niveau, bool en_charge) override;
+    void Rafraichir_Recap() override;
+    void Definir_Alerte_Credit(Operateur op, bool credit_bas) override;
+
+    // Controls others and tests reach.
+    Panneau_Operateur *Panneau(Operateur op) const;
+    Grille_Journal *Main_DBG_Gros = nullptr;
+    QPushButton *Transfert_Button = nullptr;
+    QPushButton *Activation_Button = nullptr;
+    QPushButton *Rechercher_Button = nullptr;
+    QPushButton *Extra_Button = nullptr;
+    QPushButton *Manuelle_Button = nullptr;
+    QToolButton *Menu_Button = nullptr;
+    QToolButton *Parametres_Button = nullptr;
+    QToolButton *Afficher_Credits_Button = nullptr;
+    QLabel *Recap_Label = nullptr;
+    QMenu *Menu_Principal = nullptr;
+    QMenu *Menu_Grille = nullptr;
+    QTimer Afficher_Credits_Timer;
+    QTimer Alerte_Credit_Timer;
+    TDetail_Operation_Form *Detail_Form = nullptr;
+
+    QAction *Action(Entree entree) const { return m_actions.value(int(entree)); }
+    QAction *Relancer_Action = nullptr;
+    QAction *Supprimer_Action = nullptr;
+    QAction *Payee_Action = nullptr;
+    QAction *Non_Payee_Action = nullptr;
+    QAction *Separateur_Fiche = nullptr;
+    QAction *Separateur_Paiement = nullptr;
+    QAction *Quitter_Action = nullptr;
+    QAction *Mise_A_Jour_Action = nullptr;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void creer_entete();
+    void creer_menus();
+    void creer_menu_grille();
+    void Commencer();
+    void appliquer_etat_menu();
+    void ouvrir(Entree entree);
+    void titre_clique(int colonne);
+    bool touche(QKeyEvent *event);
+    void Alerte_Credit_TimerTimer();
+    void Afficher_Credits_TimerTimer();
+    void soldes_plus_tard();
+    Operateur operateur_de(const Ligne_Transfert &ligne) const;
+    int etat_port(Operateur op) const;
+    QString texte_recap() const;
+    void memoriser_ligne_menu();
+
     Programme &m_programme;
     std::function<void()> m_fin;
     bool m_fini = false;
+    std::unique_ptr<Transfert> m_journal;
+    Execution *m_moteur = nullptr;
+    Durees_Fenetre m_durees;
+
+    std::array<Panneau_Operateur *, 3> m_panneaux{}; // Mobilis, Djezzy, Ooredoo
+    QHash<int, QAction *> m_actions;
+    QHash<int, std::function<void(int)>> m_ouvertures;
+
+    Recap_Journal m_recap;
+    bool m_affichageALaDemande = false;
+    bool m_soldesPrevus = false;
+    bool m_toucheDansLaGrille = false;
+    std::array<bool, 3> m_alertes{};
+    QHash<int, QSoundEffect *> m_sons;
+
+    // The row the context menu was opened on.
+    int m_menuTransfertId = 0;
+    int m_menuClientId = 0;
+    int m_menuDepanneurId = 0;
+    QString m_menuNumero;
 };

@@ -1,0 +1,39 @@
+#include "journal/menu_journal.h"
+
+Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &l, const Etats_Ports &ports)
+{
+    Etat_Menu_Journal e;
+    const bool termine = l.Status == 2 || l.Status == 3 || l.Status == 10 || l.Status == 11;
+
+    // A Djezzy row waits while the Djezzy link is busy: its relaunch would queue behind a
+    // dialogue whose outcome may still change the row.
+    const bool djezzyOccupe = Operateur_Du_Numero(l.Correspondant_Num) == Djezzy && ports.Djezzy != 0;
+    const bool relancable = l.Status != 4 && l.Status != 5 && (l.Status == 3 || l.Mode_ID == 9) && !l.copie_vide
+        && !djezzyOccupe;
+    e.Relancer_Actif = relancable;
+    e.Supprimer_Actif = relancable;
+
+    if (l.Nom_Calcule == QLatin1String("PASSAGER") && l.Transfert_ID != 0 && termine) {
+        e.Enregistrer_Contact_Visible = true;
+        e.Separateur_Fiche_Visible = true;
+    } else if (termine) {
+        e.Fiche_Client_Visible = true;
+        e.Separateur_Fiche_Visible = true;
+    }
+
+    if (!l.copie_vide && ports.Tous_Libres() && (l.Status == 2 || l.Status == 10)) {
+        e.Separateur_Paiement_Visible = true;
+        e.Non_Payee_Visible = l.Payee;
+        e.Payee_Visible = !l.Payee;
+    }
+
+    if (l.Status == 10) {
+        e.Supprimer_Actif = true;
+        e.Fiche_Client_Visible = l.Client_ID != 0;
+        e.Fiche_Depanneur_Visible = true;
+    }
+
+    if (!l.copie_vide && (l.Status == 11 || l.Mode_ID == 11))
+        e.Supprimer_Actif = true;
+    return e;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Which entries of the journal grid's context menu the current row offers. A pure rule over the
+// row and the three links' states, so the window only applies the result and tests read it.
+
+#include "app/operateur.h"
+
+#include <QString>
+
+struct Ligne_Menu_Journal
+{
+    bool copie_vide = true;  // the journal copy has no row in view
+    int Status = 0;
+    int Mode_ID = 0;
+    int Transfert_ID = 0;
+    int Client_ID = 0;
+    bool Payee = false;
+    QString Correspondant_Num;
+    QString Nom_Calcule;
+};
+
+struct Etats_Ports
+{
+    int Mobilis = 0;  // Etat_Port: 0 idle, 1 transfer dialogue, 2 consultation
+    int Djezzy = 0;
+    int Ooredoo = 0;
+    bool Tous_Libres() const { return Mobilis == 0 && Djezzy == 0 && Ooredoo == 0; }
+};
+
+struct Etat_Menu_Journal
+{
+    bool Relancer_Actif = false;
+    bool Supprimer_Actif = false;
+    bool Enregistrer_Contact_Visible = false;
+    bool Fiche_Client_Visible = false;
+    bool Separateur_Fiche_Visible = false;
+    bool Payee_Visible = false;
+    bool Non_Payee_Visible = false;
+    bool Separateur_Paiement_Visible = false;
+    bool Fiche_Depanneur_Visible = false;
+};
+
+Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &ligne, const Etats_Ports &ports);

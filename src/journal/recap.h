@@ -1,0 +1,33 @@
+#pragma once
+// The day's recap of the main window's footer: totals of credit sent, fees, credit received and
+// shortfall over the journal and its archive, and the footer text built from them and the count
+// of rows in view. The journal filter reuses the totals with its own condition.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+struct Recap_Journal
+{
+    double Envoye = 0;     // Status 2 amounts
+    double Supplement = 0; // Status 2 fees
+    double Recu = 0;       // Status 4 amounts
+    double Manque = 0;     // Status 5 amounts
+};
+
+// Totals of one day. A total that cannot be read counts as 0 (the query failing gives all 0).
+Recap_Journal Calculer_Recap_Du_Jour(QSqlDatabase db, const QDate &jour);
+// Totals under a condition on the journal columns, '?' placeholders bound from valeurs. The
+// condition is the program's own text, never outside input.
+Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QVariantList &valeurs);
+
+// Rounded to whole dinars, groups of three separated by spaces ("12 500").
+QString Formater_Nombre_Recap(double valeur);
+
+// count + " Opérations " + " Crédit envoyé: X DA" + " Supplément: X DA" + " Crédit reçu: X DA"
+// + " Manque: X DA", a part absent when its total rounds to 0.
+QString Texte_Recap(int nombreOperations, const Recap_Journal &recap);
+
+// Footer text while balances are hidden.
+inline QString Texte_Recap_Masque() { return QStringLiteral("Opérations: Masqué"); }
