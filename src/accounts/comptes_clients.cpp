@@ -1,0 +1,289 @@
+#include "accounts/comptes_clients.h"
+
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "entry/numero_saisie.h"
+#include "storage/sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+void poser(QString *erreur, const QString &texte)
+{
+    if (erreur)
+        *erreur = texte;
+}
+
+void poser(bool *ok, bool valeur)
+{
+    if (ok)
+        *ok = valeur;
+}
+
+} // namespace
+
+QString Refus_Nom_Client(const QString &nom)
+{
+    if (nom.contains(Nom_Passager, Qt::CaseInsensitive))
+        return QStringLiteral("Le nom ne doit pas contenir le mot \"PASSAGER\"!");
+    if (nom.trimmed().isEmpty())
+        return QStringLiteral("Le nom ne doit pas être vide!");
+    return QString();
+}
+
+void MAJ_Client_2895(QSqlDatabase db, const QString &dossierProgramme)
+{
+    IniFile ini(dossierProgramme, Fichiers_Ini::Parametre);
+    const QString section = QStringLiteral("Parametres");
+    const QString cle = QStringLiteral("MAJ_Client_2895");
+    if (ini.readBool(section, cle, false))
+        return;
+    // A database that already has the column refuses the addition: that is the expected case.
+    Executer_SQL(db, QStringLiteral("ALTER TABLE client_table ADD (Credit double NULL DEFAULT 0)"));
+    ini.writeBool(section, cle, true);
+}
+
+bool Comptes_Clients::debut(QString *erreur)
+{
+    if (m_db.transaction())
+        return true;
+    poser(erreur, m_db.lastError().text());
+    return false;
+}
+
+bool Comptes_Clients::fin(QString *erreur)
+{
+    if (m_db.commit())
+        return true;
+    poser(erreur, m_db.lastError().text());
+    return annuler();
+}
+
+bool Comptes_Clients::annuler()
+{
+    m_db.rollback();
+    return false;
+}
+
+QVector<Client_Compte> Comptes_Clients::Lire_Clients(bool *ok, QString *erreur) const
+{
+    QVector<Client_Compte> r;
+    bool reussi = false;
+    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT Client_ID, Nom, Credit FROM client_table ORDER BY Nom, Client_ID"),
+                                   {}, erreur, &reussi);
+    poser(ok, reussi);
+    while (reussi && q.next())
+        r.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble()});
+    return r;
+}
+
+std::optional<Client_Compte> Comptes_Clients::Lire_Client(int clientId, QString *erreur) const
+{
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT Client_ID, Nom, Credit FROM client_table WHERE Client_ID=?"),
+                                   {clientId}, erreur, &ok);
+    if (!ok || !q.next())
+        return std::nullopt;
+    return Client_Compte{q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble()};
+}
+
+QStringList Comptes_Clients::Lire_Numeros(int clientId, bool *ok, QString *erreur) const
+{
+    QStringList r;
+    bool reussi = false;
+    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT Numero_Tel FROM client_numero_table WHERE Client_ID=? ORDER BY Numero_Tel"),
+                                   {clientId}, erreur, &reussi);
+    poser(ok, reussi);
+    while (reussi && q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+QVector<Numero_De_Client> Comptes_Clients::Lire_Numeros_Clients(bool *ok, QString *erreur) const
+{
+    QVector<Numero_De_Client> r;
+    bool reussi = false;
+    QSqlQuery q = Executer_Requete(
+        m_db,
+        QStringLiteral("SELECT client_table.Client_ID, client_table.Nom, client_numero_table.Numero_Tel "
+                       "FROM client_numero_table, client_table "
+                       "WHERE client_numero_table.Client_ID=client_table.Client_ID "
+                       "ORDER BY client_table.Nom, client_numero_table.Numero_Tel"),
+        {}, erreur, &reussi);
+    poser(ok, reussi);
+    while (reussi && q.next())
+        r.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    return r;
+}
+
+QVector<Versement_Client> Comptes_Clients::Lire_Versements(int clientId, bool *ok, QString *erreur) const
+{
+    QVector<Versement_Client> r;
+    bool reussi = false;
+    QSqlQuery q = Executer_Requete(
+        m_db,
+        QStringLiteral("SELECT v.Versement_ID, v.Client_ID, v.User_ID, u.Nom, v.Date, v.Montant, v.DateHeure "
+                       "FROM versement_table v LEFT JOIN user_table u ON u.User_ID=v.User_ID "
+                       "WHERE v.Client_ID=? AND v.Versement_Depanneur=0 ORDER BY v.Versement_ID"),
+        {clientId}, erreur, &reussi);
+    poser(ok, reussi);
+    while (reussi && q.next()) {
+        Versement_Client v;
+        v.Versement_ID = q.value(0).toInt();
+        v.Client_ID = q.value(1).toInt();
+        v.User_ID = q.value(2).toInt();
+        v.User = q.value(3).toString();
+        v.Date = q.value(4).toDate();
+        v.Montant = q.value(5).toDouble();
+        v.DateHeure = q.value(6).toString();
+        r.append(v);
+    }
+    return r;
+}
+
+int Comptes_Clients::Client_Du_Nom(const QString &nom, int sauf, QString *erreur) const
+{
+    // The column's collation compares without regard to case.
+    return Valeur_SQL(m_db, QStringLiteral("SELECT Client_ID FROM client_table WHERE Nom=? AND Client_ID<>? ORDER BY Client_ID LIMIT 1"),
+                      {nom.trimmed(), sauf}, erreur)
+        .toInt();
+}
+
+int Comptes_Clients::Client_Du_Numero(const QString &numero, QString *erreur) const
+{
+    return Valeur_SQL(m_db, QStringLiteral("SELECT Client_ID FROM client_numero_table WHERE Numero_Tel=?"),
+                      {Numero_Sans_Separateurs(numero)}, erreur)
+        .toInt();
+}
+
+int Comptes_Clients::Creer_Client(const QString &nom, double credit, QString *erreur)
+{
+    if (!debut(erreur))
+        return 0;
+    const int id = Nouvelle_Ligne(m_db, QStringLiteral("client_table"), QStringLiteral("Client_ID"), erreur);
+    if (id <= 0)
+        return annuler();
+    if (!Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=?, Credit=? WHERE Client_ID=?"),
+                      {nom.trimmed(), credit, id}, erreur))
+        return annuler();
+    return fin(erreur) ? id : 0;
+}
+
+bool Comptes_Clients::Modifier_Client(int clientId, const QString &nom, std::optional<double> credit, QString *erreur)
+{
+    if (credit)
+        return Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=?, Credit=? WHERE Client_ID=?"),
+                            {nom.trimmed(), *credit, clientId}, erreur);
+    return Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"),
+                        {nom.trimmed(), clientId}, erreur);
+}
+
+bool Comptes_Clients::Supprimer_Client(int clientId, QString *erreur)
+{
+    if (!debut(erreur))
+        return false;
+    if (!Executer_SQL(m_db, QStringLiteral("DELETE FROM client_table WHERE Client_ID=?"), {clientId}, erreur)
+        || !Executer_SQL(m_db, QStringLiteral("DELETE FROM client_numero_table WHERE Client_ID=?"), {clientId}, erreur))
+        return annuler();
+    return fin(erreur);
+}
+
+bool Comptes_Clients::Ajouter_Numero(int clientId, const QString &numero, QString *erreur)
+{
+    return Executer_SQL(m_db, QStringLiteral("INSERT INTO client_numero_table (Client_ID, Numero_Tel) VALUES (?, ?)"),
+                        {clientId, Numero_Sans_Separateurs(numero)}, erreur);
+}
+
+bool Comptes_Clients::Supprimer_Numero(const QString &numero, QString *erreur)
+{
+    return Executer_SQL(m_db, QStringLiteral("DELETE FROM client_numero_table WHERE Numero_Tel=?"),
+                        {Numero_Sans_Separateurs(numero)}, erreur);
+}
+
+int Comptes_Clients::Ajouter_Versement(int clientId, double montant, const QDate &date, int userId, QString *erreur)
+{
+    if (!debut(erreur))
+        return 0;
+    const int id = Nouvelle_Ligne(m_db, QStringLiteral("versement_table"), QStringLiteral("Versement_ID"), erreur);
+    if (id <= 0)
+        return annuler();
+    if (!Executer_SQL(m_db,
+                      QStringLiteral("UPDATE versement_table SET User_ID=?, Client_ID=?, Date=?, Montant=?, "
+                                     "Versement_Depanneur=0 WHERE Versement_ID=?"),
+                      {userId, clientId, date, montant, id}, erreur)
+        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit-? WHERE Client_ID=?"),
+                         {montant, clientId}, erreur))
+        return annuler();
+    return fin(erreur) ? id : 0;
+}
+
+bool Comptes_Clients::Modifier_Versement(int versementId, double nouveauMontant, QString *erreur)
+{
+    if (!debut(erreur))
+        return false;
+    // The stored amount, not the one the window showed: another station may have changed it.
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db,
+                                   QStringLiteral("SELECT Client_ID, Montant FROM versement_table "
+                                                  "WHERE Versement_ID=? AND Versement_Depanneur=0 FOR UPDATE"),
+                                   {versementId}, erreur, &ok);
+    if (!ok)
+        return annuler();
+    if (!q.next()) {
+        poser(erreur, QStringLiteral("Ce versement n'existe plus!"));
+        return annuler();
+    }
+    const int clientId = q.value(0).toInt();
+    const double ancien = q.value(1).toDouble();
+    if (!Executer_SQL(m_db, QStringLiteral("UPDATE versement_table SET Montant=? WHERE Versement_ID=?"),
+                      {nouveauMontant, versementId}, erreur)
+        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit-?+? WHERE Client_ID=?"),
+                         {nouveauMontant, ancien, clientId}, erreur))
+        return annuler();
+    return fin(erreur);
+}
+
+bool Comptes_Clients::Supprimer_Versement(int versementId, QString *erreur)
+{
+    if (!debut(erreur))
+        return false;
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db,
+                                   QStringLiteral("SELECT Client_ID, Montant FROM versement_table "
+                                                  "WHERE Versement_ID=? AND Versement_Depanneur=0 FOR UPDATE"),
+                                   {versementId}, erreur, &ok);
+    if (!ok)
+        return annuler();
+    if (!q.next()) // already gone: its amount was given back by whoever deleted it
+        return fin(erreur);
+    const int clientId = q.value(0).toInt();
+    const double montant = q.value(1).toDouble();
+    if (!Executer_SQL(m_db, QStringLiteral("DELETE FROM versement_table WHERE Versement_ID=?"), {versementId}, erreur)
+        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
+                         {montant, clientId}, erreur))
+        return annuler();
+    return fin(erreur);
+}
+
+int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, const QString &numero,
+                                         double montant, bool payee, QString *erreur)
+{
+    if (!debut(erreur))
+        return 0;
+    int id = clientChoisi;
+    if (id == 0) {
+        id = Nouvelle_Ligne(m_db, QStringLiteral("client_table"), QStringLiteral("Client_ID"), erreur);
+        if (id <= 0)
+            return annuler();
+    }
+    if (!Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"), {nom.trimmed(), id}, erreur)
+        || !Executer_SQL(m_db, QStringLiteral("INSERT INTO client_numero_table (Client_ID, Numero_Tel) VALUES (?, ?)"),
+                         {id, Numero_Sans_Separateurs(numero)}, erreur))
+        return annuler();
+    if (!payee && !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
+                                {montant, id}, erreur))
+        return annuler();
+    return fin(erreur) ? id : 0;
+}

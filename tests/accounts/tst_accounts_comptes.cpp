@@ -1,0 +1,248 @@
+// The client account store against a real MariaDB server: debts moved by payments, the modify
+// command that leaves an untouched debt alone, all-or-nothing writes, the save-contact action.
+
+#include "accounts/comptes_clients.h"
+#include "accounts/montant_compte.h"
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestComptesClients : public QObject
+{
+    Q_OBJECT
+
+    QSqlDatabase db() { return Serveur_Test::Base(); }
+
+    double dette(int id)
+    {
+        return Valeur_SQL(db(), "SELECT Credit FROM client_table WHERE Client_ID=?", {id}).toDouble();
+    }
+    int compter(const QString &sql, const QVariantList &v = {})
+    {
+        return Valeur_SQL(db(), sql, v).toInt();
+    }
+
+private Q_SLOTS:
+    void init() { Serveur_Test::Reinitialiser(); }
+
+    void paymentsMoveTheDebt()
+    {
+        Comptes_Clients c(db());
+        QString erreur;
+        const int id = c.Creer_Client("ALI", 2000, &erreur);
+        QVERIFY2(id > 0, qPrintable(erreur));
+
+        const int p = c.Ajouter_Versement(id, 500, QDate(2024, 3, 9), 7, &erreur);
+        QVERIFY2(p > 0, qPrintable(erreur));
+        QCOMPARE(dette(id), 1500.0);
+        QVERIFY(c.Modifier_Versement(p, 800, &erreur));
+        QCOMPARE(dette(id), 1200.0);
+        QVERIFY(c.Supprimer_Versement(p, &erreur));
+        QCOMPARE(dette(id), 2000.0);
+        QCOMPARE(compter("SELECT COUNT(*) FROM versement_table"), 0);
+
+        // A payment keeps its decimals and its date; 0 is a payment that moves nothing.
+        const int p2 = c.Ajouter_Versement(id, 250.75, QDate(2024, 3, 9), 7, &erreur);
+        QCOMPARE(dette(id), 1749.25);
+        QVERIFY(c.Ajouter_Versement(id, 0, QDate(2024, 3, 10), 7, &erreur) > 0);
+        QCOMPARE(dette(id), 1749.25);
+        const QVector<Versement_Client> v = c.Lire_Versements(id);
+        QCOMPARE(v.size(), 2);
+        QCOMPARE(v.at(0).Versement_ID, p2);
+        QCOMPARE(v.at(0).Montant, 250.75);
+        QCOMPARE(v.at(0).Date, QDate(2024, 3, 9));
+        QCOMPARE(v.at(0).User_ID, 7);
+        QCOMPARE(compter("SELECT COUNT(*) FROM versement_table WHERE Versement_Depanneur=0"), 2);
+    }
+
+    void subResellerPaymentsAreNotTheClients()
+    {
+        // A sub-reseller whose id equals the client's: his payment shares the Client_ID column.
+        Comptes_Clients c(db());
+        const int id = c.Creer_Client("ALI", 1000);
+        QVERIFY(Executer_SQL(db(), "INSERT INTO versement_table (Client_ID, Montant, Versement_Depanneur) VALUES (?, 300, 1)", {id}));
+        const int pd = Valeur_SQL(db(), "SELECT MAX(Versement_ID) FROM versement_table").toInt();
+        QVERIFY(c.Lire_Versements(id).isEmpty());
+        QString erreur;
+        QVERIFY(!c.Modifier_Versement(pd, 50, &erreur));
+        QVERIFY(!erreur.isEmpty());
+        QVERIFY(c.Supprimer_Versement(pd));
+        QCOMPARE(dette(id), 1000.0);
+        QCOMPARE(Valeur_SQL(db(), "SELECT Montant FROM versement_table WHERE Versement_ID=?", {pd}).toDouble(), 300.0);
+    }
+
+    void modifyWritesTheDebtOnlyWhenChanged_data()
+    {
+        QTest::addColumn<double>("debt");
+        QTest::newRow("decimals") << 1500.50;
+        QTest::newRow("above one million") << 1250000.0;
+        QTest::newRow("negative (paid in advance)") << -320.25;
+    }
+
+    void modifyWritesTheDebtOnlyWhenChanged()
+    {
+        QFETCH(double, debt);
+        Comptes_Clients c(db());
+        const int id = c.Creer_Client("ALI", debt);
+        QCOMPARE(dette(id), debt);
+        // A transfer goes out while the window is open: the rename must not undo it.
+        QVERIFY(Executer_SQL(db(), "UPDATE client_table SET Credit=Credit+100 WHERE Client_ID=?", {id}));
+        QString erreur;
+        QVERIFY2(c.Modifier_Client(id, "ALI BENALI", std::nullopt, &erreur), qPrintable(erreur));
+        QCOMPARE(c.Lire_Client(id)->Nom, QString("ALI BENALI"));
+        QCOMPARE(dette(id), debt + 100);
+        // A debt the user typed is written as typed.
+        QVERIFY(c.Modifier_Client(id, "ALI BENALI", debt - 0.25, &erreur));
+        QCOMPARE(dette(id), debt - 0.25);
+    }
+
+    void duplicateNumberRefusedWholly()
+    {
+        Comptes_Clients c(db());
+        const int ali = c.Creer_Client("ALI", 0);
+        const int omar = c.Creer_Client("OMAR", 0);
+        QString erreur;
+        QVERIFY(c.Ajouter_Numero(ali, "06 61 23 45 67", &erreur));
+        QCOMPARE(c.Lire_Numeros(ali), QStringList{"0661234567"});
+        QVERIFY(!c.Ajouter_Numero(omar, "0661234567", &erreur));
+        QVERIFY(erreur.contains("Duplicate"));
+        QCOMPARE(c.Lire_Numeros(ali), QStringList{"0661234567"});
+        QVERIFY(c.Lire_Numeros(omar).isEmpty());
+        QCOMPARE(c.Client_Du_Numero("06 61 23 45 67"), ali);
+
+        // Saving a walk-in contact on a number someone owns writes nothing, no client either.
+        const int avant = compter("SELECT COUNT(*) FROM client_table");
+        QCOMPARE(c.Enregistrer_Contact(0, "KARIM", "0661234567", 500, false, &erreur), 0);
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), avant);
+        QCOMPARE(dette(ali), 0.0);
+    }
+
+    void deleteClientKeepsPayments()
+    {
+        Comptes_Clients c(db());
+        const int id = c.Creer_Client("ALI", 100);
+        QVERIFY(c.Ajouter_Numero(id, "0661234567"));
+        QVERIFY(c.Ajouter_Numero(id, "0770123456"));
+        QVERIFY(c.Ajouter_Versement(id, 50, QDate::currentDate(), 1) > 0);
+        QVERIFY(c.Supprimer_Client(id));
+        QVERIFY(!c.Lire_Client(id));
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_numero_table"), 0);
+        QCOMPARE(compter("SELECT COUNT(*) FROM versement_table WHERE Client_ID=?", {id}), 1);
+        // The freed number can be given to someone else.
+        const int autre = c.Creer_Client("OMAR", 0);
+        QVERIFY(c.Ajouter_Numero(autre, "0661234567"));
+        QVERIFY(c.Supprimer_Numero("06 61 23 45 67"));
+        QVERIFY(c.Lire_Numeros(autre).isEmpty());
+    }
+
+    void namesAndLookUps()
+    {
+        Comptes_Clients c(db());
+        const int hadj = c.Creer_Client("L'HADJ", 0);
+        const int z = c.Creer_Client("ZOHRA", 0);
+        const int a = c.Creer_Client("AMINE", 0);
+        QVERIFY(c.Ajouter_Numero(z, "0550000001"));
+        QVERIFY(c.Ajouter_Numero(a, "0770000002"));
+        QVERIFY(c.Ajouter_Numero(a, "0660000003"));
+        QCOMPARE(c.Client_Du_Nom("l'hadj"), hadj);
+        QCOMPARE(c.Client_Du_Nom("L'HADJ", hadj), 0);
+        QCOMPARE(c.Client_Du_Nom("HADJ"), 0);
+
+        const QVector<Client_Compte> clients = c.Lire_Clients();
+        QCOMPARE(clients.size(), 3);
+        QCOMPARE(clients.at(0).Nom, QString("AMINE"));
+        QCOMPARE(clients.at(1).Nom, QString("L'HADJ"));
+        const QVector<Numero_De_Client> n = c.Lire_Numeros_Clients();
+        QCOMPARE(n.size(), 3);
+        QCOMPARE(n.at(0).Numero_Tel, QString("0660000003"));
+        QCOMPARE(n.at(1).Numero_Tel, QString("0770000002"));
+        QCOMPARE(n.at(2).Nom, QString("ZOHRA"));
+    }
+
+    void nameRefusals_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("refus");
+        const QString passager = "Le nom ne doit pas contenir le mot \"PASSAGER\"!";
+        QTest::newRow("accepted") << "ALI" << "";
+        QTest::newRow("reserved word") << "PASSAGER" << passager;
+        QTest::newRow("reserved word inside") << "LE PASSAGER" << passager;
+        QTest::newRow("any case") << "passager 2" << passager;
+        QTest::newRow("empty") << "" << "Le nom ne doit pas être vide!";
+        QTest::newRow("blanks") << "   " << "Le nom ne doit pas être vide!";
+    }
+
+    void nameRefusals()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, refus);
+        QCOMPARE(Refus_Nom_Client(nom), refus);
+    }
+
+    void saveContact()
+    {
+        Comptes_Clients c(db());
+        QString erreur;
+        // A new client of the typed name, the unpaid amount as his debt.
+        const int nouveau = c.Enregistrer_Contact(0, "KARIM", "0661234567", 1000, false, &erreur);
+        QVERIFY2(nouveau > 0, qPrintable(erreur));
+        QCOMPARE(c.Lire_Client(nouveau)->Nom, QString("KARIM"));
+        QCOMPARE(dette(nouveau), 1000.0);
+        // An existing client takes the typed name and the number; a paid row adds no debt.
+        const int ali = c.Creer_Client("ALI", 300);
+        QCOMPARE(c.Enregistrer_Contact(ali, "ALI B", "0770123456", 500, true, &erreur), ali);
+        QCOMPARE(c.Lire_Client(ali)->Nom, QString("ALI B"));
+        QCOMPARE(dette(ali), 300.0);
+        QCOMPARE(c.Client_Du_Numero("0770123456"), ali);
+    }
+
+    void schemaGuard()
+    {
+        const QString dossier = Serveur_Test::Dossier_Programme();
+        IniFile ini(dossier, Fichiers_Ini::Parametre);
+        ini.removeKey("Parametres", "MAJ_Client_2895");
+        // The column is there already: the error is ignored and the upgrade marked done.
+        MAJ_Client_2895(db(), dossier);
+        QVERIFY(ini.readBool("Parametres", "MAJ_Client_2895", false));
+
+        // An old table without the column gets it, once.
+        QVERIFY(Executer_SQL(db(), "ALTER TABLE client_table DROP COLUMN Credit"));
+        MAJ_Client_2895(db(), dossier);
+        QCOMPARE(compter("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema='korvane_gros' "
+                         "AND table_name='client_table' AND column_name='Credit'"),
+                 0);
+        ini.removeKey("Parametres", "MAJ_Client_2895");
+        MAJ_Client_2895(db(), dossier);
+        QCOMPARE(compter("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema='korvane_gros' "
+                         "AND table_name='client_table' AND column_name='Credit'"),
+                 1);
+        QVERIFY(ini.readBool("Parametres", "MAJ_Client_2895", false));
+        ini.removeKey("Parametres", "MAJ_Client_2895");
+        Serveur_Test::Reinitialiser(); // the schema as the script makes it for the next test
+    }
+
+    void amountsShown_data()
+    {
+        QTest::addColumn<double>("montant");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("zero") << 0.0 << "0,00 DA";
+        QTest::newRow("groups") << 1250000.0 << "1 250 000,00 DA";
+        QTest::newRow("decimals") << 1500.5 << "1 500,50 DA";
+        QTest::newRow("negative") << -320.25 << "-320,25 DA";
+        QTest::newRow("rounding") << 0.005 << "0,01 DA";
+    }
+
+    void amountsShown()
+    {
+        QFETCH(double, montant);
+        QFETCH(QString, texte);
+        QCOMPARE(Formater_Montant_Compte(montant), texte);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComptesClients)
+#include "tst_accounts_comptes.moc"
