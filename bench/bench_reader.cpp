@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,13 +56,14 @@ double Debit_Reponse(const QByteArray &reponse, int taille, int repetitions)
 struct Mesure_Bruit
 {
     double octets_par_seconde = 0;
-    double pire_notification_us = 0;
+    double p99_notification_us = 0; // the slowest notifications, preemptions aside
 };
 
 Mesure_Bruit Debit_Bruit(const QByteArray &bruit, int taille, int repetitions)
 {
     Mesure_Bruit m;
     qint64 total = 0;
+    std::vector<qint64> durees;
     for (int n = 0; n < repetitions; ++n) {
         Lecteur_AT lecteur(Type_Lecteur::Djezzy_Ooredoo);
         QElapsedTimer t;
@@ -70,9 +73,11 @@ Mesure_Bruit Debit_Bruit(const QByteArray &bruit, int taille, int repetitions)
                 std::fprintf(stderr, "bench_reader: the noise completed a reply\n");
             const qint64 ns = t.nsecsElapsed();
             total += ns;
-            m.pire_notification_us = qMax(m.pire_notification_us, ns / 1000.0);
+            durees.push_back(ns);
         }
     }
+    std::sort(durees.begin(), durees.end());
+    m.p99_notification_us = durees.at(durees.size() * 99 / 100) / 1000.0;
     m.octets_par_seconde = double(bruit.size()) * repetitions / (total / 1e9);
     return m;
 }
@@ -133,7 +138,7 @@ int main(int argc, char *argv[])
     std::printf("reader_one_chunk_bytes_per_second: %.0f\n", Debit_Reponse(reponse, reponse.size(), 50000));
     const Mesure_Bruit un = Debit_Bruit(bruit, 1, 5);
     std::printf("reader_noise_10k_one_byte_bytes_per_second: %.0f\n", un.octets_par_seconde);
-    std::printf("reader_noise_10k_one_byte_worst_notification_us: %.1f\n", un.pire_notification_us);
+    std::printf("reader_noise_10k_one_byte_p99_notification_us: %.2f\n", un.p99_notification_us);
     const Mesure_Bruit morceaux = Debit_Bruit(bruit, 64, 20);
     std::printf("reader_noise_10k_64_bytes_bytes_per_second: %.0f\n", morceaux.octets_par_seconde);
     std::printf("link_pty_one_byte_bytes_per_second: %.0f\n", Debit_Liaison(reponse, 20));
