@@ -2,6 +2,7 @@
 
 #include "app/processus.h"
 #include "app/programme.h"
+#include "engine/execution.h"
 #include "journal/ui/korvane_form.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
@@ -20,6 +21,7 @@ Application_Korvane::~Application_Korvane()
     // The login window's end: whatever way the process ends, the local server is stopped
     // when nothing else needs it.
     Fin_Du_Programme();
+    m_moteur.reset();
     m_main.reset();
     m_login.reset();
 }
@@ -50,7 +52,14 @@ void Application_Korvane::Ouvrir_Session()
 {
     QApplication::setQuitOnLastWindowClosed(true);
     m_main = std::make_unique<TKorvane_Form>(*m_programme, [this] { Fin_Du_Programme(); });
+    // The engine edits the main window's journal copy and speaks through the main window.
+    m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), &m_main->Journal(),
+                                           m_main.get(), m_programme->Dossier());
+    m_main->Attacher_Moteur(m_moteur.get());
     m_main->showMaximized();
+    m_moteur->Les_Liaisons().Affecter_les_ComNumber(m_main.get());
+    m_moteur->Envoyer_Requette_CSCS_GSM_A_Tous();
+    m_main->Afficher_Recap_Du_Jour();
 }
 
 void Application_Korvane::Fin_Du_Programme()
@@ -58,6 +67,8 @@ void Application_Korvane::Fin_Du_Programme()
     if (m_termine)
         return;
     m_termine = true;
+    // Timers stopped and serial ports released before the journal is archived.
+    m_moteur.reset();
     if (m_main)
         m_programme->Archiver();
     m_programme->Arreter_Serveur_Local();

@@ -12,6 +12,7 @@ class QLockFile;
 class Programme;
 class TLogin_Form;
 class TKorvane_Form;
+class Execution;
 
 class Application_Korvane : public QObject
 {
@@ -35,5 +36,6 @@ private:
     std::unique_ptr<Programme> m_programme;
     std::unique_ptr<TLogin_Form> m_login;
     std::unique_ptr<TKorvane_Form> m_main;
+    std::unique_ptr<Execution> m_moteur; // after the window: it holds the window's journal copy
     bool m_termine = false;
 };
