@@ -17,6 +17,36 @@ QString grouper(const QString &chiffres)
     return out;
 }
 
+void deux(QChar *&p, int v)
+{
+    *p++ = QChar(char16_t('0' + v / 10 % 10));
+    *p++ = QChar(char16_t('0' + v % 10));
+}
+
+// "dd/MM/yyyy HH:mm:ss" without the cost of a format string: it is built for every row loaded.
+QString date_heure(const QDate &d, const QTime &h)
+{
+    QString texte((d.isValid() ? 10 : 0) + 1 + (h.isValid() ? 8 : 0), Qt::Uninitialized);
+    QChar *p = texte.data();
+    if (d.isValid()) {
+        deux(p, d.day());
+        *p++ = QLatin1Char('/');
+        deux(p, d.month());
+        *p++ = QLatin1Char('/');
+        deux(p, d.year() / 100);
+        deux(p, d.year() % 100);
+    }
+    *p++ = QLatin1Char(' ');
+    if (h.isValid()) {
+        deux(p, h.hour());
+        *p++ = QLatin1Char(':');
+        deux(p, h.minute());
+        *p++ = QLatin1Char(':');
+        deux(p, h.second());
+    }
+    return texte;
+}
+
 } // namespace
 
 QString Texte_Status(int status)
@@ -66,8 +96,7 @@ void TransfertCalcFields(Ligne_Transfert &l)
     else
         l.Difference_Credit.reset();
     l.Status_Text = Texte_Status(l.Status);
-    l.Date_Heure = l.Date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
-        + l.Heure.toString(QStringLiteral("HH:mm:ss"));
+    l.Date_Heure = date_heure(l.Date, l.Heure);
     l.Operateur = Texte_Operateur_Numero(l.Correspondant_Num);
     l.Mode = Texte_Mode(l.Mode_ID);
 

@@ -14,13 +14,17 @@ QString select_de(const QString &table)
 {
     return QStringLiteral(
                "select t.Transfert_ID, t.Mode_ID, t.Correspondant_Num, t.Nom, t.Montant_Transfert, "
-               "t.Message_Transfert, t.User_ID, t.Status, t.Date, t.Heure, t.Ancien_Credit, t.Supplement, "
+               "t.Message_Transfert, t.User_ID, t.Status, to_days(t.Date), time_to_sec(t.Heure), t.Ancien_Credit, t.Supplement, "
                "t.Reponse, t.Nouveau_Credit, t.Choix, t.Operation_Payee, t.DateHeure, t.Depanneur_ID, "
                "c.Nom as client, cn.Client_ID as Client_ID_Recherche from ")
         + table
         + QStringLiteral(" t left join client_numero_table cn on cn.Numero_Tel=t.Correspondant_Num"
                          " left join client_table c on c.Client_ID=cn.Client_ID where t.Transfert_ID<>0");
 }
+
+// Dates and times come as day and second counts, which read faster than their texts:
+// to_days('1970-01-01') is 719528, the Julian day of that date 2440588.
+constexpr qint64 Decalage_Jours = 2440588 - 719528;
 
 struct Index_Nomme
 {
@@ -83,7 +87,7 @@ bool Transfert::Charger(Source source, QString *erreur)
         : select_de(QStringLiteral("transfert_table"));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!q.prepare(sql) || !q.exec()) {
         if (erreur)
             *erreur = q.lastError().text();
         return false;
@@ -103,8 +107,12 @@ bool Transfert::Charger(Source source, QString *erreur)
         l.Message_Transfert = q.value(5).toString();
         l.User_ID = q.value(6).toInt();
         l.Status = q.value(7).toInt();
-        l.Date = q.value(8).toDate();
-        l.Heure = q.value(9).toTime();
+        const QVariant jours = q.value(8);
+        if (!jours.isNull())
+            l.Date = QDate::fromJulianDay(jours.toLongLong() + Decalage_Jours);
+        const QVariant secondes = q.value(9);
+        if (!secondes.isNull())
+            l.Heure = QTime::fromMSecsSinceStartOfDay(int(secondes.toLongLong() % 86400) * 1000);
         const QVariant ancien = q.value(10);
         if (!ancien.isNull())
             l.Ancien_Credit = ancien.toDouble();
