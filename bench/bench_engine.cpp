@@ -1,0 +1,143 @@
+// The engine at full speed: the three simulated devices answer without delay, N transfers are
+// launched at once across the three operators (each with its signal check and balance reading
+// around it), and the clock runs from the first journal row to the last recorded outcome.
+// Prints, for N = 100 and N = 1000: transfers_per_second, sql_statements_per_transfer; then
+// peak_rss_mb.
+
+#include "app/parametres.h"
+#include "engine/execution.h"
+#include "journal/transfert.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+#include "support/simulateur_processus.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+double rss_max_mb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Data statements this connection ran (reads, inserts, updates, deletes).
+qint64 instructions(QSqlDatabase db)
+{
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(db, QStringLiteral("show session status where Variable_name in "
+                                                      "('Com_select', 'Com_insert', 'Com_update', 'Com_delete')"),
+                                   {}, nullptr, &ok);
+    qint64 n = 0;
+    while (ok && q.next())
+        n += q.value(1).toLongLong();
+    return n;
+}
+
+struct Mesure
+{
+    double par_seconde = 0;
+    double sql_par_transfert = 0;
+    bool ok = false;
+};
+
+Mesure mesurer(int n)
+{
+    Mesure m;
+    Serveur_Test::Reinitialiser();
+    QSqlDatabase db = Serveur_Test::Base();
+    Executer_SQL(db, QStringLiteral("insert into client_table (Client_ID, Nom, Credit) values (1, 'Ali', 0)"));
+    Executer_SQL(db, QStringLiteral("insert into client_numero_table values (1, '0770000001'), (1, '0550000001'), (1, '0660000001')"));
+
+    QTemporaryDir dir;
+    Simulateur sim(dir.filePath(QStringLiteral("sim")), {QStringLiteral("--sans-delai")});
+    if (!sim.Demarrer() || !sim.Commander(QStringLiteral("tous.delai_ms=0"))
+        || !sim.Commander(QStringLiteral("tous.solde=100000000"))) {
+        std::fprintf(stderr, "bench_engine: simulator did not start\n");
+        return m;
+    }
+
+    Parametres_Globaux p;
+    p.Djezzy_.Pin = QStringLiteral("00000");
+    p.Ooredoo_.Pin = QStringLiteral("0000");
+    p.Mobilis_.Pin = QStringLiteral("00000");
+    Construire_Requettes(p);
+    Durees_Moteur d;
+    d.Attente = 5000;
+    d.Attente_Credit = 5000;
+    d.Ping = 5000;
+
+    Transfert journal(db);
+    journal.Charger(Transfert::Source_Journal);
+    Interface_Utilisateur silence;
+    Execution exe(p, db, &journal, &silence, dir.path(), d);
+    for (Operateur op : Tous_Les_Operateurs)
+        exe.Liaison_De(op).Port().Definir_ComNumber(int(op), sim.Lien(Nom_Operateur(op).toLower()));
+
+    int termines = 0;
+    QObject::connect(&exe, &Execution::Operation_Terminee, [&termines](int) { ++termines; });
+    const QStringList numeros = {QStringLiteral("0770000001"), QStringLiteral("0550000001"), QStringLiteral("0660000001")};
+
+    const qint64 avant = instructions(db);
+    QElapsedTimer chrono;
+    chrono.start();
+    for (int i = 0; i < n; ++i)
+        exe.Lancer_Operation(1, 1, QString(), numeros.at(i % 3), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    const auto repos = [&exe] {
+        for (Operateur op : Tous_Les_Operateurs)
+            if (exe.Etat_Port(op) != 0 || exe.Liaison_De(op).Port_Occupe || !exe.File(op).empty())
+                return false;
+        return true;
+    };
+    QElapsedTimer limite;
+    limite.start();
+    while (termines < n && limite.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const double secondes = chrono.nsecsElapsed() / 1e9;
+    while (!repos() && limite.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const qint64 apres = instructions(db);
+
+    const int reussis = Valeur_SQL(db, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
+    if (termines != n || reussis != n) {
+        std::fprintf(stderr, "bench_engine: %d of %d transfers ended, %d succeeded\n", termines, n, reussis);
+        return m;
+    }
+    m.par_seconde = n / secondes;
+    m.sql_par_transfert = double(apres - avant) / n;
+    m.ok = true;
+    sim.Arreter();
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    for (int n : {100, 1000}) {
+        const Mesure m = mesurer(n);
+        if (!m.ok)
+            return 1;
+        std::printf("transfers_per_second_%d: %.1f\n", n, m.par_seconde);
+        std::printf("sql_statements_per_transfer_%d: %.2f\n", n, m.sql_par_transfert);
+        if (n == 1000) {
+            std::printf("transfers_per_second: %.1f\n", m.par_seconde);
+            std::printf("sql_statements_per_transfer: %.2f\n", m.sql_par_transfert);
+        }
+        std::fflush(stdout);
+    }
+    std::printf("peak_rss_mb: %.1f\n", rss_max_mb());
+    return 0;
+}
