@@ -4,6 +4,7 @@
 #include "engine/regles_consultation.h"
 #include "engine/regles_flexy.h"
 #include "engine/requetes.h"
+#include "engine/sons.h"
 #include "journal/transfert.h"
 #include "modem/garde_commande.h"
 #include "modem/ussd.h"
@@ -47,6 +48,8 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
     if (!m_ui)
         m_ui = &silence;
     m_liaisons.Definir_Pins(parametres);
+    // The outcome sounds the main window plays; a shop's own files are left alone.
+    Installer_Sons(m_dossier);
 
     for (Operateur op : Tous_Les_Operateurs) {
         Etat_Operateur &e = etat(op);
