@@ -33,9 +33,9 @@ SIM_PID=
 cleanup() { [[ -n $SIM_PID ]] && kill "$SIM_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 
-if [[ -x $BUILD/modem-sim && -f $ROOT/tools/demo-sim.sh ]]; then
+if [[ -x $BUILD/modem-sim ]]; then
   # shellcheck source=/dev/null
-  source "$ROOT/tools/demo-sim.sh"
+  source "$ROOT/tools/modem-sim/demo-sim.sh"
 fi
 
 echo "Préparation de la base de données de démonstration (port $DEMO_PORT)..."
