@@ -14,7 +14,9 @@
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -94,6 +96,11 @@ private Q_SLOTS:
     void sansReponseAvantConfirmation();
     void sansReponseApresConfirmation();
     void menuMobilisSansChiffre();
+    void succesSansConfirmation_data();
+    void succesSansConfirmation();
+    void silenceConsultation_data();
+    void silenceConsultation();
+    void delaiCreditSansChevauchement();
     void lectureCredit_data();
     void lectureCredit();
     void erreursCredit();
@@ -104,6 +111,9 @@ private Q_SLOTS:
     void premiereLectureEtPeriodique();
 
 private:
+    // Plays a device on the pty until the engine is idle: each command line written by the
+    // engine gets the reply the table gives for the first key it contains ("" = silence).
+    bool jouer_appareil(Pty_Test &pty, const QList<QPair<QByteArray, QByteArray>> &reponses, int ms);
     void demarrer(const QStringList &reglages = {}, bool avec_simulateur = true);
     bool repos();
     int statut(int id);
@@ -457,6 +467,119 @@ void TestExecution::menuMobilisSansChiffre()
     QCOMPARE(message_bd(t), QStringLiteral("VOULEZ-VOUS CONFIRMER OU ANNULER LE TRANSFERT"));
     QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
     QVERIFY(!pty.Lire().contains("\"1\""));
+}
+
+bool TestExecution::jouer_appareil(Pty_Test &pty, const QList<QPair<QByteArray, QByteArray>> &reponses, int ms)
+{
+    QByteArray recu;
+    QElapsedTimer chrono;
+    chrono.start();
+    while (chrono.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        recu += pty.Lire();
+        qsizetype fin;
+        while ((fin = recu.indexOf("\r\n")) >= 0) {
+            const QByteArray ligne = recu.left(fin);
+            recu.remove(0, fin + 2);
+            for (const auto &r : reponses) {
+                if (ligne.contains(r.first)) {
+                    if (!r.second.isEmpty())
+                        pty.Ecrire(r.second);
+                    break;
+                }
+            }
+        }
+        if (repos())
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
+}
+
+void TestExecution::succesSansConfirmation_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<int>("statut_attendu");
+    QTest::addColumn<double>("dette_attendue");
+    QTest::newRow("delivered without a menu") << QByteArray("1000 DA transfere de votre compte vers le 0770123456") << 2 << 1000.0;
+    QTest::newRow("in progress without a menu") << QByteArray("Votre demande est en cours de traitement") << 2 << 1000.0;
+    QTest::newRow("cancelled by the network") << QByteArray("Votre operation est annulee") << 3 << 0.0;
+}
+
+// A result as the first reply: the transfer is done (status 2, so a relaunch cannot send it
+// twice); a cancellation notice is not a delivery.
+void TestExecution::succesSansConfirmation()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(int, statut_attendu);
+    QFETCH(double, dette_attendue);
+    Pty_Test pty;
+    QVERIFY(pty.Ouvert());
+    demarrer({}, false);
+    m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(jouer_appareil(pty, {{"*760*", "\r\nOK\r\n\r\n+CUSD: 0,\"" + reponse + "\",15\r\n"}}, 10000));
+    QCOMPARE(statut(t), statut_attendu);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, statut_attendu);
+    QCOMPARE(message_bd(t), QString::fromLatin1(reponse.toUpper()));
+    QCOMPARE(dette(), dette_attendue);
+}
+
+void TestExecution::silenceConsultation_data()
+{
+    QTest::addColumn<Operateur>("op");
+    QTest::addColumn<QByteArray>("silence");
+    QTest::newRow("Djezzy *700#") << Djezzy << QByteArray("*700#");
+    QTest::newRow("Djezzy AT+CSQ") << Djezzy << QByteArray("AT+CSQ");
+    QTest::newRow("Djezzy AT+CBC") << Djezzy << QByteArray("AT+CBC");
+    QTest::newRow("Mobilis menu answer") << Mobilis << QByteArray("\"1\"");
+}
+
+// Every step of a reading that waits for the device ends after the no-answer time.
+void TestExecution::silenceConsultation()
+{
+    QFETCH(Operateur, op);
+    QFETCH(QByteArray, silence);
+    m_d.Attente_Credit = 300;
+    Pty_Test pty;
+    QVERIFY(pty.Ouvert());
+    demarrer({}, false);
+    m_exe->Liaison_De(op).Port().Definir_ComNumber(int(op), pty.Chemin());
+    QList<QPair<QByteArray, QByteArray>> reponses = {
+        {silence, QByteArray()},
+        {"*766#", "\r\nOK\r\n\r\n+CUSD: 0,\"Votre solde est 900 DA\",15\r\n"},
+        {"*632*", "\r\nOK\r\n\r\n+CUSD: 1,\"Mon compte. 1: Consulter 2: Forfaits\",15\r\n"},
+        {"*700#", "\r\nOK\r\n\r\n+CUSD: 0,\"MAX NUMBER 300\",15\r\n"},
+        {"AT+CSQ", "\r\n+CSQ: 20,99\r\n\r\nOK\r\n"},
+        {"AT+CBC", "\r\n+CBC: 0,70\r\n\r\nOK\r\n"},
+    };
+    QVERIFY(m_exe->Demander_Credit(op));
+    QVERIFY(jouer_appareil(pty, reponses, 10000));
+    if (op == Djezzy)
+        QCOMPARE(m_ui.credit[op], QStringLiteral("Crédit total: 900 DA"));
+    else
+        QVERIFY(!m_ui.credit.contains(op)); // the menu was never answered: no figure
+    // The link is free again: a new reading starts.
+    QVERIFY(m_exe->Demander_Credit(op));
+}
+
+// A balance request that meets silence resets the port and asks again; meanwhile the queued
+// transfer waits its turn.
+void TestExecution::delaiCreditSansChevauchement()
+{
+    m_d.Attente_Credit = 300;
+    m_d.Attente = 300;
+    demarrer({QStringLiteral("djezzy.panne=ok_sans_rapport")});
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QStringList requetes;
+    for (const QString &c : m_sim->Commandes(QStringLiteral("djezzy")))
+        if (c.startsWith(QLatin1String("AT+CUSD=1,")))
+            requetes << (c.contains(QLatin1String("*766#")) ? QStringLiteral("B") : QStringLiteral("T"));
+    QCOMPARE(requetes.join(QString()), QStringLiteral("BBBBTBBBB"));
+    QCOMPARE(statut(t), 3);
+    QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Problème de réseau"));
 }
 
 void TestExecution::lectureCredit_data()
