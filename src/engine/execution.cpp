@@ -1049,8 +1049,11 @@ void Execution::sans_reponse_ping(Operateur op)
 void Execution::liaison_reinitialisee(Operateur op)
 {
     Etat_Operateur &e = etat(op);
-    e.attente_timer.stop();
-    e.etape = Etape::Aucune;
+    // A link reset during a dialogue ends it as if the operator had not answered.
+    if (e.etape != Etape::Aucune) {
+        sans_reponse(op);
+        return;
+    }
     fin_consultation(op, false, QString());
 }
 
