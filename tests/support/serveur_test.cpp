@@ -334,3 +334,14 @@ void Serveur_Test::Reinitialiser()
     empreinteCreation() = empreinteSchema(db);
     ecrireParametres(Etat::instance().dossier(), Etat::instance().port());
 }
+
+void Serveur_Test::Pointer_Dossier_Client(const QString &dossier)
+{
+    const Parametres_Globaux p = Parametres();
+    IniFile ini(dossier, QStringLiteral("Parametre_Gros.ini"));
+    ini.writeBool(QStringLiteral("Parametres"), QStringLiteral("Le_Poste_Est_Serveur"), false);
+    ini.writeString(QStringLiteral("Parametres"), QStringLiteral("Server_Adress"), QStringLiteral("127.0.0.1"));
+    ini.writeInt(QStringLiteral("Base"), QStringLiteral("Port"), p.Base.Port);
+    ini.writeString(QStringLiteral("Base"), QStringLiteral("User"), p.Base.User);
+    ini.writeString(QStringLiteral("Base"), QStringLiteral("Password"), p.Base.Password);
+}

@@ -30,4 +30,7 @@ public:
     static QStringList Options_Rapides();
     // A port nobody listens on now.
     static int Port_Libre();
+    // Makes dossier a client station of the test server: its Parametre_Gros.ini names the
+    // server's address, port and account, so a Programme started there logs in to it.
+    static void Pointer_Dossier_Client(const QString &dossier);
 };

@@ -34,13 +34,7 @@ class TestLogin : public QObject
     // A program folder whose connection settings point at the test server.
     std::unique_ptr<Programme> programme(QTemporaryDir &dir)
     {
-        const Parametres_Globaux p = Serveur_Test::Parametres();
-        IniFile ini(dir.path(), "Parametre_Gros.ini");
-        ini.writeBool("Parametres", "Le_Poste_Est_Serveur", false);
-        ini.writeString("Parametres", "Server_Adress", "127.0.0.1");
-        ini.writeInt("Base", "Port", p.Base.Port);
-        ini.writeString("Base", "User", p.Base.User);
-        ini.writeString("Base", "Password", p.Base.Password);
+        Serveur_Test::Pointer_Dossier_Client(dir.path());
         auto prog = std::make_unique<Programme>(dir.path(), "login_test");
         prog->Utiliser_Hachage_Minimal();
         prog->Lire_Parametres_Demarrage();
