@@ -109,6 +109,7 @@ private Q_SLOTS:
     void rangeeDejaFaite();
     void smsActivation();
     void premiereLectureEtPeriodique();
+    void deconnexionApresOperation();
 
 private:
     // Plays a device on the pty until the engine is idle: each command line written by the
@@ -723,6 +724,23 @@ void TestExecution::premiereLectureEtPeriodique()
     m_p.Nbr_Minutes_Consultation_Credit = 0;
     m_exe->Appliquer_Periode_Consultation();
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
+}
+
+// With Decon_Apr_Oper the port closes after the reading that empties the queue, and opens
+// again on the next command.
+void TestExecution::deconnexionApresOperation()
+{
+    m_p.Decon_Apr_Oper = true;
+    demarrer();
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Ooredoo), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QCOMPARE(statut(t), 2);
+    QVERIFY(!m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
+    QVERIFY(m_exe->Demander_Credit(Ooredoo));
+    QVERIFY(m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+    QVERIFY(!m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
+    QCOMPARE(m_sim->Commandes(QStringLiteral("ooredoo")).filter(QStringLiteral("*200*")).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestExecution)
