@@ -11,7 +11,9 @@
 #include "journal/ui/korvane_form.h"
 #include "journal/ui/panneau_operateur.h"
 #include "storage/sql.h"
+#include "support/repondeur_modal.h"
 #include "support/serveur_test.h"
+#include "support/simulateur_processus.h"
 #include "users/utilisateurs.h"
 
 #include <QApplication>
@@ -31,59 +33,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Answers the next message boxes in turn with the buttons given, and keeps their texts.
-struct Reponse
-{
-    QStringList textes;
-    bool vue = false;
-    QString texte;
-};
-
-// Answerers still waiting; a test's leftovers must not answer the next test's boxes.
-QList<QPointer<QTimer>> &minuteries()
-{
-    static QList<QPointer<QTimer>> liste;
-    return liste;
-}
-
-std::shared_ptr<Reponse> repondre(QList<QMessageBox::StandardButton> boutons)
-{
-    auto r = std::make_shared<Reponse>();
-    auto *minuterie = new QTimer;
-    minuteries() << minuterie;
-    minuterie->setInterval(5);
-    auto essais = std::make_shared<int>(0);
-    auto restants = std::make_shared<QList<QMessageBox::StandardButton>>(boutons);
-    QObject::connect(minuterie, &QTimer::timeout, [=] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *boite = qobject_cast<QMessageBox *>(w);
-            if (!boite || !boite->isVisible() || boite->property("repondue").toBool())
-                continue;
-            boite->setProperty("repondue", true);
-            r->texte = boite->text();
-            r->textes << boite->text();
-            r->vue = true;
-            const QMessageBox::StandardButton bouton = restants->takeFirst();
-            if (QAbstractButton *b = boite->button(bouton))
-                b->click();
-            else
-                boite->done(bouton);
-            if (restants->isEmpty())
-                minuterie->deleteLater();
-            return;
-        }
-        if (++*essais > 400)
-            minuterie->deleteLater();
-    });
-    minuterie->start();
-    return r;
-}
-
-std::shared_ptr<Reponse> repondre(QMessageBox::StandardButton bouton)
-{
-    return repondre(QList<QMessageBox::StandardButton>{bouton});
-}
 
 QSqlDatabase db()
 {
@@ -150,7 +99,7 @@ struct Session
     std::unique_ptr<Execution> moteur;
     int fins = 0;
 
-    explicit Session(bool admin = true, bool masquer = false)
+    explicit Session(bool admin = true, bool masquer = false, int afficherCredits = 50)
     {
         const Parametres_Globaux p = Serveur_Test::Parametres();
         IniFile ini(dossier.path(), "Parametre_Gros.ini");
@@ -167,10 +116,11 @@ struct Session
         Creer_Utilisateur(programme->Base(), "Karim", "KARIM", "pw", admin, &erreur, Cout_Hachage::Minimal);
         if (programme->Valider_Login("KARIM", "pw", &erreur) != Resultat_Login::Accepte)
             qWarning() << "login" << erreur;
+        programme->Entrer_Et_Commencer("KARIM");
         programme->Parametres().Masquer_Les_Credits = masquer;
         programme->Parametres().Jouer_Sons = false;
         Durees_Fenetre durees;
-        durees.Afficher_Credits = 50;
+        durees.Afficher_Credits = afficherCredits;
         durees.Alerte_Credit = 10;
         fenetre = std::make_unique<TKorvane_Form>(*programme, [this] { ++fins; }, nullptr, durees);
         moteur = std::make_unique<Execution>(programme->Parametres(), programme->Base(), &fenetre->Journal(),
@@ -211,6 +161,23 @@ struct Session
         QTRY_VERIFY(fenetre->Menu_Grille->isVisible());
         fenetre->Menu_Grille->hide();
     }
+    // The simulated devices on the three links, answering at once.
+    std::unique_ptr<Simulateur> brancher()
+    {
+        auto sim = std::make_unique<Simulateur>(dossier.filePath("sim"));
+        if (!sim->Demarrer() || !sim->Commander("tous.delai_ms=10"))
+            return nullptr;
+        for (Operateur op : Tous_Les_Operateurs)
+            moteur->Liaison_De(op).Port().Definir_ComNumber(int(op), sim->Lien(Nom_Operateur(op).toLower()));
+        return sim;
+    }
+    bool repos()
+    {
+        for (Operateur op : Tous_Les_Operateurs)
+            if (moteur->Etat_Port(op) != 0 || moteur->Liaison_De(op).Port_Occupe || !moteur->File(op).empty())
+                return false;
+        return true;
+    }
     void touche(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *cible = nullptr)
     {
         QTest::keyClick(cible ? cible : &grille(), Qt::Key(key), mods);
@@ -225,12 +192,6 @@ class TestMainWindow : public QObject
 
 private Q_SLOTS:
     void init() { Serveur_Test::Reinitialiser(); }
-    void cleanup()
-    {
-        for (const QPointer<QTimer> &t : std::as_const(minuteries()))
-            delete t.data();
-        minuteries().clear();
-    }
 
     void calculatedFieldsAndColours_data()
     {
@@ -353,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QString("Montant"));
         QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QString("Numéro"));
         QCOMPARE(m->index(0, 4).data().toString(), QString("100 DA"));
-        QCOMPARE(m->index(0, 5).data().toString(), QString("0550000001"));
+        QCOMPARE(m->index(0, 5).data().toString(), QString("05 50 00 00 01"));
         QVERIFY(m->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
         QCOMPARE(apres->sectionSize(3), 140);
         QCOMPARE(apres->sectionSize(0), 30);
@@ -481,19 +442,19 @@ private Q_SLOTS:
         s.ouvrirMenu(id);
         QVERIFY(s.fenetre->Supprimer_Action->isEnabled());
 
-        auto non = repondre(QMessageBox::No);
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::No;
         s.fenetre->Supprimer_Action->trigger();
-        QVERIFY(non->vue);
-        QCOMPARE(non->texte, QString("Voulez vous vraiment supprimer cette opération ?"));
+        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment supprimer cette opération ?"});
         QVERIFY(s.rangee(id) >= 0);
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
 
         // Ctrl+Delete in the grid does the same as the menu entry.
         s.choisir(id);
         s.grille().setFocus();
-        auto oui = repondre(QMessageBox::Yes);
+        r.Boutons << QMessageBox::Yes;
         s.touche(Qt::Key_Delete, Qt::ControlModifier);
-        QVERIFY(oui->vue);
+        QCOMPARE(r.Textes.size(), 2);
         QCOMPARE(s.rangee(id), -1);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 0);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_archive_table WHERE Transfert_ID=?", {id}).toInt(), 0);
@@ -509,9 +470,10 @@ private Q_SLOTS:
         Session s;
 
         s.ouvrirMenu(passager);
-        auto r = repondre(QMessageBox::Yes);
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::Yes;
         s.fenetre->Payee_Action->trigger();
-        QCOMPARE(r->texte, QString("Voulez vous vraiment enregistrer cette opération au montant de 250 DA Pour le client "
+        QCOMPARE(r.Textes.last(), QString("Voulez vous vraiment enregistrer cette opération au montant de 250 DA Pour le client "
                                    "PASSAGER comme payé?"));
         QCOMPARE(Valeur_SQL(db(), "SELECT Operation_Payee FROM transfert_table WHERE Transfert_ID=?", {passager}).toInt(), 1);
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
@@ -519,15 +481,15 @@ private Q_SLOTS:
 
         s.ouvrirMenu(chez_ali);
         QVERIFY(s.fenetre->Payee_Action->isVisible());
-        r = repondre(QMessageBox::Yes);
+        r.Boutons << QMessageBox::Yes;
         s.fenetre->Payee_Action->trigger();
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
         s.ouvrirMenu(chez_ali);
         QVERIFY(!s.fenetre->Payee_Action->isVisible());
         QVERIFY(s.fenetre->Non_Payee_Action->isVisible());
-        r = repondre(QMessageBox::Yes);
+        r.Boutons << QMessageBox::Yes;
         s.fenetre->Non_Payee_Action->trigger();
-        QCOMPARE(r->texte, QString("Voulez vous vraiment enregistrer cette opération comme non payé?"));
+        QCOMPARE(r.Textes.last(), QString("Voulez vous vraiment enregistrer cette opération comme non payé?"));
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
         QCOMPARE(Valeur_SQL(db(), "SELECT Operation_Payee FROM transfert_table WHERE Transfert_ID=?", {chez_ali}).toInt(), 0);
 
@@ -535,7 +497,7 @@ private Q_SLOTS:
         Executer_SQL(db(), "UPDATE transfert_table SET Operation_Payee=1 WHERE Transfert_ID=?", {chez_ali});
         Executer_SQL(db(), "UPDATE client_table SET Credit=Credit-400 WHERE Client_ID=?", {ali});
         s.ouvrirMenu(chez_ali);
-        r = repondre(QMessageBox::Yes);
+        r.Boutons << QMessageBox::Yes;
         s.fenetre->Payee_Action->trigger();
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
         QCOMPARE(s.fenetre->Journal().Ligne_Par_ID(chez_ali)->Payee(), true);
@@ -550,12 +512,71 @@ private Q_SLOTS:
         Session s;
         s.ouvrirMenu(id);
         QVERIFY(s.fenetre->Relancer_Action->isEnabled());
-        auto r = repondre({QMessageBox::Yes, QMessageBox::Ok});
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
         s.fenetre->Relancer_Action->trigger();
-        QCOMPARE(r->textes, QStringList({"Voulez vous vraiment relancer cette opération ?",
+        QCOMPARE(r.Textes, QStringList({"Voulez vous vraiment relancer cette opération ?",
                                          "L'équipement de \"Djezzy\" n'est pas branché!"}));
         QVERIFY(s.rangee(id) >= 0);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
+    }
+
+    void relaunchReplacesTheFailedRowByANewOperation()
+    {
+        const int ali = client("ALI", "0550000001", 1000);
+        Ligne l("0550000001", 300, 3);
+        const int ancien = operation(l);
+        Session s;
+        auto sim = s.brancher();
+        QVERIFY(sim);
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000); // the first readings are over
+        s.ouvrirMenu(ancien);
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::Yes;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment relancer cette opération ?"});
+        QCOMPARE(s.rangee(ancien), -1);
+        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {ancien}).toInt(), 0);
+        const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
+        QVERIFY(nouveau > ancien);
+        const Ligne_Transfert *ligne = s.fenetre->Journal().Ligne_Par_ID(nouveau);
+        QVERIFY(ligne);
+        QCOMPARE(ligne->Correspondant_Num, QString("0550000001"));
+        QCOMPARE(ligne->Montant_Transfert, 300.0);
+        QCOMPARE(ligne->Nom_Calcule, QString("ALI"));
+        QCOMPARE(s.rangee(nouveau), 0);
+        // The new operation goes through and charges the customer as any transfer does.
+        QTRY_COMPARE_WITH_TIMEOUT(Valeur_SQL(db(), "SELECT Status FROM transfert_table WHERE Transfert_ID=?", {nouveau})
+                                      .toInt(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dette("client_table", "Client_ID", ali), 1300.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
+        QCOMPARE(s.cellule(s.rangee(nouveau), "Status_Calcule"), QString("Succès"));
+        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
+    }
+
+    void hiddenBalancesShowTheirFiguresOnDemand()
+    {
+        Session s(true, true, 600000);
+        auto sim = s.brancher();
+        QVERIFY(sim);
+        QVERIFY(sim->Commander("djezzy.solde=150000"));
+        QVERIFY(sim->Commander("djezzy.bonus=500"));
+        TKorvane_Form &f = *s.fenetre;
+        s.moteur->Envoyer_Requette_CSCS_GSM_A_Tous();
+        QTRY_VERIFY_WITH_TIMEOUT(s.moteur->Credit(Djezzy) != 0 && s.repos(), 10000);
+        f.Afficher_Soldes();
+        QCOMPARE(f.Panneau(Djezzy)->Credit_Label->text(), QString("Crédit total: Masqué"));
+        QCOMPARE(f.Panneau(Djezzy)->Bonus_Label->text(), QString("Bonus: Masqué"));
+        f.Afficher_Credits_Button->click();
+        QCOMPARE(f.Panneau(Djezzy)->Credit_Label->text(), QString("Crédit total: 150 000 DA"));
+        QCOMPARE(f.Panneau(Djezzy)->Bonus_Label->text(), QString("Bonus: 500 DA"));
+        // A reading during the display shows its figure too; the display ends by itself.
+        QVERIFY(s.moteur->Demander_Credit(Djezzy));
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
+        QCOMPARE(f.Panneau(Djezzy)->Credit_Label->text(), QString("Crédit total: 150 000 DA"));
+        f.Afficher_Credits_Timer.start(1);
+        QTRY_COMPARE(f.Panneau(Djezzy)->Credit_Label->text(), QString("Crédit total: Masqué"));
+        QCOMPARE(f.Recap_Label->text(), QString("Opérations: Masqué"));
     }
 
     void dayRecapFromJournalAndArchive()
@@ -741,16 +762,23 @@ private Q_SLOTS:
         s.touche(Qt::Key_Escape);
         QVERIFY(s.moteur->Annulation_Demandee());
 
-        // F4: the detail window on the current row.
+        // F4: the detail window on the current row; Enter in the message box closes it.
         s.choisir(id);
-        QTimer::singleShot(0, [&] {
-            QVERIFY(f.Detail_Form->isVisible());
-            QCOMPARE(f.Detail_Form->Valeurs.at(4)->text(), QString("1 234 DA"));
-            QCOMPARE(f.Detail_Form->Valeurs.at(0)->text(), QString("Karim"));
-            QCOMPARE(f.Detail_Form->Message_Memo->toPlainText(), QString("MSG"));
-            QTest::keyClick(f.Detail_Form->Message_Memo, Qt::Key_Return);
+        Repondeur_Modal r;
+        QStringList vus;
+        r.Pour("Detail_Operation_Form", [&](QDialog *d) {
+            auto *detail = static_cast<TDetail_Operation_Form *>(d);
+            for (QLabel *v : detail->Valeurs)
+                vus << v->text();
+            vus << detail->Message_Memo->toPlainText();
+            QTest::keyClick(detail->Message_Memo, Qt::Key_Return);
         });
         s.touche(Qt::Key_F4);
+        QCOMPARE(vus.value(0), QString("Karim"));
+        QCOMPARE(vus.value(3), QString("05 50 00 00 01"));
+        QCOMPARE(vus.value(4), QString("1 234 DA"));
+        QCOMPARE(vus.value(11), QString("MSG"));
+        QVERIFY(r.Inattendues.isEmpty());
         QVERIFY(!f.Detail_Form->isVisible());
     }
 
@@ -781,12 +809,13 @@ private Q_SLOTS:
     void closingAsksFirst()
     {
         Session s;
-        auto non = repondre(QMessageBox::No);
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::No;
         s.fenetre->close();
-        QCOMPARE(non->texte, QString("Voulez vous vraiment quitter le logiciel ?"));
+        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment quitter le logiciel ?"});
         QVERIFY(s.fenetre->isVisible());
         QCOMPARE(s.fins, 0);
-        auto oui = repondre(QMessageBox::Yes);
+        r.Boutons << QMessageBox::Yes;
         s.fenetre->Quitter_Action->trigger();
         QVERIFY(!s.fenetre->isVisible());
         QCOMPARE(s.fins, 1);

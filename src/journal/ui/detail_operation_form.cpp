@@ -1,6 +1,7 @@
 #include "journal/ui/detail_operation_form.h"
 
 #include "journal/ligne_transfert.h"
+#include "journal/ui/grille_journal.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -65,7 +66,7 @@ void TDetail_Operation_Form::Afficher_Ligne(const Ligne_Transfert &l)
     const QStringList textes{l.Nom_Du_User_Calcule,
                              l.Mode_Calcule,
                              l.Nom_Calcule,
-                             l.Correspondant_Num,
+                             Numero_Affiche(l.Correspondant_Num),
                              Formater_Montant_Journal(l.Montant_Transfert),
                              l.Date_Heure_Calcule,
                              montant(l.Ancien_Credit),

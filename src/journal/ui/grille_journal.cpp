@@ -116,7 +116,18 @@ QVariant Colonnes_Journal::data(const QModelIndex &index, int role) const
         const QColor &couleur = role == Qt::BackgroundRole ? c.fond : c.texte;
         return couleur.isValid() ? QVariant(couleur) : QVariant();
     }
+    if (role == Qt::DisplayRole && index.isValid()
+        && Colonnes().at(index.column()).Champ == QLatin1String("Correspondant_Num"))
+        return Numero_Affiche(Colonnes_Grille::data(index, role).toString());
     return Colonnes_Grille::data(index, role);
+}
+
+QString Numero_Affiche(const QString &numero)
+{
+    if (numero.size() != 10)
+        return numero;
+    return numero.mid(0, 2) + QLatin1Char(' ') + numero.mid(2, 2) + QLatin1Char(' ') + numero.mid(4, 2)
+        + QLatin1Char(' ') + numero.mid(6, 2) + QLatin1Char(' ') + numero.mid(8, 2);
 }
 
 QVector<Colonne_Grille> Colonnes_Journal::Conception()
@@ -145,9 +156,12 @@ Grille_Journal::Grille_Journal(Transfert &modele, const QString &dossierProgramm
     setObjectName(QStringLiteral("Main_DBG_Gros"));
     m_colonnes.setSourceModel(&m_modele);
     m_colonnes.Definir_Colonnes(Colonnes_Journal::Conception());
+    // A narrow face where the system has one: the columns are sized for it.
     QFont cellules = font();
+    cellules.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
+                          QStringLiteral("DejaVu Sans Condensed"), cellules.family()});
     cellules.setPixelSize(15);
-    QFont titres = font();
+    QFont titres = cellules;
     titres.setPixelSize(11);
     titres.setBold(true);
     m_colonnes.Definir_Polices(cellules, titres);

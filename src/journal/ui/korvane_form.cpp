@@ -535,7 +535,7 @@ void TKorvane_Form::Afficher_Credit(Operateur op, const QString &texte)
 {
     if (Panneau_Operateur *p = Panneau(op)) {
         // A reading arriving during an on-demand display shows its figure, not the mask.
-        if (m_affichageALaDemande && texte == QLatin1String("Crédit total: Masqué") && m_moteur)
+        if (m_affichageALaDemande && texte == QStringLiteral("Crédit total: Masqué") && m_moteur)
             p->Credit_Label->setText(QStringLiteral("Crédit total: ") + Formater_Montant_Credit(m_moteur->Credit(op))
                                      + QStringLiteral(" DA"));
         else
@@ -546,7 +546,7 @@ void TKorvane_Form::Afficher_Credit(Operateur op, const QString &texte)
 void TKorvane_Form::Afficher_Bonus(Operateur op, const QString &texte)
 {
     if (Panneau_Operateur *p = Panneau(op)) {
-        if (m_affichageALaDemande && texte == QLatin1String("Bonus: Masqué") && m_moteur)
+        if (m_affichageALaDemande && texte == QStringLiteral("Bonus: Masqué") && m_moteur)
             p->Bonus_Label->setText(QStringLiteral("Bonus: ") + Formater_Montant_Credit(m_moteur->Bonus(op))
                                     + QStringLiteral(" DA"));
         else

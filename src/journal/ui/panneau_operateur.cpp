@@ -119,7 +119,7 @@ Panneau_Operateur::Panneau_Operateur(Operateur op, QWidget *parent) : QFrame(par
     Batterie->setRange(0, 100);
     Batterie->setValue(0);
     Batterie->setTextVisible(false);
-    Batterie->setFixedSize(16, 85);
+    Batterie->setFixedSize(16, 80);
     Batterie->setToolTip(QStringLiteral("Batterie"));
     Batterie->setStyleSheet(QStringLiteral("QProgressBar { border:1px solid #555; border-radius:2px; background:#eee; }"
                                            " QProgressBar::chunk { background:#2d9c3c; }"));
@@ -129,6 +129,9 @@ Panneau_Operateur::Panneau_Operateur(Operateur op, QWidget *parent) : QFrame(par
     En_Charge_Image->setFixedSize(16, 16);
     En_Charge_Image->setToolTip(QStringLiteral("En charge"));
     En_Charge_Image->hide();
+    QSizePolicy garde = En_Charge_Image->sizePolicy();
+    garde.setRetainSizeWhenHidden(true); // the gauge does not jump when the mark comes and goes
+    En_Charge_Image->setSizePolicy(garde);
 
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
@@ -138,10 +141,17 @@ Panneau_Operateur::Panneau_Operateur(Operateur op, QWidget *parent) : QFrame(par
     textes->addWidget(Alerte_Credit_Label);
     textes->addStretch();
 
+    Batterie_Label = new QLabel(QStringLiteral("0 %"), this);
+    Batterie_Label->setObjectName(QStringLiteral("Batterie_%1_Label").arg(nom));
+    Batterie_Label->setStyleSheet(QStringLiteral("font-size:11px; color:#333;"));
+    Batterie_Label->setAlignment(Qt::AlignHCenter);
+    Batterie_Label->setFixedWidth(38);
+
     auto *batterie = new QVBoxLayout;
     batterie->setSpacing(2);
     batterie->addWidget(En_Charge_Image, 0, Qt::AlignHCenter);
     batterie->addWidget(Batterie, 0, Qt::AlignHCenter);
+    batterie->addWidget(Batterie_Label, 0, Qt::AlignHCenter);
     batterie->addStretch();
 
     auto *corps = new QHBoxLayout;
@@ -181,6 +191,7 @@ void Panneau_Operateur::Afficher_Niveau_Batterie(int niveau, bool en_charge)
 {
     Batterie->setValue(Niveau_Batterie_Borne(niveau));
     Batterie->setToolTip(QStringLiteral("Batterie: %1 %").arg(Niveau_Batterie_Borne(niveau)));
+    Batterie_Label->setText(QStringLiteral("%1 %").arg(Niveau_Batterie_Borne(niveau)));
     En_Charge_Image->setVisible(en_charge);
 }
 

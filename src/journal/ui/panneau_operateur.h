@@ -30,6 +30,7 @@ public:
     QLabel *Alerte_Credit_Label = nullptr;
     QProgressBar *Batterie = nullptr;
     QLabel *En_Charge_Image = nullptr;
+    QLabel *Batterie_Label = nullptr;  // the percent under the gauge
     QVector<QFrame *> Barres_Signal;    // bar 1 (bottom) to bar 10 (top)
     QToolButton *Entete_Button = nullptr; // Mobilis only: the distributor menu
     QMenu *Entete_Menu = nullptr;
