@@ -3,6 +3,7 @@
 #include "app/processus.h"
 #include "app/programme.h"
 #include "engine/execution.h"
+#include "engine/ui/execution_form.h"
 #include "journal/ui/korvane_form.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QShortcut>
 
 Application_Korvane::Application_Korvane(const QString &dossierProgramme)
     : m_programme(std::make_unique<Programme>(dossierProgramme))
@@ -56,6 +58,14 @@ void Application_Korvane::Ouvrir_Session()
     m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), &m_main->Journal(),
                                            m_main.get(), m_programme->Dossier());
     m_main->Attacher_Moteur(m_moteur.get());
+    // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
+    auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
+    connect(vue_moteur, &QShortcut::activated, this, [this] {
+        if (!m_vue_moteur)
+            m_vue_moteur = new TExecution_Form(m_moteur.get(), m_programme->Session().User_ID);
+        m_vue_moteur->show();
+        m_vue_moteur->raise();
+    });
     m_main->showMaximized();
     m_moteur->Les_Liaisons().Affecter_les_ComNumber(m_main.get());
     m_moteur->Envoyer_Requette_CSCS_GSM_A_Tous();

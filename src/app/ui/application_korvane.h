@@ -5,6 +5,7 @@
 // windows into Ouvrir_Session().
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -13,6 +14,7 @@ class Programme;
 class TLogin_Form;
 class TKorvane_Form;
 class Execution;
+class TExecution_Form;
 
 class Application_Korvane : public QObject
 {
@@ -37,5 +39,6 @@ private:
     std::unique_ptr<TLogin_Form> m_login;
     std::unique_ptr<TKorvane_Form> m_main;
     std::unique_ptr<Execution> m_moteur; // after the window: it holds the window's journal copy
+    QPointer<TExecution_Form> m_vue_moteur; // deletes itself with the engine
     bool m_termine = false;
 };

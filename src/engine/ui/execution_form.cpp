@@ -98,6 +98,8 @@ TExecution_Form::TExecution_Form(Execution *moteur, int user_id, QWidget *parent
     }
     racine->addLayout(grille, 1);
     connect(m_moteur, &Execution::Etat_Port_Change, this, [this](Operateur op, int) { Rafraichir_Etat(op); });
+    // The view never outlives the engine it shows (the engine goes first at program end).
+    connect(m_moteur, &QObject::destroyed, this, &QObject::deleteLater);
     resize(1100, 600);
 }
 
