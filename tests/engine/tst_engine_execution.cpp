@@ -101,6 +101,7 @@ private Q_SLOTS:
     void silenceConsultation_data();
     void silenceConsultation();
     void delaiCreditSansChevauchement();
+    void pingSansReponse();
     void lectureCredit_data();
     void lectureCredit();
     void erreursCredit();
@@ -581,6 +582,30 @@ void TestExecution::delaiCreditSansChevauchement()
     QCOMPARE(requetes.join(QString()), QStringLiteral("BBBBTBBBB"));
     QCOMPARE(statut(t), 3);
     QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Problème de réseau"));
+}
+
+// A device that ignores the signal request of a signal row is reset after the ping time and
+// the queue goes on: the transfer behind it is sent once.
+void TestExecution::pingSansReponse()
+{
+    m_d.Ping = 300;
+    m_d.Attente_Credit = 300;
+    Pty_Test pty;
+    QVERIFY(pty.Ouvert());
+    demarrer({}, false);
+    m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
+    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    QCOMPARE(m_exe->Etat_Port(Djezzy), 2); // the signal row
+    QVERIFY(jouer_appareil(pty, {
+        {"AT+CSQ", QByteArray()},
+        {"*766#", "\r\nOK\r\n\r\n+CUSD: 0,\"Votre solde est 900 DA\",15\r\n"},
+        {"*700#", "\r\nOK\r\n\r\n+CUSD: 0,\"MAX NUMBER 300\",15\r\n"},
+        {"*760*", "\r\nOK\r\n\r\n+CUSD: 1,\"1:Confirmer 2:Annuler\",15\r\n"},
+        {"\"1\"", "\r\nOK\r\n\r\n+CUSD: 0,\"1000 DA transfere de votre compte\",15\r\n"},
+    }, 15000));
+    QCOMPARE(statut(t), 2);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 900.0);
+    QCOMPARE(m_ui.signal.value(Djezzy, -1), -1); // never answered
 }
 
 void TestExecution::lectureCredit_data()
