@@ -1,0 +1,70 @@
+#include "entry/ui/showmessage_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ShowMessage_Form::ShowMessage_Form(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ShowMessage_Form"));
+    setFixedSize(634, 134);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont titre = Label1->font();
+    titre.setPixelSize(64);
+    titre.setBold(true);
+    Label1->setFont(titre);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont question = Label2->font();
+    question.setPixelSize(21);
+    Label2->setFont(question);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+
+    Oui_Button = new QPushButton(QStringLiteral("Oui"), this);
+    Oui_Button->setObjectName(QStringLiteral("Oui_Button"));
+    Oui_Button->setDefault(true);
+    Non_Button = new QPushButton(QStringLiteral("Non"), this);
+    Non_Button->setObjectName(QStringLiteral("Non_Button"));
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(Oui_Button);
+    boutons->addWidget(Non_Button);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(8, 2, 8, 6);
+    l->setSpacing(0);
+    l->addWidget(Label1);
+    l->addWidget(Label2);
+    l->addLayout(boutons);
+
+    connect(Oui_Button, &QPushButton::clicked, this, [this] {
+        m_reponse = true;
+        accept();
+    });
+    // Escape and the title-bar box reject: the answer is "Non".
+    connect(Non_Button, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool ShowMessage_Form::Poser_Question(const QString &titre, const QString &question)
+{
+    setWindowTitle(titre);
+    Label1->setText(titre);
+    Label2->setText(question);
+    m_reponse = false;
+    exec();
+    return m_reponse;
+}
+
+void ShowMessage_Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Oui_Button->setFocus();
+}
