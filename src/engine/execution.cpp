@@ -36,7 +36,6 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
                      const Durees_Moteur &durees, QObject *parent)
     : QObject(parent)
     , m_parametres(parametres)
-    , m_db(db)
     , m_journal(journal)
     , m_ui(interface_utilisateur)
     , m_dossier(dossier_programme)
@@ -53,7 +52,6 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
 
     for (Operateur op : Tous_Les_Operateurs) {
         Etat_Operateur &e = etat(op);
-        e.op = op;
         for (QTimer *t : {&e.attente_timer, &e.attente_credit_timer, &e.ping_timer, &e.cscs_timer,
                           &e.credit_requette_timer})
             t->setSingleShot(true);
@@ -123,9 +121,8 @@ void Execution::journal_jour(Operateur op, const QString &ligne)
     m_liaisons[op].Tracer(QString(), ligne);
 }
 
-bool Execution::ecrire(Operateur op, const std::function<void()> &ecriture)
+bool Execution::ecrire(const std::function<void()> &ecriture)
 {
-    Q_UNUSED(op);
     try {
         ecriture();
         return true;
@@ -431,7 +428,7 @@ void Execution::demarrer_transfert(Operateur op)
     e.etape = Etape::Requete_Envoyee;
     e.dette_augmentee = false;
     const QString commande = Commande_CUSD(Coder_Requete(requete, l.Mode_Codage));
-    if (!ecrire(op, [&] { l.Ecrire_Commande(commande); })) {
+    if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
         // Nothing went out: the copy shows the status the database holds, so the user can
         // relaunch the operation.
         m_journal->Modifier_Ligne(c.Transfert_ID, [](Ligne_Transfert &t) { t.Status = 3; });
@@ -461,7 +458,7 @@ void Execution::demarrer_sms(Operateur op)
     definir_etat_port(op, 1);
     e.etape = Etape::SMS;
     const int generation = ++e.generation_sms;
-    if (!ecrire(op, [&] { l.Ecrire_Ligne(QStringLiteral("AT+CMGF=1")); })) {
+    if (!ecrire([&] { l.Ecrire_Ligne(QStringLiteral("AT+CMGF=1")); })) {
         echec_ecriture(op, true);
         return;
     }
@@ -477,7 +474,7 @@ void Execution::etape_sms(Operateur op, int generation, int etape, const QString
     if (generation != e.generation_sms || e.etape != Etape::SMS)
         return;
     if (etape == 1) {
-        if (!ecrire(op, [&] { l.Ecrire_Ligne(QStringLiteral("AT+CMGS=\"") + destination + QLatin1Char('"')); })) {
+        if (!ecrire([&] { l.Ecrire_Ligne(QStringLiteral("AT+CMGS=\"") + destination + QLatin1Char('"')); })) {
             echec_ecriture(op, true);
             return;
         }
@@ -485,7 +482,7 @@ void Execution::etape_sms(Operateur op, int generation, int etape, const QString
                            [=] { etape_sms(op, generation, 2, destination, texte); });
         return;
     }
-    if (!ecrire(op, [&] { l.Ecrire_Texte_SMS(texte); })) {
+    if (!ecrire([&] { l.Ecrire_Texte_SMS(texte); })) {
         echec_ecriture(op, true);
         return;
     }
@@ -618,7 +615,7 @@ void Execution::Envoyer_Confirmation(Operateur op, const QString &reponse)
     Etat_Operateur &e = etat(op);
     Liaison &l = m_liaisons[op];
     const QString commande = Commande_CUSD(Coder_Requete(reponse, l.Mode_Codage));
-    if (!ecrire(op, [&] { l.Ecrire_Commande(commande); })) {
+    if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
         // The menu was not answered: the network drops it and nothing is transferred.
         procedure_Echec(op, Message_Eteint);
         echec_ecriture(op, true);
@@ -635,7 +632,7 @@ bool Execution::Envoyer_Annulation(Operateur op)
     Liaison &l = m_liaisons[op];
     const Annulation_USSD a = Requete_Annulation(op, m_parametres.Ooredoo_.Requette_Credit);
     const QString commande = Commande_CUSD(Coder_Requete(a.texte, l.Mode_Codage), a.type);
-    if (!ecrire(op, [&] { l.Ecrire_Commande(commande); })) {
+    if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
         echec_ecriture(op, true);
         return false;
     }
@@ -824,7 +821,7 @@ bool Execution::Envoyer_Requette_Credit(Operateur op)
         return false;
     }
     const QString commande = Commande_CUSD(Coder_Requete(requete, l.Mode_Codage));
-    if (!ecrire(op, [&] { l.Ecrire_Commande(commande); }))
+    if (!ecrire([&] { l.Ecrire_Commande(commande); }))
         return false;
     e.attente = Attente_Consultation::Requete_Credit;
     e.attente_credit_timer.start(m_durees.Attente_Credit);
@@ -838,7 +835,7 @@ void Execution::Envoyer_Requette_CSQ(Operateur op)
     definir_etat_port(op, 2);
     e.lecture_faite = true; // a signal row reads no balance
     e.inattendus = 0;
-    if (!ecrire(op, [&] { l.Ecrire_Commande(QStringLiteral("AT+CSQ")); })) {
+    if (!ecrire([&] { l.Ecrire_Commande(QStringLiteral("AT+CSQ")); })) {
         echec_ecriture(op, false);
         return;
     }
@@ -850,7 +847,7 @@ void Execution::ecrire_suite(Operateur op, const QString &commande, bool trace_c
 {
     Etat_Operateur &e = etat(op);
     Liaison &l = m_liaisons[op];
-    if (!ecrire(op, [&] { l.Ecrire_Commande(commande); })) {
+    if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
         echec_ecriture(op, false);
         return;
     }
@@ -1062,7 +1059,7 @@ void Execution::Envoyer_Requette_CSCS_GSM_A_Tous()
     for (Operateur op : {Ooredoo, Mobilis, Djezzy}) {
         Liaison &l = m_liaisons[op];
         if (l.Port().ComNumber() != 0)
-            ecrire(op, [&] { l.Ecrire_Commande(QStringLiteral("AT+CSCS=\"GSM\"")); });
+            ecrire([&] { l.Ecrire_Commande(QStringLiteral("AT+CSCS=\"GSM\"")); });
         etat(op).cscs_timer.start(m_durees.CSCS_GSM);
     }
 }

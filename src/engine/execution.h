@@ -132,7 +132,6 @@ private:
 
     struct Etat_Operateur
     {
-        Operateur op = Aucun_Operateur;
         File_Operations file;
         bool consulter = true;
         int credit_precedent_id = 0;
@@ -165,7 +164,8 @@ private:
     void son(Son s);
     void credit_label(Operateur op, const QString &texte);
     void journal_jour(Operateur op, const QString &ligne);
-    bool ecrire(Operateur op, const std::function<void()> &ecriture);
+    // Runs a write of the link; false when the device could not be reached.
+    bool ecrire(const std::function<void()> &ecriture);
     bool ligne_libre(Operateur op);
 
     // Queues.
@@ -211,7 +211,6 @@ private:
     void lecture_periodique(Operateur op);
 
     const Parametres_Globaux &m_parametres;
-    QSqlDatabase m_db;
     Transfert *m_journal;
     Interface_Utilisateur *m_ui;
     QString m_dossier;
