@@ -301,7 +301,13 @@ void TestExecution::sansConsultation()
 {
     demarrer();
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
+    // "0" once arms, twice requests the cancellation; a new operation clears both.
+    m_exe->Touche_Zero();
+    QVERIFY(m_exe->Annulation_Armee() && !m_exe->Annulation_Demandee());
+    m_exe->Touche_Zero();
+    QVERIFY(m_exe->Annulation_Demandee());
     const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 200, 10, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(!m_exe->Annulation_Armee() && !m_exe->Annulation_Demandee());
     QVERIFY(m_exe->File(Mobilis).empty());
     QCOMPARE(m_exe->Etat_Port(Mobilis), 1);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
