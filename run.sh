@@ -26,9 +26,9 @@ install_packages() {
 
 build() { # dir build-type
   local dir=$1 type=$2
-  if [[ ! -f $dir/build.ninja ]]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
-  fi
+  # Configure every time (a second or two): new source files are then known before the build
+  # starts, and generated moc files follow them.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
 
