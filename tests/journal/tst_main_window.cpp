@@ -554,6 +554,23 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
     }
 
+    void relaunchRefusedByTheDatabaseKeepsTheFailedRow()
+    {
+        const int ancien = operation(Ligne("0550000001", 300, 3));
+        // A journal that refuses any new row (they carry a dated stamp, this fixture's rows do not).
+        QVERIFY(Executer_SQL(db(), "ALTER TABLE transfert_table ADD CONSTRAINT refus CHECK (DateHeure NOT LIKE '%/%')"));
+        Session s;
+        s.moteur->Liaison_De(Ooredoo).Port().Definir_ComNumber(5, s.dossier.filePath("absent"));
+        s.ouvrirMenu(ancien);
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(r.Textes.size(), 2);
+        QVERIFY(s.rangee(ancien) >= 0);
+        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {ancien}).toInt(), 1);
+        QVERIFY(s.moteur->File(Ooredoo).empty());
+    }
+
     void hiddenBalancesShowTheirFiguresOnDemand()
     {
         Session s(true, true, 600000);

@@ -648,13 +648,16 @@ void TKorvane_Form::Relancer_Operation(int transfertId)
         return;
     }
     Afficher_Attente(op, QStringLiteral("_"));
-    if (!Supprimer_Operation(transfertId))
-        return;
+    // The new operation is written first: should the database refuse it, the failed row stays
+    // for another try instead of vanishing with nothing in its place.
     QString erreur;
     if (m_moteur->Lancer_Operation(l.Mode_ID, m_programme.Session().User_ID, l.client, l.Correspondant_Num,
                                    l.Montant_Transfert, l.Supplement, l.Reponse, l.Choix, &erreur)
-        == 0)
+        == 0) {
         Afficher_Erreur(erreur);
+        return;
+    }
+    Supprimer_Operation(transfertId);
     Main_DBG_Gros->Aller_A_La_Rangee(0);
 }
 
