@@ -4,6 +4,7 @@
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "engine/ui/execution_form.h"
+#include "entry/ui/fenetres_saisie.h"
 #include "journal/ui/korvane_form.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
@@ -58,6 +59,8 @@ void Application_Korvane::Ouvrir_Session()
     m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), &m_main->Journal(),
                                            m_main.get(), m_programme->Dossier());
     m_main->Attacher_Moteur(m_moteur.get());
+    // Send dialog and client windows, children of the main window.
+    new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
     // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {

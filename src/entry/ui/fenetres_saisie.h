@@ -1,0 +1,49 @@
+#pragma once
+// Fenetres_Saisie: the transfer entry and client account windows of one session, created at
+// login with the main window and the engine, and plugged into the main window: "Transfert" / "+"
+// opens the send dialog, "Liste des clients" and "Voir la  fiche du client" the client window,
+// "Enregistrer le contacte" gives a walk-in row's number to a new or existing client. Other
+// windows reach the shared choosers here (the journal filter, the manual operations).
+//
+// Lives as a child of the main window; the engine may go first at the end of the program.
+
+#include <QObject>
+#include <QPointer>
+
+class Ajout_Client_Form;
+class Ajout_Numero_Client_Form;
+class Client_Dialog_Form;
+class Client_Form;
+class Client_Seul_Dialog_Form;
+class Execution;
+class Programme;
+class Reglement_Form;
+class TEnvoyer_Form;
+class TKorvane_Form;
+struct Durees_Saisie;
+
+class Fenetres_Saisie : public QObject
+{
+    Q_OBJECT
+public:
+    Fenetres_Saisie(Programme &programme, TKorvane_Form &principale, Execution *moteur);
+    Fenetres_Saisie(Programme &programme, TKorvane_Form &principale, Execution *moteur, const Durees_Saisie &durees);
+
+    TEnvoyer_Form *Envoyer_Form = nullptr;
+    Client_Form *Clients = nullptr;
+    Ajout_Client_Form *Ajout_Client = nullptr;
+    Ajout_Numero_Client_Form *Ajout_Numero_Client = nullptr;
+    Reglement_Form *Reglement = nullptr;
+    Client_Dialog_Form *Client_Dialog = nullptr;
+    Client_Seul_Dialog_Form *Client_Seul_Dialog = nullptr;
+
+    void Ouvrir_Envoyer();
+    void Ouvrir_Clients(int clientId);
+    // "Enregistrer le contacte" on the journal row.
+    void Enregistrer_Contact(int transfertId);
+
+private:
+    Programme &m_programme;
+    TKorvane_Form &m_principale;
+    QPointer<Execution> m_moteur;
+};
