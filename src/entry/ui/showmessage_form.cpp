@@ -1,5 +1,6 @@
 #include "entry/ui/showmessage_form.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,12 @@ ShowMessage_Form::ShowMessage_Form(QWidget *parent)
 bool ShowMessage_Form::Poser_Question(const QString &titre, const QString &question)
 {
     setWindowTitle(titre);
+    // The title's large face, narrowed only as much as a long title needs to fit.
+    QFont f = Label1->font();
+    f.setPixelSize(64);
+    while (f.pixelSize() > 20 && QFontMetrics(f).horizontalAdvance(titre) > width() - 20)
+        f.setPixelSize(f.pixelSize() - 2);
+    Label1->setFont(f);
     Label1->setText(titre);
     Label2->setText(question);
     m_reponse = false;
