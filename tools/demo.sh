@@ -51,6 +51,7 @@ echo
 echo "Korvane Gros démarre dans $DEMO"
 echo "  Nom d'utilisateur : $DEMO_USER"
 echo "  Mot de passe      : $DEMO_PASSWORD"
+echo "  Client enregistré : CLIENT DEMO, 07 70 12 34 56 (Djezzy)"
 echo
 cd "$DEMO"
 "$DEMO/korvane-gros"

@@ -4,6 +4,7 @@
 //       starts the folder's local database server (left running: the program then simply
 //       connects to it) and creates the demo administrator when there is no user yet.
 
+#include "accounts/comptes_clients.h"
 #include "app/ini_file.h"
 #include "app/programme.h"
 #include "users/utilisateurs.h"
@@ -35,6 +36,15 @@ int base(const QStringList &args, QTextStream &err)
                                     args.at(4), true, &erreur) < 0) {
         err << erreur << "\n";
         return 1;
+    }
+    Comptes_Clients clients(programme.Base());
+    bool ok = false;
+    if (clients.Lire_Clients(&ok, &erreur).isEmpty() && ok) {
+        const int id = clients.Creer_Client(QStringLiteral("CLIENT DEMO"), 2000, &erreur);
+        if (id <= 0 || !clients.Ajouter_Numero(id, QStringLiteral("0770123456"), &erreur)) {
+            err << erreur << "\n";
+            return 1;
+        }
     }
     return 0;
 }
