@@ -120,27 +120,7 @@ QVector<Numero_De_Client> Comptes_Clients::Lire_Numeros_Clients(bool *ok, QStrin
 
 QVector<Versement_Client> Comptes_Clients::Lire_Versements(int clientId, bool *ok, QString *erreur) const
 {
-    QVector<Versement_Client> r;
-    bool reussi = false;
-    QSqlQuery q = Executer_Requete(
-        m_db,
-        QStringLiteral("SELECT v.Versement_ID, v.Client_ID, v.User_ID, u.Nom, v.Date, v.Montant, v.DateHeure "
-                       "FROM versement_table v LEFT JOIN user_table u ON u.User_ID=v.User_ID "
-                       "WHERE v.Client_ID=? AND v.Versement_Depanneur=0 ORDER BY v.Versement_ID"),
-        {clientId}, erreur, &reussi);
-    poser(ok, reussi);
-    while (reussi && q.next()) {
-        Versement_Client v;
-        v.Versement_ID = q.value(0).toInt();
-        v.Client_ID = q.value(1).toInt();
-        v.User_ID = q.value(2).toInt();
-        v.User = q.value(3).toString();
-        v.Date = q.value(4).toDate();
-        v.Montant = q.value(5).toDouble();
-        v.DateHeure = q.value(6).toString();
-        r.append(v);
-    }
-    return r;
+    return Versements_Comptes(m_db, Titulaire_Versement::Client).Lire(clientId, ok, erreur);
 }
 
 int Comptes_Clients::Client_Du_Nom(const QString &nom, int sauf, QString *erreur) const
@@ -204,67 +184,17 @@ bool Comptes_Clients::Supprimer_Numero(const QString &numero, QString *erreur)
 
 int Comptes_Clients::Ajouter_Versement(int clientId, double montant, const QDate &date, int userId, QString *erreur)
 {
-    if (!debut(erreur))
-        return 0;
-    const int id = Nouvelle_Ligne(m_db, QStringLiteral("versement_table"), QStringLiteral("Versement_ID"), erreur);
-    if (id <= 0)
-        return annuler();
-    if (!Executer_SQL(m_db,
-                      QStringLiteral("UPDATE versement_table SET User_ID=?, Client_ID=?, Date=?, Montant=?, "
-                                     "Versement_Depanneur=0 WHERE Versement_ID=?"),
-                      {userId, clientId, date, montant, id}, erreur)
-        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit-? WHERE Client_ID=?"),
-                         {montant, clientId}, erreur))
-        return annuler();
-    return fin(erreur) ? id : 0;
+    return Versements_Comptes(m_db, Titulaire_Versement::Client).Ajouter(clientId, montant, date, userId, erreur);
 }
 
 bool Comptes_Clients::Modifier_Versement(int versementId, double nouveauMontant, QString *erreur)
 {
-    if (!debut(erreur))
-        return false;
-    // The stored amount, not the one the window showed: another station may have changed it.
-    bool ok = false;
-    QSqlQuery q = Executer_Requete(m_db,
-                                   QStringLiteral("SELECT Client_ID, Montant FROM versement_table "
-                                                  "WHERE Versement_ID=? AND Versement_Depanneur=0 FOR UPDATE"),
-                                   {versementId}, erreur, &ok);
-    if (!ok)
-        return annuler();
-    if (!q.next()) {
-        poser(erreur, QStringLiteral("Ce versement n'existe plus!"));
-        return annuler();
-    }
-    const int clientId = q.value(0).toInt();
-    const double ancien = q.value(1).toDouble();
-    if (!Executer_SQL(m_db, QStringLiteral("UPDATE versement_table SET Montant=? WHERE Versement_ID=?"),
-                      {nouveauMontant, versementId}, erreur)
-        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit-?+? WHERE Client_ID=?"),
-                         {nouveauMontant, ancien, clientId}, erreur))
-        return annuler();
-    return fin(erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client).Modifier(versementId, nouveauMontant, erreur);
 }
 
 bool Comptes_Clients::Supprimer_Versement(int versementId, QString *erreur)
 {
-    if (!debut(erreur))
-        return false;
-    bool ok = false;
-    QSqlQuery q = Executer_Requete(m_db,
-                                   QStringLiteral("SELECT Client_ID, Montant FROM versement_table "
-                                                  "WHERE Versement_ID=? AND Versement_Depanneur=0 FOR UPDATE"),
-                                   {versementId}, erreur, &ok);
-    if (!ok)
-        return annuler();
-    if (!q.next()) // already gone: its amount was given back by whoever deleted it
-        return fin(erreur);
-    const int clientId = q.value(0).toInt();
-    const double montant = q.value(1).toDouble();
-    if (!Executer_SQL(m_db, QStringLiteral("DELETE FROM versement_table WHERE Versement_ID=?"), {versementId}, erreur)
-        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
-                         {montant, clientId}, erreur))
-        return annuler();
-    return fin(erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client).Supprimer(versementId, erreur);
 }
 
 int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, const QString &numero,

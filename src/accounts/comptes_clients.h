@@ -9,6 +9,8 @@
 // justifies it, so a failure leaves the payment and the debt as they were. The one overwrite is
 // the modify command, and it writes the debt only when the user changed it.
 
+#include "accounts/versements_comptes.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -30,17 +32,6 @@ struct Numero_De_Client
     int Client_ID = 0;
     QString Nom;
     QString Numero_Tel; // ten digits
-};
-
-struct Versement_Client
-{
-    int Versement_ID = 0;
-    int Client_ID = 0;
-    int User_ID = 0;
-    QString User;       // name of the user who recorded it
-    QDate Date;
-    double Montant = 0;
-    QString DateHeure;
 };
 
 // The reserved name of walk-in customers.
