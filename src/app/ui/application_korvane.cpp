@@ -5,7 +5,9 @@
 #include "engine/execution.h"
 #include "engine/ui/execution_form.h"
 #include "entry/ui/fenetres_saisie.h"
+#include "journal/ui/grille_journal.h"
 #include "journal/ui/korvane_form.h"
+#include "settings_ui/parametrage_form.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
 
@@ -61,6 +63,14 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Attacher_Moteur(m_moteur.get());
     // Send dialog and client windows, children of the main window.
     new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
+    // The settings dialog (administrators' button), a child of the main window.
+    auto *parametrage = new TParametrage_Form(m_programme->Dossier(), m_programme->Parametres(), m_programme->Base(),
+                                              m_main.get());
+    parametrage->Definir_Moteur(m_moteur.get(), m_main.get(), [this] {
+        m_main->Afficher_Soldes();
+        m_main->Main_DBG_Gros->viewport()->update();
+    });
+    m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
     // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {
