@@ -26,11 +26,11 @@ Choix_Client_Form::Choix_Client_Form(QSqlDatabase db, bool avecNumeros, QWidget 
     setWindowTitle(QStringLiteral("Clients"));
     setFixedSize(500, 527);
 
-    auto *titre = new QLabel(QStringLiteral("Clients"), this);
-    QFont ft = titre->font();
+    Titre_Label = new QLabel(QStringLiteral("Clients"), this);
+    QFont ft = Titre_Label->font();
     ft.setPixelSize(24);
     ft.setBold(true);
-    titre->setFont(ft);
+    Titre_Label->setFont(ft);
 
     Nom_Edit = new QLineEdit(this);
     Nom_Edit->setObjectName(QStringLiteral("Nom_Edit"));
@@ -67,7 +67,7 @@ Choix_Client_Form::Choix_Client_Form(QSqlDatabase db, bool avecNumeros, QWidget 
     boutons->addWidget(OK_Button);
     boutons->addWidget(Annuler_Button);
     auto *l = new QVBoxLayout(this);
-    l->addWidget(titre);
+    l->addWidget(Titre_Label);
     l->addWidget(Nom_Edit);
     l->addWidget(Grille, 1);
     l->addLayout(boutons);
@@ -88,27 +88,28 @@ int Choix_Client_Form::Nombre_Lignes() const
     return m_filtre->rowCount();
 }
 
+void Choix_Client_Form::Ajouter_Ligne(int id, const QString &nom, const QString &numero)
+{
+    QList<QStandardItem *> rangee;
+    auto *n = new QStandardItem(nom);
+    n->setData(id, Role_Client_ID);
+    n->setData(numero, Role_Numero);
+    rangee << n;
+    if (m_avecNumeros)
+        rangee << new QStandardItem(Numero_Par_Paires(numero));
+    m_modele->appendRow(rangee);
+}
+
 void Choix_Client_Form::Lire()
 {
-    m_modele->removeRows(0, m_modele->rowCount());
     Comptes_Clients comptes(m_db);
     // A read error leaves the list empty.
-    auto ajouter = [this](int id, const QString &nom, const QString &numero) {
-        QList<QStandardItem *> rangee;
-        auto *n = new QStandardItem(nom);
-        n->setData(id, Role_Client_ID);
-        n->setData(numero, Role_Numero);
-        rangee << n;
-        if (m_avecNumeros)
-            rangee << new QStandardItem(Numero_Par_Paires(numero));
-        m_modele->appendRow(rangee);
-    };
     if (m_avecNumeros) {
         for (const Numero_De_Client &c : comptes.Lire_Numeros_Clients())
-            ajouter(c.Client_ID, c.Nom, c.Numero_Tel);
+            Ajouter_Ligne(c.Client_ID, c.Nom, c.Numero_Tel);
     } else {
         for (const Client_Compte &c : comptes.Lire_Clients())
-            ajouter(c.Client_ID, c.Nom, QString());
+            Ajouter_Ligne(c.Client_ID, c.Nom);
     }
 }
 
@@ -128,6 +129,7 @@ void Choix_Client_Form::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_choisi = false;
+    m_modele->removeRows(0, m_modele->rowCount());
     Lire();
     int rangee = 0;
     for (int r = 0; r < m_filtre->rowCount(); ++r) {

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -25,6 +26,7 @@ public:
     int Client_ID() const { return m_clientId; }
     QString Nom() const { return m_nom; }
 
+    QLabel *Titre_Label = nullptr;
     QLineEdit *Nom_Edit = nullptr;
     QTableView *Grille = nullptr;
     QPushButton *OK_Button = nullptr;
@@ -39,11 +41,15 @@ protected:
     void done(int resultat) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Fills the list again; a read error leaves it empty. Other choosers (sub-resellers) read
+    // their own rows.
+    virtual void Lire();
+    void Ajouter_Ligne(int id, const QString &nom, const QString &numero = QString());
+
     bool m_avecNumeros;
     QString m_numeroTel;
 
 private:
-    void Lire();
     void Choisir();
     void Selectionner(int rangee);
 

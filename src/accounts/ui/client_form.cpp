@@ -5,6 +5,7 @@
 #include "accounts/montant_compte.h"
 #include "accounts/ui/ajout_client_form.h"
 #include "accounts/ui/ajout_numero_client_form.h"
+#include "accounts/ui/elements_comptes.h"
 #include "accounts/ui/reglement_form.h"
 #include "entry/numero_saisie.h"
 #include "storage/ui/colonnes_grille.h"
@@ -27,39 +28,7 @@
 
 namespace {
 
-enum Role { Role_ID = Qt::UserRole + 1, Role_Montant };
-
-QTableWidget *grilleSimple(const QString &nom, const QStringList &titres, QWidget *parent)
-{
-    auto *g = new QTableWidget(0, int(titres.size()), parent);
-    g->setObjectName(nom);
-    g->setHorizontalHeaderLabels(titres);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setAlternatingRowColors(true);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-QPushButton *bouton(const QString &nom, const QString &texte, QWidget *parent)
-{
-    auto *b = new QPushButton(texte, parent);
-    b->setObjectName(nom);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *titre(const QString &texte, int taille, QWidget *parent)
-{
-    auto *l = new QLabel(texte, parent);
-    QFont f = l->font();
-    f.setPixelSize(taille);
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+enum Role { Role_ID = Qt::UserRole + 1 };
 
 } // namespace
 
@@ -80,21 +49,18 @@ Client_Form::Client_Form(QSqlDatabase db, const QString &dossierProgramme, int u
     resize(564, 588);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     creer_controles();
-
-    m_restauration = true;
-    Restaurer_Disposition(*Clients_DBGrids, m_dossier);
-    m_restauration = false;
+    new Suivi_Disposition(Clients_DBGrids, m_dossier);
 }
 
 Client_Form::~Client_Form() = default;
 
 void Client_Form::creer_controles()
 {
-    Nouveau_Client_Button = bouton(QStringLiteral("Nouveau_Client_Button"), QStringLiteral("Nouveau client"), this);
-    Modifier_Client_Button = bouton(QStringLiteral("Modifier_Client_Button"), QStringLiteral("Modifier client"), this);
-    Supprimer_Client_Button = bouton(QStringLiteral("Supprimer_Client_Button"), QStringLiteral("Supprimer client"), this);
+    Nouveau_Client_Button = Bouton_Compte(QStringLiteral("Nouveau_Client_Button"), QStringLiteral("Nouveau client"), this);
+    Modifier_Client_Button = Bouton_Compte(QStringLiteral("Modifier_Client_Button"), QStringLiteral("Modifier client"), this);
+    Supprimer_Client_Button = Bouton_Compte(QStringLiteral("Supprimer_Client_Button"), QStringLiteral("Supprimer client"), this);
     auto *entete = new QHBoxLayout;
-    entete->addWidget(titre(QStringLiteral("Client"), 26, this));
+    entete->addWidget(Titre_Compte(QStringLiteral("Client"), 26, this));
     entete->addStretch();
     entete->addWidget(Nouveau_Client_Button);
     entete->addWidget(Modifier_Client_Button);
@@ -109,42 +75,9 @@ void Client_Form::creer_controles()
     recherche->addWidget(loupe);
     recherche->addWidget(Search_Edit);
 
-    // Clients grid with its layout persistence.
-    m_colonnes->setSourceModel(m_modele);
-    Colonne_Grille nom;
-    nom.Champ = QStringLiteral("Nom");
-    nom.Titre = QStringLiteral("Nom");
-    nom.Police_Titre.gras = true;
-    nom.Largeur = 170;
-    Colonne_Grille credit;
-    credit.Champ = QStringLiteral("Credit");
-    credit.Titre = QStringLiteral("Crédit");
-    credit.Largeur = 110;
-    m_colonnes->Definir_Colonnes({nom, credit});
-    Clients_DBGrids = new QTableView(this);
-    Clients_DBGrids->setObjectName(QStringLiteral("Clients_DBGrids"));
-    Clients_DBGrids->setModel(m_colonnes);
-    Clients_DBGrids->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Clients_DBGrids->setSelectionMode(QAbstractItemView::SingleSelection);
-    Clients_DBGrids->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Clients_DBGrids->setAlternatingRowColors(true);
-    Clients_DBGrids->verticalHeader()->hide();
-    Clients_DBGrids->setContextMenuPolicy(Qt::CustomContextMenu);
-    QHeaderView *titres = Clients_DBGrids->horizontalHeader();
-    titres->setSectionsMovable(true);
-    for (int i = 0; i < m_colonnes->columnCount(); ++i)
-        titres->resizeSection(i, m_colonnes->Colonnes().at(i).Largeur);
-    titres->viewport()->installEventFilter(this);
-    connect(titres, &QHeaderView::sectionMoved, this, [this] {
-        if (!m_restauration)
-            m_dispositionChangee = true;
-    });
-    connect(titres, &QHeaderView::sectionResized, this, [this] {
-        if (!m_restauration && m_boutonTitres)
-            m_dispositionChangee = true;
-    });
+    Clients_DBGrids = Grille_Comptes(QStringLiteral("Clients_DBGrids"), m_colonnes, m_modele, this);
 
-    Exporter_Client_Button = bouton(QStringLiteral("Exporter_Client_Button"), QStringLiteral("Exporter client"), this);
+    Exporter_Client_Button = Bouton_Compte(QStringLiteral("Exporter_Client_Button"), QStringLiteral("Exporter client"), this);
     Exporter_Client_Button->setEnabled(false); // the export comes with the spreadsheet work
 
     Premier_Button = new QToolButton(this);
@@ -169,9 +102,9 @@ void Client_Form::creer_controles()
     gauche->addWidget(Clients_DBGrids, 1);
     gauche->addLayout(navigateur);
 
-    Numeros_Grid = grilleSimple(QStringLiteral("Numeros_Grid"), {QStringLiteral("Numéro")}, this);
-    Ajouter_Numero_Button = bouton(QStringLiteral("Ajouter_Numero_Button"), QStringLiteral("Ajouter numéro"), this);
-    Supprimer_Numero_Button = bouton(QStringLiteral("Supprimer_Numero_Button"), QStringLiteral("Supprimer numero"), this);
+    Numeros_Grid = Grille_Simple(QStringLiteral("Numeros_Grid"), {QStringLiteral("Numéro")}, this);
+    Ajouter_Numero_Button = Bouton_Compte(QStringLiteral("Ajouter_Numero_Button"), QStringLiteral("Ajouter numéro"), this);
+    Supprimer_Numero_Button = Bouton_Compte(QStringLiteral("Supprimer_Numero_Button"), QStringLiteral("Supprimer numero"), this);
     auto *droite = new QVBoxLayout;
     droite->addWidget(Numeros_Grid, 1);
     droite->addWidget(Ajouter_Numero_Button);
@@ -181,13 +114,10 @@ void Client_Form::creer_controles()
     milieu->addLayout(gauche, 3);
     milieu->addLayout(droite, 2);
 
-    Versements_Grid = grilleSimple(QStringLiteral("Versements_Grid"),
-                                   {QStringLiteral("User"), QStringLiteral("Montant"), QStringLiteral("DateHeure")}, this);
-    Versements_Grid->setColumnWidth(0, 140);
-    Versements_Grid->setColumnWidth(1, 140);
-    Ajouter_Versement_Button = bouton(QStringLiteral("Ajouter_Versement_Button"), QStringLiteral("Ajouter versement"), this);
-    Modifier_Versement_Button = bouton(QStringLiteral("Modifier_Versement_Button"), QStringLiteral("Modifier versement"), this);
-    Supprimer_Versement_Button = bouton(QStringLiteral("Supprimer_Versement_Button"), QStringLiteral("Supprimer versement"), this);
+    Versements_Grid = Grille_Versements(this);
+    Ajouter_Versement_Button = Bouton_Compte(QStringLiteral("Ajouter_Versement_Button"), QStringLiteral("Ajouter versement"), this);
+    Modifier_Versement_Button = Bouton_Compte(QStringLiteral("Modifier_Versement_Button"), QStringLiteral("Modifier versement"), this);
+    Supprimer_Versement_Button = Bouton_Compte(QStringLiteral("Supprimer_Versement_Button"), QStringLiteral("Supprimer versement"), this);
     auto *boutonsVersement = new QHBoxLayout;
     boutonsVersement->addStretch();
     boutonsVersement->addWidget(Ajouter_Versement_Button);
@@ -198,7 +128,7 @@ void Client_Form::creer_controles()
     l->addLayout(entete);
     l->addLayout(recherche);
     l->addLayout(milieu, 3);
-    l->addWidget(titre(QStringLiteral("Versement"), 18, this));
+    l->addWidget(Titre_Compte(QStringLiteral("Versement"), 18, this));
     l->addWidget(Versements_Grid, 2);
     l->addLayout(boutonsVersement);
 
@@ -313,22 +243,7 @@ void Client_Form::Lire_Details()
         }
         if (!numeros.isEmpty())
             Numeros_Grid->setCurrentCell(0, 0);
-        const QVector<Versement_Client> versements = comptes.Lire_Versements(id);
-        Versements_Grid->setRowCount(int(versements.size()));
-        for (int r = 0; r < versements.size(); ++r) {
-            const Versement_Client &v = versements.at(r);
-            auto *user = new QTableWidgetItem(v.User);
-            user->setData(Role_ID, v.Versement_ID);
-            user->setData(Role_Montant, v.Montant);
-            Versements_Grid->setItem(r, 0, user);
-            auto *montant = new QTableWidgetItem(Formater_Montant_Compte(v.Montant));
-            montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Versements_Grid->setItem(r, 1, montant);
-            Versements_Grid->setItem(r, 2, new QTableWidgetItem(v.DateHeure));
-        }
-        // The last payment is the current one.
-        if (!versements.isEmpty())
-            Versements_Grid->setCurrentCell(int(versements.size()) - 1, 0);
+        Remplir_Versements(*Versements_Grid, comptes.Lire_Versements(id));
     }
     Etat_Boutons();
 }
@@ -352,13 +267,7 @@ void Client_Form::Etat_Boutons()
 
 int Client_Form::Versement_Courant(double *montant) const
 {
-    const int r = Versements_Grid->currentRow();
-    QTableWidgetItem *item = r >= 0 ? Versements_Grid->item(r, 0) : nullptr;
-    if (!item)
-        return 0;
-    if (montant)
-        *montant = item->data(Role_Montant).toDouble();
-    return item->data(Role_ID).toInt();
+    return Versement_Choisi(*Versements_Grid, montant);
 }
 
 bool Client_Form::Confirmer(const QString &question)
@@ -519,18 +428,7 @@ void Client_Form::Supprimer_Versement()
 
 bool Client_Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Clients_DBGrids->horizontalHeader()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            m_boutonTitres = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_boutonTitres = false;
-            if (m_dispositionChangee)
-                QTimer::singleShot(0, this, [this] {
-                    m_dispositionChangee = false;
-                    Enregistrer_Disposition(*Clients_DBGrids, m_dossier);
-                });
-        }
-    } else if (watched == Search_Edit && event->type() == QEvent::MouseButtonPress) {
+    if (watched == Search_Edit && event->type() == QEvent::MouseButtonPress) {
         QTimer::singleShot(0, Search_Edit, [this] { Search_Edit->selectAll(); });
     }
     return QDialog::eventFilter(watched, event);

@@ -92,7 +92,4 @@ private:
     Modele_Clients *m_modele;
     Colonnes_Grille *m_colonnes;
     int m_clientDemande = 0;
-    bool m_boutonTitres = false;
-    bool m_dispositionChangee = false;
-    bool m_restauration = false;
 };

@@ -1,0 +1,154 @@
+#include "accounts/ui/elements_comptes.h"
+
+#include "accounts/montant_compte.h"
+#include "storage/ui/colonnes_grille.h"
+#include "storage/ui/disposition_grille.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+enum Role { Role_ID = Qt::UserRole + 1, Role_Montant };
+}
+
+QPushButton *Bouton_Compte(const QString &nom, const QString &texte, QWidget *parent)
+{
+    auto *b = new QPushButton(texte, parent);
+    b->setObjectName(nom);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *Titre_Compte(const QString &texte, int taille, QWidget *parent)
+{
+    auto *l = new QLabel(texte, parent);
+    QFont f = l->font();
+    f.setPixelSize(taille);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QTableWidget *Grille_Simple(const QString &nom, const QStringList &titres, QWidget *parent)
+{
+    auto *g = new QTableWidget(0, int(titres.size()), parent);
+    g->setObjectName(nom);
+    g->setHorizontalHeaderLabels(titres);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setAlternatingRowColors(true);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QTableWidget *Grille_Versements(QWidget *parent)
+{
+    QTableWidget *g = Grille_Simple(QStringLiteral("Versements_Grid"),
+                                    {QStringLiteral("User"), QStringLiteral("Montant"), QStringLiteral("DateHeure")},
+                                    parent);
+    g->setColumnWidth(0, 140);
+    g->setColumnWidth(1, 140);
+    return g;
+}
+
+void Remplir_Versements(QTableWidget &grille, const QVector<Versement_Client> &versements)
+{
+    grille.setRowCount(int(versements.size()));
+    for (int r = 0; r < versements.size(); ++r) {
+        const Versement_Client &v = versements.at(r);
+        auto *user = new QTableWidgetItem(v.User);
+        user->setData(Role_ID, v.Versement_ID);
+        user->setData(Role_Montant, v.Montant);
+        grille.setItem(r, 0, user);
+        auto *montant = new QTableWidgetItem(Formater_Montant_Compte(v.Montant));
+        montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grille.setItem(r, 1, montant);
+        grille.setItem(r, 2, new QTableWidgetItem(v.DateHeure));
+    }
+    // The last payment is the current one.
+    if (!versements.isEmpty())
+        grille.setCurrentCell(int(versements.size()) - 1, 0);
+}
+
+int Versement_Choisi(const QTableWidget &grille, double *montant)
+{
+    const int r = grille.currentRow();
+    QTableWidgetItem *item = r >= 0 ? grille.item(r, 0) : nullptr;
+    if (!item)
+        return 0;
+    if (montant)
+        *montant = item->data(Role_Montant).toDouble();
+    return item->data(Role_ID).toInt();
+}
+
+QTableView *Grille_Comptes(const QString &nom, Colonnes_Grille *colonnes, QAbstractItemModel *modele, QWidget *parent)
+{
+    colonnes->setSourceModel(modele);
+    Colonne_Grille colNom;
+    colNom.Champ = QStringLiteral("Nom");
+    colNom.Titre = QStringLiteral("Nom");
+    colNom.Police_Titre.gras = true;
+    colNom.Largeur = 170;
+    Colonne_Grille credit;
+    credit.Champ = QStringLiteral("Credit");
+    credit.Titre = QStringLiteral("Crédit");
+    credit.Largeur = 110;
+    colonnes->Definir_Colonnes({colNom, credit});
+    auto *g = new QTableView(parent);
+    g->setObjectName(nom);
+    g->setModel(colonnes);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setAlternatingRowColors(true);
+    g->verticalHeader()->hide();
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView *titres = g->horizontalHeader();
+    titres->setSectionsMovable(true);
+    for (int i = 0; i < colonnes->columnCount(); ++i)
+        titres->resizeSection(i, colonnes->Colonnes().at(i).Largeur);
+    return g;
+}
+
+Suivi_Disposition::Suivi_Disposition(QTableView *grille, const QString &dossierProgramme)
+    : QObject(grille)
+    , m_grille(grille)
+    , m_dossier(dossierProgramme)
+{
+    QHeaderView *titres = grille->horizontalHeader();
+    titres->viewport()->installEventFilter(this);
+    connect(titres, &QHeaderView::sectionMoved, this, [this] {
+        if (!m_restauration)
+            m_changee = true;
+    });
+    // Only a resize made with the mouse is the user's: restoring and fitting also resize.
+    connect(titres, &QHeaderView::sectionResized, this, [this] {
+        if (!m_restauration && m_boutonTitres)
+            m_changee = true;
+    });
+    m_restauration = true;
+    Restaurer_Disposition(*grille, m_dossier);
+    m_restauration = false;
+}
+
+bool Suivi_Disposition::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        m_boutonTitres = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_boutonTitres = false;
+        if (m_changee)
+            QTimer::singleShot(0, this, [this] {
+                m_changee = false;
+                Enregistrer_Disposition(*m_grille, m_dossier);
+            });
+    }
+    return QObject::eventFilter(watched, event);
+}
