@@ -397,6 +397,12 @@ void TKorvane_Form::Afficher_Recap_Du_Jour()
     Afficher_Soldes();
 }
 
+void TKorvane_Form::Afficher_Recap(const Recap_Journal &recap)
+{
+    m_recap = recap;
+    Afficher_Soldes();
+}
+
 void TKorvane_Form::Rafraichir_Recap()
 {
     Afficher_Recap_Du_Jour();

@@ -86,6 +86,8 @@ public:
     void Vue_Du_Jour();
     // Recomputes the day's totals (after login and after each successful transfer).
     void Afficher_Recap_Du_Jour();
+    // The footer's totals for the view the journal filter chose instead of the day.
+    void Afficher_Recap(const Recap_Journal &recap);
     // Relaunch of a failed operation: a new operation replaces the old row.
     void Relancer_Operation(int transfertId);
     // Removes an operation from both tables, the copy and the queues; no debt moves.

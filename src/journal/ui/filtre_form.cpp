@@ -1,0 +1,463 @@
+#include "journal/ui/filtre_form.h"
+
+#include "accounts/comptes_clients.h"
+#include "accounts/ui/client_dialog_form.h"
+#include "journal/recap.h"
+#include "journal/transfert.h"
+#include "journal/ui/filtre_export.h"
+#include "journal/ui/grille_journal.h"
+#include "journal/ui/korvane_form.h"
+#include "storage/sql.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Format_Jour = QStringLiteral("dd/MM/yyyy");
+constexpr int Premiere_Annee = 2015;
+constexpr int Derniere_Annee = 2022;
+
+} // namespace
+
+QStringList TFiltre_Form::Mois()
+{
+    return {QString(), QStringLiteral("Janvier"), QStringLiteral("Fevrier"), QStringLiteral("Mars"),
+            QStringLiteral("Avril"), QStringLiteral("Mai"), QStringLiteral("Juin"), QStringLiteral("Juillet"),
+            QStringLiteral("Aôut"), QStringLiteral("Septembre"), QStringLiteral("Octobre"),
+            QStringLiteral("Novembre"), QStringLiteral("Décembre")};
+}
+
+QStringList TFiltre_Form::Types()
+{
+    return {QStringLiteral("Tout"), QStringLiteral("Transfert"), QStringLiteral("Réception de crédit"),
+            QStringLiteral("Opération EXTRA"), QStringLiteral("Opération manuelle")};
+}
+
+QStringList TFiltre_Form::Operateurs()
+{
+    return {QStringLiteral("Tout"), QStringLiteral("Mobilis"), QStringLiteral("Djezzy"), QStringLiteral("Ooredoo")};
+}
+
+QStringList TFiltre_Form::Statuts()
+{
+    return {QStringLiteral("Tout"), QStringLiteral("Succès"), QStringLiteral("Echec")};
+}
+
+QStringList TFiltre_Form::Paiements()
+{
+    return {QStringLiteral("Tout"), QStringLiteral("Payée"), QStringLiteral("Non payée")};
+}
+
+TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKorvane_Form &principale,
+                           Client_Seul_Dialog_Form *choixClient, QWidget *parent)
+    : QDialog(parent ? parent : &principale)
+    , m_db(db)
+    , m_dossier(dossierProgramme)
+    , m_principale(principale)
+    , m_choixClient(choixClient)
+{
+    setObjectName(QStringLiteral("Filtre_Form"));
+    setWindowTitle(QStringLiteral("Filtre"));
+    Ouvrir_Fichier = [](const QString &chemin) { QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
+    if (!m_choixClient)
+        m_choixClient = new Client_Seul_Dialog_Form(m_db, this);
+    creer_controles();
+    resize(QSize(331, 320).expandedTo(sizeHint()));
+}
+
+void TFiltre_Form::creer_controles()
+{
+    auto *details = new QGroupBox(QStringLiteral("Détails"), this);
+    auto *g = new QGridLayout(details);
+    g->setVerticalSpacing(4);
+    int ligne = 0;
+    auto etiquette = [&](const QString &texte) {
+        g->addWidget(new QLabel(texte, details), ligne, 0);
+    };
+    auto combo = [&](const QString &nom, const QStringList &elements) {
+        auto *c = new QComboBox(details);
+        c->setObjectName(nom);
+        c->addItems(elements);
+        c->setEditable(false); // selection only
+        return c;
+    };
+
+    etiquette(QStringLiteral("Client"));
+    Client_Name_Edit = new QLineEdit(details);
+    Client_Name_Edit->setObjectName(QStringLiteral("Client_Name_Edit"));
+    Client_Name_Edit->setReadOnly(true);
+    Client_Rechercher_Button = new QPushButton(QStringLiteral("..."), details);
+    Client_Rechercher_Button->setObjectName(QStringLiteral("Client_Rechercher_Button"));
+    Client_Rechercher_Button->setAutoDefault(false);
+    g->addWidget(Client_Name_Edit, ligne, 1);
+    g->addWidget(Client_Rechercher_Button, ligne++, 2);
+
+    etiquette(QStringLiteral("Numéro"));
+    Numero_Edit = new QLineEdit(details);
+    Numero_Edit->setObjectName(QStringLiteral("Numero_Edit"));
+    Numero_Edit->setMaxLength(10);
+    Numero_Edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), Numero_Edit));
+    g->addWidget(Numero_Edit, ligne++, 1, 1, 2);
+
+    etiquette(QStringLiteral("Opérateur"));
+    Operateur_ComboBox = combo(QStringLiteral("Operateur_ComboBox"), Operateurs());
+    g->addWidget(Operateur_ComboBox, ligne++, 1, 1, 2);
+
+    etiquette(QStringLiteral("Date"));
+    Date_Edit = new QLineEdit(details);
+    Date_Edit->setObjectName(QStringLiteral("Date_Edit"));
+    Date_Edit->setInputMask(QStringLiteral("99/99/9999;_"));
+    Button3 = new QPushButton(QStringLiteral("Clr"), details);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setAutoDefault(false);
+    g->addWidget(Date_Edit, ligne, 1);
+    g->addWidget(Button3, ligne++, 2);
+
+    etiquette(QStringLiteral("Mois"));
+    Mois_ComboBox = combo(QStringLiteral("Mois_ComboBox"), Mois());
+    g->addWidget(Mois_ComboBox, ligne++, 1, 1, 2);
+
+    // The list reaches the current year, so that the year a month defaults to can be shown.
+    QStringList annees{QString()};
+    const int derniere = qMax(Derniere_Annee, QDate::currentDate().year());
+    for (int a = Premiere_Annee; a <= derniere; ++a)
+        annees << QString::number(a);
+    etiquette(QStringLiteral("Année"));
+    Annee_ComboBox = combo(QStringLiteral("Annee_ComboBox"), annees);
+    g->addWidget(Annee_ComboBox, ligne++, 1, 1, 2);
+
+    etiquette(QStringLiteral("Type"));
+    Type_ComboBox = combo(QStringLiteral("Type_ComboBox"), Types());
+    g->addWidget(Type_ComboBox, ligne++, 1, 1, 2);
+
+    etiquette(QStringLiteral("Status"));
+    Status_ComboBox = combo(QStringLiteral("Status_ComboBox"), Statuts());
+    g->addWidget(Status_ComboBox, ligne++, 1, 1, 2);
+
+    etiquette(QStringLiteral("Payement"));
+    Payement_ComboBox = combo(QStringLiteral("Payement_ComboBox"), Paiements());
+    g->addWidget(Payement_ComboBox, ligne++, 1, 1, 2);
+
+    etiquette(QStringLiteral("Dépanneur"));
+    Depanneur_Name_Edit = new QLineEdit(details);
+    Depanneur_Name_Edit->setObjectName(QStringLiteral("Depanneur_Name_Edit"));
+    Depanneur_Name_Edit->setReadOnly(true);
+    Depanneur_Rechercher_Button = new QPushButton(QStringLiteral("..."), details);
+    Depanneur_Rechercher_Button->setObjectName(QStringLiteral("Depanneur_Rechercher_Button"));
+    Depanneur_Rechercher_Button->setAutoDefault(false);
+    Depanneur_Rechercher_Button->setEnabled(false); // until a picker is handed in
+    g->addWidget(Depanneur_Name_Edit, ligne, 1);
+    g->addWidget(Depanneur_Rechercher_Button, ligne++, 2);
+    g->setColumnStretch(1, 1);
+
+    auto bouton = [this](const QString &nom, const QString &texte) {
+        auto *b = new QPushButton(texte, this);
+        b->setObjectName(nom);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Remise_A_Zero_Button = bouton(QStringLiteral("Remise_A_Zero_Button"), QStringLiteral("Remise à zéro"));
+    Export_Excel_Button = bouton(QStringLiteral("Export_Excel_Button"), QStringLiteral("Export Excel"));
+    OK_Button = bouton(QStringLiteral("OK_Button"), QStringLiteral("OK"));
+    OK_Button->setDefault(true);
+    Annuler_Button = bouton(QStringLiteral("Annuler_Button"), QStringLiteral("Annuler"));
+    auto *boutons = new QGridLayout;
+    boutons->addWidget(Remise_A_Zero_Button, 0, 0);
+    boutons->addWidget(Export_Excel_Button, 0, 1);
+    boutons->addWidget(OK_Button, 1, 0);
+    boutons->addWidget(Annuler_Button, 1, 1);
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(details);
+    l->addLayout(boutons);
+
+    connect(Numero_Edit, &QLineEdit::textChanged, this, &TFiltre_Form::Generer_Le_Filtre);
+    connect(Date_Edit, &QLineEdit::textChanged, this, &TFiltre_Form::Date_Changee);
+    connect(Mois_ComboBox, &QComboBox::currentIndexChanged, this, &TFiltre_Form::Mois_Change);
+    connect(Annee_ComboBox, &QComboBox::currentIndexChanged, this, &TFiltre_Form::Annee_Change);
+    for (QComboBox *c : {Operateur_ComboBox, Type_ComboBox, Status_ComboBox, Payement_ComboBox})
+        connect(c, &QComboBox::currentIndexChanged, this, &TFiltre_Form::Generer_Le_Filtre);
+    connect(Button3, &QPushButton::clicked, this, &TFiltre_Form::Clr_Click);
+    connect(Client_Rechercher_Button, &QPushButton::clicked, this, &TFiltre_Form::Client_Rechercher_Click);
+    connect(Depanneur_Rechercher_Button, &QPushButton::clicked, this, &TFiltre_Form::Depanneur_Rechercher_Click);
+    connect(Remise_A_Zero_Button, &QPushButton::clicked, this, &TFiltre_Form::Remise_A_Zero);
+    connect(Export_Excel_Button, &QPushButton::clicked, this, &TFiltre_Form::Export_Excel);
+    connect(OK_Button, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Annuler_Button, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFiltre_Form::Ouvrir()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFiltre_Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_aujourdhui = QDate::currentDate();
+    Remise_A_Zero();
+}
+
+void TFiltre_Form::done(int resultat)
+{
+    // The filter stays applied; the main window comes forward.
+    QDialog::done(resultat);
+    m_principale.raise();
+    m_principale.activateWindow();
+}
+
+void TFiltre_Form::changer(const std::function<void()> &f)
+{
+    ++m_silence;
+    f();
+    --m_silence;
+}
+
+QDate TFiltre_Form::jour_saisi(bool *complet) const
+{
+    *complet = Date_Edit->hasAcceptableInput();
+    return *complet ? QDate::fromString(Date_Edit->text(), Format_Jour) : QDate();
+}
+
+void TFiltre_Form::Remise_A_Zero()
+{
+    if (!m_aujourdhui.isValid())
+        m_aujourdhui = QDate::currentDate();
+    changer([this] {
+        Numero_Edit->clear();
+        Client_Name_Edit->clear();
+        m_clientId = 0;
+        m_nomClient.clear();
+        Depanneur_Name_Edit->clear();
+        m_depanneurId = 0;
+        Date_Edit->setText(m_aujourdhui.toString(Format_Jour));
+        Mois_ComboBox->setCurrentIndex(0);
+        Annee_ComboBox->setCurrentIndex(0);
+        Type_ComboBox->setCurrentIndex(0);
+        Operateur_ComboBox->setCurrentIndex(0);
+        Status_ComboBox->setCurrentIndex(0);
+        Payement_ComboBox->setCurrentIndex(-1);
+    });
+    Numero_Edit->setFocus();
+    // Today's rows are never archived: the day's view reads the journal alone again.
+    if (m_principale.Journal().source() == Transfert::Source_Tout)
+        m_principale.Vue_Du_Jour();
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::Changer_La_Table_Transfert()
+{
+    Verifier_Table(m_db, QStringLiteral("transfert_archive_table"));
+    Transfert &journal = m_principale.Journal();
+    if (journal.source() == Transfert::Source_Tout)
+        return;
+    QString erreur;
+    if (!journal.Charger(Transfert::Source_Tout, &erreur))
+        m_principale.Afficher_Erreur(erreur);
+}
+
+void TFiltre_Form::Date_Changee()
+{
+    if (m_silence)
+        return;
+    bool complet = false;
+    jour_saisi(&complet);
+    if (complet)
+        changer([this] {
+            Mois_ComboBox->setCurrentIndex(0);
+            Annee_ComboBox->setCurrentIndex(0);
+        });
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::Mois_Change()
+{
+    if (m_silence)
+        return;
+    if (Mois_ComboBox->currentIndex() > 0)
+        changer([this] {
+            Date_Edit->clear();
+            if (Annee_ComboBox->currentIndex() <= 0)
+                Annee_ComboBox->setCurrentIndex(Annee_ComboBox->findText(QString::number(m_aujourdhui.year())));
+        });
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::Annee_Change()
+{
+    if (m_silence)
+        return;
+    changer([this] {
+        if (Annee_ComboBox->currentIndex() > 0)
+            Date_Edit->clear();
+        else if (Mois_ComboBox->currentIndex() > 0)
+            Annee_ComboBox->setCurrentIndex(Annee_ComboBox->findText(QString::number(m_aujourdhui.year())));
+    });
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::Clr_Click()
+{
+    Changer_La_Table_Transfert();
+    changer([this] { Date_Edit->clear(); });
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::Client_Rechercher_Click()
+{
+    m_choixClient->exec();
+    if (m_choixClient->Choisi())
+        Choisir_Client(m_choixClient->Client_ID(), m_choixClient->Nom());
+}
+
+void TFiltre_Form::Depanneur_Rechercher_Click()
+{
+    if (!m_choixDepanneur)
+        return;
+    int id = 0;
+    QString nom;
+    if (m_choixDepanneur(id, nom))
+        Choisir_Depanneur(id, nom);
+}
+
+void TFiltre_Form::Definir_Choix_Depanneur(std::function<bool(int &, QString &)> choisir)
+{
+    m_choixDepanneur = std::move(choisir);
+    Depanneur_Rechercher_Button->setEnabled(bool(m_choixDepanneur));
+}
+
+void TFiltre_Form::Choisir_Client(int clientId, const QString &nom)
+{
+    m_clientId = clientId;
+    m_nomClient = clientId ? nom : QString();
+    Client_Name_Edit->setText(m_nomClient);
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::Choisir_Depanneur(int depanneurId, const QString &nom)
+{
+    m_depanneurId = depanneurId;
+    Depanneur_Name_Edit->setText(depanneurId ? nom : QString());
+    Generer_Le_Filtre();
+}
+
+void TFiltre_Form::echo_client()
+{
+    // The name of the customer owning the typed number shows without choosing him; the
+    // customer condition stays the one chosen with the picker.
+    QString chiffres = Numero_Edit->text();
+    chiffres.remove(QLatin1Char(' ')).remove(QLatin1Char('_')).remove(QLatin1Char('-'));
+    if (!chiffres.isEmpty()) {
+        Comptes_Clients comptes(m_db);
+        const int id = comptes.Client_Du_Numero(chiffres);
+        if (id > 0) {
+            if (const auto c = comptes.Lire_Client(id)) {
+                Client_Name_Edit->setText(c->Nom);
+                return;
+            }
+        }
+    }
+    Client_Name_Edit->setText(m_nomClient);
+}
+
+void TFiltre_Form::Generer_Le_Filtre()
+{
+    if (m_silence)
+        return;
+    Filtre_Journal f;
+
+    bool complet = false;
+    const QDate jour = jour_saisi(&complet);
+    if (complet && jour.isValid())
+        f.jour = jour;
+
+    if (m_clientId != 0) {
+        f.client_id = m_clientId;
+        const QStringList numeros = Comptes_Clients(m_db).Lire_Numeros(m_clientId);
+        f.numeros_client = QSet<QString>(numeros.begin(), numeros.end());
+    }
+    if (!Depanneur_Name_Edit->text().isEmpty())
+        f.depanneur_id = m_depanneurId;
+
+    const int mois = qMax(0, Mois_ComboBox->currentIndex());
+    int annee = Annee_ComboBox->currentIndex() > 0 ? Annee_ComboBox->currentText().toInt() : 0;
+    if (mois > 0 && annee == 0)
+        annee = m_aujourdhui.isValid() ? m_aujourdhui.year() : QDate::currentDate().year();
+    if (annee > 0) {
+        f.debut = Filtre_Journal::Premier_Jour(annee, mois);
+        f.fin = Filtre_Journal::Dernier_Jour(annee, mois);
+    }
+
+    f.prefixe_numero = Numero_Edit->text();
+
+    switch (Type_ComboBox->currentIndex()) {
+    case 1: f.mode_id = 1; break;
+    case 2: f.mode_id = 2; break;
+    case 3: f.mode_id = 156; break;
+    case 4: f.mode_id = 11; break;
+    default: break;
+    }
+    switch (Operateur_ComboBox->currentIndex()) {
+    case 1: f.operateur = Mobilis; break;
+    case 2: f.operateur = Djezzy; break;
+    case 3: f.operateur = Ooredoo; break;
+    default: break;
+    }
+    switch (Status_ComboBox->currentIndex()) {
+    case 1: f.statut = Filtre_Journal::Statut::Succes; break;
+    case 2: f.statut = Filtre_Journal::Statut::Echec; break;
+    default: break;
+    }
+    switch (Payement_ComboBox->currentIndex()) {
+    case 1: f.paiement = Filtre_Journal::Paiement::Payee; break;
+    case 2: f.paiement = Filtre_Journal::Paiement::Non_Payee; break;
+    default: break;
+    }
+
+    if (f.Regarde_Archive(QDate::currentDate()))
+        Changer_La_Table_Transfert();
+
+    m_filtre = f;
+    Transfert &journal = m_principale.Journal();
+    journal.Definir_Filtre(f);
+    journal.Definir_Index(QStringLiteral("TRANSFERT_ID_DESC"));
+    m_principale.Main_DBG_Gros->Montrer_Index();
+
+    echo_client();
+
+    QVariantList valeurs;
+    const QString condition = f.Condition_SQL(valeurs);
+    m_principale.Afficher_Recap(Calculer_Recap(m_db, condition, valeurs));
+}
+
+void TFiltre_Form::Export_Excel()
+{
+    const QString chemin = QDir(m_dossier).filePath(QStringLiteral("export.xlsx"));
+    QString erreur;
+    if (!Exporter_Journal_Excel(m_principale.Journal(), chemin, &erreur)) {
+        QMessageBox::warning(this, windowTitle(), erreur);
+        return;
+    }
+    if (Ouvrir_Fichier)
+        Ouvrir_Fichier(chemin);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// TFiltre_Form: the "Filtre" window of the main window (button "Filtre", Ctrl+R). Each change of
+// a criterion builds a Filtre_Journal, hands it to the main window's journal copy and puts the
+// totals of the matching operations (journal and archive) in the main window's footer; there is
+// no separate step that applies it. A day more than 15 days back, a month, a year or "Clr"
+// switches the copy to the journal-plus-archive source. Closing the window keeps the filter;
+// "Remise à zéro" (also run each time the window is shown) brings back today's journal.
+//
+// The window writes no SQL: the customer look-ups go through Comptes_Clients, the totals
+// through Calculer_Recap. The sub-reseller picker is handed in (Definir_Choix_Depanneur); until
+// then its button stays disabled and Choisir_Depanneur sets the sub-reseller by its id.
+
+#include "journal/filtre_journal.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QSqlDatabase>
+
+#include <functional>
+
+class Client_Seul_Dialog_Form;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TKorvane_Form;
+
+class TFiltre_Form : public QDialog
+{
+    Q_OBJECT
+public:
+    // choixClient: the shared single-customer chooser; nullptr makes the window its own.
+    TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKorvane_Form &principale,
+                 Client_Seul_Dialog_Form *choixClient = nullptr, QWidget *parent = nullptr);
+
+    // The main window's entry: shows the window (reset), or brings it forward when shown.
+    void Ouvrir();
+
+    // Builds the filter from the controls, applies it to the journal copy and the footer.
+    void Generer_Le_Filtre();
+    // "Remise à zéro".
+    void Remise_A_Zero();
+    // The copy reads the journal and the archive together.
+    void Changer_La_Table_Transfert();
+    // The filter the controls describe now (as last applied).
+    const Filtre_Journal &Filtre() const { return m_filtre; }
+
+    // A customer or sub-reseller chosen (by a picker, or by id); 0 forgets it.
+    void Choisir_Client(int clientId, const QString &nom);
+    void Choisir_Depanneur(int depanneurId, const QString &nom);
+    // The sub-reseller picker: returns true with the chosen id and name. Enables its button.
+    void Definir_Choix_Depanneur(std::function<bool(int &depanneurId, QString &nom)> choisir);
+    // Opens the export file once written (the desktop's default application unless replaced).
+    std::function<void(const QString &chemin)> Ouvrir_Fichier;
+    // Writes the journal rows in view to "export.xlsx" in the program folder and opens it.
+    void Export_Excel();
+
+    static QStringList Mois();
+    static QStringList Types();
+    static QStringList Operateurs();
+    static QStringList Statuts();
+    static QStringList Paiements();
+
+    QLineEdit *Client_Name_Edit = nullptr;
+    QPushButton *Client_Rechercher_Button = nullptr;
+    QLineEdit *Numero_Edit = nullptr;
+    QComboBox *Operateur_ComboBox = nullptr;
+    QLineEdit *Date_Edit = nullptr;
+    QPushButton *Button3 = nullptr; // "Clr"
+    QComboBox *Mois_ComboBox = nullptr;
+    QComboBox *Annee_ComboBox = nullptr;
+    QComboBox *Type_ComboBox = nullptr;
+    QComboBox *Status_ComboBox = nullptr;
+    QComboBox *Payement_ComboBox = nullptr;
+    QLineEdit *Depanneur_Name_Edit = nullptr;
+    QPushButton *Depanneur_Rechercher_Button = nullptr;
+    QPushButton *Remise_A_Zero_Button = nullptr;
+    QPushButton *Export_Excel_Button = nullptr;
+    QPushButton *OK_Button = nullptr;
+    QPushButton *Annuler_Button = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int resultat) override;
+
+private:
+    void creer_controles();
+    void Client_Rechercher_Click();
+    void Depanneur_Rechercher_Click();
+    void Date_Changee();
+    void Mois_Change();
+    void Annee_Change();
+    void Clr_Click();
+    void echo_client();
+    QDate jour_saisi(bool *complet) const;
+    void changer(const std::function<void()> &f); // control changes that must not filter
+
+    QSqlDatabase m_db;
+    QString m_dossier;
+    TKorvane_Form &m_principale;
+    Client_Seul_Dialog_Form *m_choixClient = nullptr;
+    std::function<bool(int &, QString &)> m_choixDepanneur;
+    Filtre_Journal m_filtre;
+    int m_clientId = 0;       // chosen with the picker, 0 for none
+    QString m_nomClient;
+    int m_depanneurId = 0;
+    QDate m_aujourdhui;       // taken when the window is shown
+    int m_silence = 0;
+};
