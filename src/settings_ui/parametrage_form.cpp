@@ -119,7 +119,7 @@ TParametrage_Form::TParametrage_Form(const QString &dossier_programme, Parametre
 TParametrage_Form::~TParametrage_Form() = default;
 
 void TParametrage_Form::Definir_Moteur(Execution *moteur, Interface_Utilisateur *interface_utilisateur,
-                                       std::function<void()> rafraichir_journal)
+                                       std::function<void(bool)> rafraichir_journal)
 {
     m_moteur = moteur;
     m_interface = interface_utilisateur;
@@ -327,8 +327,8 @@ void TParametrage_Form::creer_informations()
         ++r;
     }
     grille->addWidget(new QLabel(QStringLiteral("Logo"), g), 0, 2);
-    grille->addWidget(Logo, 0, 3, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-    r = 2;
+    grille->addWidget(Logo, 0, 3, 3, 1, Qt::AlignLeft | Qt::AlignTop);
+    r = 3;
     for (const auto &[texte, w] : droite) {
         grille->addWidget(new QLabel(texte, g), r, 2);
         grille->addWidget(w, r, 3);
@@ -379,6 +379,7 @@ bool TParametrage_Form::Charger()
     m_info_modifiee = false;
     Jouer_Sons_CheckBox->setChecked(v.Jouer_Sons);
     Masquer_Credits_CheckBox->setChecked(v.Masquer_Les_Credits);
+    m_masquer_a_l_ouverture = v.Masquer_Les_Credits;
     Nbr_Minutes_SpinEdit->setValue(v.Nbr_Minutes_Consultation_Credit);
 
     Pin_Djezzy_Edit->setText(v.Djezzy_.Pin);
@@ -501,7 +502,8 @@ void TParametrage_Form::Valider_ButtonClick()
     c.Base = m_db;
     c.Moteur = m_moteur.data();
     c.Interface = m_interface;
-    c.Rafraichir_Journal = m_rafraichir;
+    if (m_rafraichir)
+        c.Rafraichir_Journal = [this] { m_rafraichir(m_parametres.Masquer_Les_Credits != m_masquer_a_l_ouverture); };
     const Informations_Personnelles info = Informations();
     const Resultat_Reglages r = Valider_Reglages(c, v, m_supplements, m_info_modifiee ? &info : nullptr, m_ports);
     if (!r.Ok) {
@@ -541,7 +543,10 @@ void TParametrage_Form::Supprimer_Supplement_LabelClick()
 
 void TParametrage_Form::etat_supprimer()
 {
-    Supprimer_Supplement_Label->setEnabled(m_supplements->Peut_Supprimer());
+    const bool actif = m_supplements->Peut_Supprimer();
+    Supprimer_Supplement_Label->setEnabled(actif);
+    // A disabled label still paints its link blue: without the link it looks disabled.
+    Supprimer_Supplement_Label->setText(actif ? QStringLiteral("<a href=\"#\">Supprimer</a>") : QStringLiteral("Supprimer"));
 }
 
 void TParametrage_Form::LogoDblClick()

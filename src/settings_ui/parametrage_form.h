@@ -40,9 +40,12 @@ public:
                       QWidget *parent = nullptr);
     ~TParametrage_Form() override;
 
-    // The running engine and the main window's displays; both may be null.
+    // The running engine and the main window's displays; both may be null. After a
+    // confirmation rafraichir_journal repaints the journal; its argument tells whether the
+    // hiding of balances changed since the dialog opened (the balance labels then follow it;
+    // otherwise they keep what the confirmation just showed).
     void Definir_Moteur(Execution *moteur, Interface_Utilisateur *interface_utilisateur,
-                        std::function<void()> rafraichir_journal);
+                        std::function<void(bool masquage_change)> rafraichir_journal);
 
     // Port list, loading, then modal. False when the dialog could not open (database error,
     // already shown).
@@ -142,7 +145,8 @@ private:
     QSqlDatabase m_db;
     QPointer<Execution> m_moteur;
     Interface_Utilisateur *m_interface = nullptr;
-    std::function<void()> m_rafraichir;
+    std::function<void(bool)> m_rafraichir;
+    bool m_masquer_a_l_ouverture = false;
     std::function<QList<Port_Machine>()> m_ports_machine;
     std::function<QString()> m_choix_logo;
 

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void valider()
     {
         ouvrir();
+        QList<bool> rafraichis;
+        m_form->Definir_Moteur(nullptr, nullptr, [&](bool masquage_change) { rafraichis << masquage_change; });
         remplacer(m_form->Pin_Mobilis_Edit, QStringLiteral("24680"));
         remplacer(m_form->Mobilis_Com_Transfert_Edit->lineEdit(), QStringLiteral("7"));
         QCOMPARE(m_form->Mobilis_Com_Transfert_Edit->currentText(), QStringLiteral("COM7"));
@@ -118,6 +120,7 @@ private Q_SLOTS:
         remplacer(m_form->Seil_Credit_Mobilis_Edit, QStringLiteral("1500"));
         remplacer(m_form->Nbr_Minutes_SpinEdit, QStringLiteral("5"));
         cocher(m_form->Dec_Ap_Op_CheckBox);
+        cocher(m_form->Masquer_Credits_CheckBox);
         m_form->Pages->setCurrentWidget(m_form->Informations_TabSheet);
         remplacer(m_form->Raison_Sociale_Edit, QStringLiteral("Flexy l'Etoile"));
         remplacer(m_form->Tel_Edit, QStringLiteral("021'55"));
@@ -129,6 +132,8 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QCOMPARE(m_form->Pages->currentIndex(), 0);
+        QCOMPARE(rafraichis, QList<bool>{true});
+        QVERIFY(parametre().readBool(QStringLiteral("Parametres"), QStringLiteral("Masquer_Les_Credits"), false));
 
         QCOMPARE(parametre().readString(QStringLiteral("Mobilis"), QStringLiteral("Pin")), QStringLiteral("24680"));
         QCOMPARE(structure().readInt(QStringLiteral("Parametres"), QStringLiteral("Mobilis"), -1), 7);
@@ -211,6 +216,7 @@ private Q_SLOTS:
         m_form->Ajouter_Supplement_LabelClick();
         QCOMPARE(r.Textes, QStringList{QStringLiteral("Montant hors intervale")});
         QVERIFY(m_form->Supprimer_Supplement_Label->isEnabled());
+        QVERIFY(m_form->Supprimer_Supplement_Label->text().contains(QStringLiteral("href")));
         m_form->Ajouter_Supplement_LabelClick();
         QCOMPARE(m_form->Supplement_Table()->Lignes(),
                  (QVector<Modele_Supplements::Ligne>{{0, 499, 10}, {500, 799, 10}, {800, 1000000, 10}}));

@@ -5,6 +5,7 @@
 #include "engine/execution.h"
 #include "engine/ui/execution_form.h"
 #include "entry/ui/fenetres_saisie.h"
+#include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/korvane_form.h"
 #include "settings_ui/parametrage_form.h"
@@ -62,12 +63,16 @@ void Application_Korvane::Ouvrir_Session()
                                            m_main.get(), m_programme->Dossier());
     m_main->Attacher_Moteur(m_moteur.get());
     // Send dialog and client windows, children of the main window.
-    new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
+    auto *saisie = new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
+    // The journal filter ("Filtre", Ctrl+R), with the shared single-customer chooser.
+    auto *filtre = new TFiltre_Form(m_programme->Base(), m_programme->Dossier(), *m_main, saisie->Client_Seul_Dialog);
+    m_main->Brancher(TKorvane_Form::Entree::Filtre, [filtre](int) { filtre->Ouvrir(); });
     // The settings dialog (administrators' button), a child of the main window.
     auto *parametrage = new TParametrage_Form(m_programme->Dossier(), m_programme->Parametres(), m_programme->Base(),
                                               m_main.get());
-    parametrage->Definir_Moteur(m_moteur.get(), m_main.get(), [this] {
-        m_main->Afficher_Soldes();
+    parametrage->Definir_Moteur(m_moteur.get(), m_main.get(), [this](bool masquage_change) {
+        if (masquage_change)
+            m_main->Afficher_Soldes();
         m_main->Main_DBG_Gros->viewport()->update();
     });
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
