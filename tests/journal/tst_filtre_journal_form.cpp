@@ -6,6 +6,7 @@
 #include "app/ini_file.h"
 #include "app/programme.h"
 #include "accounts/ui/client_dialog_form.h"
+#include "accounts/ui/depanneur_dialog_form.h"
 #include "journal/recap.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_form.h"
@@ -77,6 +78,7 @@ void remplir()
     g_ids.clear();
     client("AMINE", {"0661000001"});
     client("VIDE", {});
+    depanneur("AUTRE");
     g_depanneur = depanneur("DEP");
     const QDate t = aujourdhui();
     const QVariant nul(QMetaType(QMetaType::Int));
@@ -221,15 +223,6 @@ private Q_SLOTS:
         QVERIFY(f.Annee_ComboBox->findText("2022") > 0);
         QVERIFY(!f.Mois_ComboBox->isEditable() && !f.Annee_ComboBox->isEditable());
         QVERIFY(f.Client_Name_Edit->isReadOnly() && f.Depanneur_Name_Edit->isReadOnly());
-        // No sub-reseller picker yet: its button waits for one; the condition works by id.
-        QVERIFY(!f.Depanneur_Rechercher_Button->isEnabled());
-        bool appele = false;
-        f.Definir_Choix_Depanneur([&](int &, QString &) { appele = true; return false; });
-        QVERIFY(f.Depanneur_Rechercher_Button->isEnabled());
-        f.Depanneur_Rechercher_Button->click();
-        QVERIFY(appele);
-        f.Definir_Choix_Depanneur(nullptr);
-        QVERIFY(!f.Depanneur_Rechercher_Button->isEnabled());
         // Digits only, at most ten.
         s->ouvrir_par_clavier();
         QTest::keyClicks(f.Numero_Edit, "06a61-000 00123");
@@ -314,8 +307,17 @@ private Q_SLOTS:
             choisir(f.Status_ComboBox, status);
         if (!payement.isEmpty())
             f.Payement_ComboBox->setCurrentIndex(f.Payement_ComboBox->findText(payement));
-        if (depanneur)
-            f.Choisir_Depanneur(g_depanneur, "DEP");
+        if (depanneur) {
+            Repondeur_Modal r;
+            r.Pour("Depanneur_Dialog_Form", [](QDialog *d) {
+                auto *c = static_cast<Depanneur_Dialog_Form *>(d);
+                QTest::keyClicks(c->Nom_Edit, "DEP");
+                c->OK_Button->click();
+            });
+            f.Depanneur_Rechercher_Button->click();
+            QCOMPARE(f.Depanneur_Name_Edit->text(), QString("DEP"));
+            QVERIFY(r.Inattendues.isEmpty());
+        }
 
         QCOMPARE(s->noms_en_vue(), attendus);
         QCOMPARE(s->journal().source() == Transfert::Source_Tout, archive);

@@ -2,6 +2,7 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/ui/client_dialog_form.h"
+#include "accounts/ui/depanneur_dialog_form.h"
 #include "journal/recap.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_export.h"
@@ -61,18 +62,22 @@ QStringList TFiltre_Form::Paiements()
 }
 
 TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKorvane_Form &principale,
-                           Client_Seul_Dialog_Form *choixClient, QWidget *parent)
+                           Client_Seul_Dialog_Form *choixClient, Depanneur_Dialog_Form *choixDepanneur,
+                           QWidget *parent)
     : QDialog(parent ? parent : &principale)
     , m_db(db)
     , m_dossier(dossierProgramme)
     , m_principale(principale)
     , m_choixClient(choixClient)
+    , m_choixDepanneur(choixDepanneur)
 {
     setObjectName(QStringLiteral("Filtre_Form"));
     setWindowTitle(QStringLiteral("Filtre"));
     Ouvrir_Fichier = [](const QString &chemin) { QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
     if (!m_choixClient)
         m_choixClient = new Client_Seul_Dialog_Form(m_db, this);
+    if (!m_choixDepanneur)
+        m_choixDepanneur = new Depanneur_Dialog_Form(m_db, this);
     creer_controles();
     resize(QSize(331, 320).expandedTo(sizeHint()));
 }
@@ -158,7 +163,6 @@ void TFiltre_Form::creer_controles()
     Depanneur_Rechercher_Button = new QPushButton(QStringLiteral("..."), details);
     Depanneur_Rechercher_Button->setObjectName(QStringLiteral("Depanneur_Rechercher_Button"));
     Depanneur_Rechercher_Button->setAutoDefault(false);
-    Depanneur_Rechercher_Button->setEnabled(false); // until a picker is handed in
     g->addWidget(Depanneur_Name_Edit, ligne, 1);
     g->addWidget(Depanneur_Rechercher_Button, ligne++, 2);
     g->setColumnStretch(1, 1);
@@ -332,18 +336,9 @@ void TFiltre_Form::Client_Rechercher_Click()
 
 void TFiltre_Form::Depanneur_Rechercher_Click()
 {
-    if (!m_choixDepanneur)
-        return;
-    int id = 0;
-    QString nom;
-    if (m_choixDepanneur(id, nom))
-        Choisir_Depanneur(id, nom);
-}
-
-void TFiltre_Form::Definir_Choix_Depanneur(std::function<bool(int &, QString &)> choisir)
-{
-    m_choixDepanneur = std::move(choisir);
-    Depanneur_Rechercher_Button->setEnabled(bool(m_choixDepanneur));
+    m_choixDepanneur->exec();
+    if (m_choixDepanneur->Choisi())
+        Choisir_Depanneur(m_choixDepanneur->Depanneur_ID(), m_choixDepanneur->Nom());
 }
 
 void TFiltre_Form::Choisir_Client(int clientId, const QString &nom)

@@ -7,8 +7,7 @@
 // "Remise à zéro" (also run each time the window is shown) brings back today's journal.
 //
 // The window writes no SQL: the customer look-ups go through Comptes_Clients, the totals
-// through Calculer_Recap. The sub-reseller picker is handed in (Definir_Choix_Depanneur); until
-// then its button stays disabled and Choisir_Depanneur sets the sub-reseller by its id.
+// through Calculer_Recap. The customer and sub-reseller choosers may be shared ones.
 
 #include "journal/filtre_journal.h"
 
@@ -19,6 +18,7 @@
 #include <functional>
 
 class Client_Seul_Dialog_Form;
+class Depanneur_Dialog_Form;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -28,9 +28,10 @@ class TFiltre_Form : public QDialog
 {
     Q_OBJECT
 public:
-    // choixClient: the shared single-customer chooser; nullptr makes the window its own.
+    // The single-customer and sub-reseller choosers; nullptr makes the window its own.
     TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKorvane_Form &principale,
-                 Client_Seul_Dialog_Form *choixClient = nullptr, QWidget *parent = nullptr);
+                 Client_Seul_Dialog_Form *choixClient = nullptr, Depanneur_Dialog_Form *choixDepanneur = nullptr,
+                 QWidget *parent = nullptr);
 
     // The main window's entry: shows the window (reset), or brings it forward when shown.
     void Ouvrir();
@@ -44,11 +45,9 @@ public:
     // The filter the controls describe now (as last applied).
     const Filtre_Journal &Filtre() const { return m_filtre; }
 
-    // A customer or sub-reseller chosen (by a picker, or by id); 0 forgets it.
+    // A customer or sub-reseller chosen with its chooser (or by id); 0 forgets it.
     void Choisir_Client(int clientId, const QString &nom);
     void Choisir_Depanneur(int depanneurId, const QString &nom);
-    // The sub-reseller picker: returns true with the chosen id and name. Enables its button.
-    void Definir_Choix_Depanneur(std::function<bool(int &depanneurId, QString &nom)> choisir);
     // Opens the export file once written (the desktop's default application unless replaced).
     std::function<void(const QString &chemin)> Ouvrir_Fichier;
     // Writes the journal rows in view to "export.xlsx" in the program folder and opens it.
@@ -98,7 +97,7 @@ private:
     QString m_dossier;
     TKorvane_Form &m_principale;
     Client_Seul_Dialog_Form *m_choixClient = nullptr;
-    std::function<bool(int &, QString &)> m_choixDepanneur;
+    Depanneur_Dialog_Form *m_choixDepanneur = nullptr;
     Filtre_Journal m_filtre;
     int m_clientId = 0;       // chosen with the picker, 0 for none
     QString m_nomClient;
