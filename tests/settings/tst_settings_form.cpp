@@ -167,6 +167,7 @@ private Q_SLOTS:
         cocher(m_form->Masquer_Credits_CheckBox);
         QVERIFY(!m_p.Jouer_Sons);
         QVERIFY(m_p.Masquer_Les_Credits);
+        QVERIFY(m_form->Supplement_Table()->Ajouter(500));
         QTest::keyClick(m_form.get(), Qt::Key_Escape);
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_form->Pages->currentIndex(), 0);
@@ -178,6 +179,27 @@ private Q_SLOTS:
         QVERIFY(m_form->Charger());
         QVERIFY(!m_form->Jouer_Sons_CheckBox->isChecked());
         QCOMPARE(m_form->Pin_Djezzy_Edit->text(), QStringLiteral("00000"));
+        QCOMPARE(m_form->Supplement_Table()->rowCount(), 1); // the unsaved row is gone
+    }
+
+    // A refused statement is shown; the dialog stays open with what was typed.
+    void echecBase()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("CREATE TRIGGER refus_info BEFORE INSERT ON informations_personnelles_table "
+                                                "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refus'")));
+        ouvrir();
+        m_form->Pages->setCurrentWidget(m_form->Informations_TabSheet);
+        remplacer(m_form->Raison_Sociale_Edit, QStringLiteral("Nouvelle"));
+        Repondeur_Modal r;
+        QTest::mouseClick(m_form->Valider_Button, Qt::LeftButton);
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TRIGGER refus_info")));
+        QCOMPARE(r.Textes.size(), 1);
+        QVERIFY2(r.Textes.first().contains(QStringLiteral("refus")), qPrintable(r.Textes.first()));
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->Raison_Sociale_Edit->text(), QStringLiteral("Nouvelle"));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Ville FROM informations_personnelles_table")).toString(),
+                 QStringLiteral("Alger"));
     }
 
     // Erasing the prefix of a port box puts "COM" back; a typed port is taken by its digits.
