@@ -1,0 +1,250 @@
+#include "users/gestion_utilisateurs.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// MariaDB's duplicate-key error.
+bool estDoublon(const QSqlError &e)
+{
+    return e.nativeErrorCode() == QLatin1String("1062");
+}
+
+QString messageHachage()
+{
+    return QStringLiteral("Le mot de passe n'a pas pu être chiffré.");
+}
+
+int entierOuMoinsUn(const QVariant &v)
+{
+    return v.isNull() ? -1 : v.toInt();
+}
+
+} // namespace
+
+QString Texte_Type(int typeId)
+{
+    switch (typeId) {
+    case 0:
+        return QStringLiteral("Utilisateur simple");
+    case 1:
+        return QStringLiteral("Administrateur");
+    default:
+        return QString();
+    }
+}
+
+QString Texte_Etat(int actif)
+{
+    switch (actif) {
+    case 0:
+        return QStringLiteral("Désactivé");
+    case 1:
+        return QStringLiteral("Activé");
+    default:
+        return QString();
+    }
+}
+
+QVector<Utilisateur> Lire_Utilisateurs(QSqlDatabase db, bool *ok, QString *erreur)
+{
+    QVector<Utilisateur> liste;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool reussi = q.exec(QStringLiteral(
+        "SELECT User_ID, Nom, UserName, Type_ID, Actif FROM user_table ORDER BY User_ID"));
+    if (ok)
+        *ok = reussi;
+    if (!reussi) {
+        if (erreur)
+            *erreur = q.lastError().text();
+        return liste;
+    }
+    while (q.next()) {
+        Utilisateur u;
+        u.User_ID = q.value(0).toInt();
+        u.Nom = q.value(1).toString();
+        u.UserName = q.value(2).toString();
+        u.Type_ID = entierOuMoinsUn(q.value(3));
+        u.Actif = entierOuMoinsUn(q.value(4));
+        liste << u;
+    }
+    return liste;
+}
+
+QString Message_Refus(Refus_Utilisateur r)
+{
+    switch (r) {
+    case Refus_Utilisateur::Nom_Vide:
+        return QStringLiteral("Le nom ne doit pas être vide!");
+    case Refus_Utilisateur::UserName_Vide:
+        return QStringLiteral("Le UserName ne doit pas être vide!");
+    case Refus_Utilisateur::Mots_De_Passe_Differents:
+        return QStringLiteral("Les deux mots de passe ne sont pas identiques!");
+    case Refus_Utilisateur::Mot_De_Passe_Vide:
+        return QStringLiteral("Le mot de passe ne doit pas être vide!");
+    case Refus_Utilisateur::UserName_Deja_Utilise:
+        return QStringLiteral("Ce UserName est déjà utilisé par un autre utilisateur!");
+    default:
+        return QString();
+    }
+}
+
+Refus_Utilisateur Controler_Saisie_Utilisateur(const Saisie_Utilisateur &s)
+{
+    if (s.Nom.trimmed().isEmpty())
+        return Refus_Utilisateur::Nom_Vide;
+    if (s.UserName.trimmed().isEmpty())
+        return Refus_Utilisateur::UserName_Vide;
+    if (s.Mot_De_Passe != s.Confirmation)
+        return Refus_Utilisateur::Mots_De_Passe_Differents;
+    // Creation and modification alike: an emptied password field would open the account to
+    // anyone who knows the name.
+    if (s.Mot_De_Passe.isEmpty())
+        return Refus_Utilisateur::Mot_De_Passe_Vide;
+    return Refus_Utilisateur::Aucun;
+}
+
+Refus_Utilisateur Enregistrer_Utilisateur(QSqlDatabase db, int userId, const Saisie_Utilisateur &s,
+                                          int *nouvelId, QString *erreur, Cout_Hachage cout)
+{
+    const Refus_Utilisateur refus = Controler_Saisie_Utilisateur(s);
+    if (refus != Refus_Utilisateur::Aucun)
+        return refus;
+    const bool garder = userId != 0 && s.Mot_De_Passe == Mot_De_Passe_Inchange();
+    const QString hachage = garder ? QString() : Hacher_Mot_De_Passe(s.Mot_De_Passe, cout);
+    if (!garder && hachage.isEmpty()) {
+        if (erreur)
+            *erreur = messageHachage();
+        return Refus_Utilisateur::Erreur_Base;
+    }
+
+    const int type = s.Administrateur ? 1 : 0;
+    QSqlQuery q(db);
+    if (userId == 0) {
+        q.prepare(QStringLiteral("INSERT INTO user_table (Nom, UserName, PassWord, Type_ID, Actif) "
+                                 "VALUES (?, ?, ?, ?, 1)"));
+        q.addBindValue(s.Nom.trimmed());
+        q.addBindValue(s.UserName.trimmed());
+        q.addBindValue(hachage);
+        q.addBindValue(type);
+    } else if (garder) {
+        q.prepare(QStringLiteral("UPDATE user_table SET Nom = ?, UserName = ?, Type_ID = ? WHERE User_ID = ?"));
+        q.addBindValue(s.Nom.trimmed());
+        q.addBindValue(s.UserName.trimmed());
+        q.addBindValue(type);
+        q.addBindValue(userId);
+    } else {
+        q.prepare(QStringLiteral("UPDATE user_table SET Nom = ?, UserName = ?, PassWord = ?, Type_ID = ? "
+                                 "WHERE User_ID = ?"));
+        q.addBindValue(s.Nom.trimmed());
+        q.addBindValue(s.UserName.trimmed());
+        q.addBindValue(hachage);
+        q.addBindValue(type);
+        q.addBindValue(userId);
+    }
+    if (!q.exec()) {
+        if (estDoublon(q.lastError()))
+            return Refus_Utilisateur::UserName_Deja_Utilise;
+        if (erreur)
+            *erreur = q.lastError().text();
+        return Refus_Utilisateur::Erreur_Base;
+    }
+    if (userId == 0 && nouvelId)
+        *nouvelId = q.lastInsertId().toInt();
+    return Refus_Utilisateur::Aucun;
+}
+
+bool Activer_Utilisateur(QSqlDatabase db, int userId, bool actif, QString *erreur)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE user_table SET Actif = ? WHERE User_ID = ?"));
+    q.addBindValue(actif ? 1 : 0);
+    q.addBindValue(userId);
+    if (!q.exec()) {
+        if (erreur)
+            *erreur = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Verifier_Mot_De_Passe_Utilisateur(QSqlDatabase db, int userId, const QString &motDePasse, bool *ok,
+                                       QString *erreur)
+{
+    if (ok)
+        *ok = false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT PassWord FROM user_table WHERE User_ID = ?"));
+    q.addBindValue(userId);
+    if (!q.exec()) {
+        if (erreur)
+            *erreur = q.lastError().text();
+        return false;
+    }
+    if (!q.next())
+        return false;
+    if (ok)
+        *ok = true;
+    const QString stocke = q.value(0).toString();
+    if (Verifier_Hachage(stocke, motDePasse))
+        return true;
+    if (!Est_Hachage_Ancien(stocke))
+        return false;
+    // A digest the login could not replace yet: the server still computes the old function.
+    QSqlQuery ancien(db);
+    ancien.prepare(QStringLiteral("SELECT PASSWORD(?)"));
+    ancien.addBindValue(motDePasse);
+    if (!ancien.exec() || !ancien.next()) {
+        if (ok)
+            *ok = false;
+        if (erreur)
+            *erreur = ancien.lastError().text();
+        return false;
+    }
+    return ancien.value(0).toString() == stocke;
+}
+
+QString Message_Refus(Refus_Changement r)
+{
+    switch (r) {
+    case Refus_Changement::UserName_Vide:
+        return QStringLiteral("Le UserName ne doit pas être vide!");
+    case Refus_Changement::Mot_De_Passe_En_Cours_Invalide:
+        return QStringLiteral("Le mot de passe en cours n'est pas valide!");
+    case Refus_Changement::Confirmation_Differente:
+        return QStringLiteral("Le nouveau mot de passe et la confirmation ne sont pas identique!");
+    case Refus_Changement::Nouveau_Mot_De_Passe_Vide:
+        return QStringLiteral("Le nouveau mot de passe ne doit pas être vide!");
+    case Refus_Changement::UserName_Deja_Utilise:
+        return Message_Refus(Refus_Utilisateur::UserName_Deja_Utilise);
+    default:
+        return QString();
+    }
+}
+
+Refus_Changement Changer_Mot_De_Passe(QSqlDatabase db, int userId, const QString &userName,
+                                      const QString &nouveau, QString *erreur, Cout_Hachage cout)
+{
+    const QString hachage = Hacher_Mot_De_Passe(nouveau, cout);
+    if (hachage.isEmpty()) {
+        if (erreur)
+            *erreur = messageHachage();
+        return Refus_Changement::Erreur_Base;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE user_table SET UserName = ?, PassWord = ? WHERE User_ID = ?"));
+    q.addBindValue(userName.trimmed());
+    q.addBindValue(hachage);
+    q.addBindValue(userId);
+    if (!q.exec()) {
+        if (estDoublon(q.lastError()))
+            return Refus_Changement::UserName_Deja_Utilise;
+        if (erreur)
+            *erreur = q.lastError().text();
+        return Refus_Changement::Erreur_Base;
+    }
+    return Refus_Changement::Aucun;
+}
