@@ -5,6 +5,9 @@
 #include "accounts/ui/ajout_numero_client_form.h"
 #include "accounts/ui/client_dialog_form.h"
 #include "accounts/ui/client_form.h"
+#include "accounts/ui/depanneur_dialog_form.h"
+#include "accounts/ui/depanneur_form.h"
+#include "accounts/ui/depanneur_nom_form.h"
 #include "accounts/ui/reglement_form.h"
 #include "app/programme.h"
 #include "engine/execution.h"
@@ -37,6 +40,9 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
     Ajout_Numero_Client = new Ajout_Numero_Client_Form(&principale);
     Reglement = new Reglement_Form(&principale);
     Clients = new Client_Form(db, dossier, user, Ajout_Client, Ajout_Numero_Client, Reglement, &principale);
+    Depanneur_Dialog = new Depanneur_Dialog_Form(db, &principale);
+    Ajout_Depanneur = new Ajout_Depanneur_Form(&principale);
+    Depanneurs = new Depanneur_Form(db, dossier, user, Ajout_Depanneur, Reglement, &principale);
 
     auto comDe = [this](Operateur op) { return m_moteur ? m_moteur->Liaison_De(op).Port().ComNumber() : 0; };
     auto lancer = [this](int mode, int userId, const QString &client, const QString &numero, double montant,
@@ -55,6 +61,8 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
     principale.Brancher(TKorvane_Form::Entree::Liste_Clients, [this](int) { Ouvrir_Clients(0); });
     principale.Brancher(TKorvane_Form::Entree::Fiche_Client, [this](int id) { Ouvrir_Clients(id); });
     principale.Brancher(TKorvane_Form::Entree::Enregistrer_Contact, [this](int id) { Enregistrer_Contact(id); });
+    principale.Brancher(TKorvane_Form::Entree::Depanneurs, [this](int) { Ouvrir_Depanneurs(0); });
+    principale.Brancher(TKorvane_Form::Entree::Fiche_Depanneur, [this](int id) { Ouvrir_Depanneurs(id); });
 }
 
 void Fenetres_Saisie::Ouvrir_Envoyer()
@@ -68,6 +76,12 @@ void Fenetres_Saisie::Ouvrir_Clients(int clientId)
 {
     Clients->Definir_Client(clientId);
     Clients->exec();
+}
+
+void Fenetres_Saisie::Ouvrir_Depanneurs(int depanneurId)
+{
+    Depanneurs->Definir_Depanneur(depanneurId);
+    Depanneurs->exec();
 }
 
 void Fenetres_Saisie::Enregistrer_Contact(int transfertId)

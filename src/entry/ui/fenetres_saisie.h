@@ -2,7 +2,8 @@
 // Fenetres_Saisie: the transfer entry and client account windows of one session, created at
 // login with the main window and the engine, and plugged into the main window: "Transfert" / "+"
 // opens the send dialog, "Liste des clients" and "Voir la  fiche du client" the client window,
-// "Enregistrer le contacte" gives a walk-in row's number to a new or existing client. Other
+// "Enregistrer le contacte" gives a walk-in row's number to a new or existing client, "Dépanneur" and
+// "Voir la  fiche du dépanneur" open the sub-reseller window. Other
 // windows reach the shared choosers here (the journal filter, the manual operations).
 //
 // Lives as a child of the main window; the engine may go first at the end of the program.
@@ -11,10 +12,13 @@
 #include <QPointer>
 
 class Ajout_Client_Form;
+class Ajout_Depanneur_Form;
 class Ajout_Numero_Client_Form;
 class Client_Dialog_Form;
 class Client_Form;
 class Client_Seul_Dialog_Form;
+class Depanneur_Dialog_Form;
+class Depanneur_Form;
 class Execution;
 class Programme;
 class Reglement_Form;
@@ -36,9 +40,13 @@ public:
     Reglement_Form *Reglement = nullptr;
     Client_Dialog_Form *Client_Dialog = nullptr;
     Client_Seul_Dialog_Form *Client_Seul_Dialog = nullptr;
+    Depanneur_Form *Depanneurs = nullptr;
+    Ajout_Depanneur_Form *Ajout_Depanneur = nullptr;
+    Depanneur_Dialog_Form *Depanneur_Dialog = nullptr;
 
     void Ouvrir_Envoyer();
     void Ouvrir_Clients(int clientId);
+    void Ouvrir_Depanneurs(int depanneurId);
     // "Enregistrer le contacte" on the journal row.
     void Enregistrer_Contact(int transfertId);
 
