@@ -17,6 +17,14 @@ QString cle_seuil_credit(Operateur op)
     return QStringLiteral("Seil_Alerte_Credit_") + Nom_Operateur(op);
 }
 
+// The PIN a balance request was built with ("*200*" + PIN + "#"); empty when it holds none.
+QString pin_de_requete(const QString &requete, const QString &prefixe)
+{
+    if (!requete.startsWith(prefixe) || !requete.endsWith(QLatin1Char('#')))
+        return QString();
+    return requete.mid(prefixe.size(), requete.size() - prefixe.size() - 1);
+}
+
 int port_actuel(const Contexte_Reglages &c, Operateur op, const IniFile &structure)
 {
     if (c.Moteur)
@@ -153,8 +161,13 @@ Resultat_Reglages Valider_Reglages(const Contexte_Reglages &c, const Valeurs_Reg
     p.Montant_Defaut = v.Montant_Defaut;
 
     if (c.Moteur) {
-        // The links mask the PINs in their traces and day logs: they must know the new ones.
-        c.Moteur->Les_Liaisons().Definir_Pins(p);
+        // The links mask the PINs in their traces and day logs: they must know the new ones, and
+        // still the old ones that a balance request kept in test mode.
+        const QStringList pins{p.Djezzy_.Pin, p.Ooredoo_.Pin, p.Mobilis_.Pin,
+                               pin_de_requete(p.Ooredoo_.Requette_Credit, QStringLiteral("*200*")),
+                               pin_de_requete(p.Mobilis_.Requette_Credit, QStringLiteral("*632*01*"))};
+        for (Operateur op : Tous_Les_Operateurs)
+            c.Moteur->Les_Liaisons()[op].Definir_Pins(pins);
         c.Moteur->Les_Liaisons().Affecter_les_ComNumber(c.Interface);
     }
 

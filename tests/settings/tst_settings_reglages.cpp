@@ -451,6 +451,17 @@ private Q_SLOTS:
         QVERIFY2(sim.Attendre_Commande(QStringLiteral("ooredoo"), requete), qPrintable(sim.Commandes("ooredoo").join('|')));
         QVERIFY(sim.Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*632*")).isEmpty());
         QTRY_VERIFY(moteur.Etat_Port(Ooredoo) == 0 && !moteur.Liaison_De(Ooredoo).Port_Occupe);
+
+        // The day log shows the request with its PIN hidden, old or new.
+        QDir logs(m_dir->filePath(QStringLiteral("Log Gros")));
+        QString tout;
+        for (const QString &f : logs.entryList(QDir::Files)) {
+            QFile fichier(logs.filePath(f));
+            QVERIFY(fichier.open(QIODevice::ReadOnly));
+            tout += QString::fromLatin1(fichier.readAll());
+        }
+        QVERIFY2(tout.contains(QStringLiteral("*200*****#")), qPrintable(tout));
+        QVERIFY(!tout.contains(requete));
     }
 
     // A new port number is assigned to the running link; 0 leaves the operator without device.
