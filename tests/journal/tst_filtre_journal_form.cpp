@@ -331,6 +331,9 @@ private Q_SLOTS:
         QVERIFY(!f.isVisible());
         QCOMPARE(s->noms_en_vue(), attendus);
         QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_attendu());
+        // The engine's refresh after a transfer keeps the totals of the rows in view.
+        s->fenetre->Rafraichir_Recap();
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_attendu());
         s->ouvrir_par_clavier();
         QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->noms_en_vue(), QStringList({"A", "B", "C", "D", "E", "F"}));

@@ -393,8 +393,11 @@ void TKorvane_Form::titre_clique(int colonne)
 
 void TKorvane_Form::Afficher_Recap_Du_Jour()
 {
-    m_recap = Calculer_Recap_Du_Jour(m_programme.Base(), QDate::currentDate());
-    Afficher_Soldes();
+    // The totals follow the rows in view: the day's, or the journal filter's while it is set,
+    // so a transfer recorded under a filter does not put the day's totals beside other rows.
+    QVariantList valeurs;
+    const QString condition = m_journal->Filtre().Condition_SQL(valeurs);
+    Afficher_Recap(Calculer_Recap(m_programme.Base(), condition, valeurs));
 }
 
 void TKorvane_Form::Afficher_Recap(const Recap_Journal &recap)

@@ -84,7 +84,8 @@ public:
 
     // Today's journal view: the journal table (not the archive), today's rows, newest first.
     void Vue_Du_Jour();
-    // Recomputes the day's totals (after login and after each successful transfer).
+    // Recomputes the footer's totals (after login and after each successful transfer): the
+    // day's, or those of the journal filter while it narrows the view.
     void Afficher_Recap_Du_Jour();
     // The footer's totals for the view the journal filter chose instead of the day.
     void Afficher_Recap(const Recap_Journal &recap);
