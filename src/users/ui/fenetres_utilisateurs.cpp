@@ -1,0 +1,33 @@
+#include "users/ui/fenetres_utilisateurs.h"
+
+#include "app/programme.h"
+#include "journal/ui/korvane_form.h"
+#include "users/ui/ajout_utilisateur_form.h"
+#include "users/ui/changer_mot_de_passe_form.h"
+#include "users/ui/utilisateurs_form.h"
+
+Fenetres_Utilisateurs::Fenetres_Utilisateurs(Programme &programme, TKorvane_Form &principale)
+    : QObject(&principale)
+{
+    setObjectName(QStringLiteral("Fenetres_Utilisateurs"));
+    QSqlDatabase db = programme.Base();
+    Changer_Mot_De_Passe = new TChanger_Mot_De_Passe_Form(db, programme.Session(), programme.Cout(), &principale);
+    principale.Brancher(TKorvane_Form::Entree::Changer_Mot_De_Passe, [this](int) { Ouvrir_Changer_Mot_De_Passe(); });
+    if (!programme.Session().Administrateur)
+        return;
+    Ajout_Utilisateur = new TAjout_Utilisateur_Form(db, programme.Cout(), &principale);
+    Utilisateurs = new TUtilisateurs_Form(db, programme.Dossier(), Ajout_Utilisateur, &principale);
+    principale.Brancher(TKorvane_Form::Entree::Utilisateurs, [this](int) { Ouvrir_Utilisateurs(); });
+}
+
+void Fenetres_Utilisateurs::Ouvrir_Utilisateurs()
+{
+    Utilisateurs->showMaximized();
+    Utilisateurs->raise();
+    Utilisateurs->activateWindow();
+}
+
+void Fenetres_Utilisateurs::Ouvrir_Changer_Mot_De_Passe()
+{
+    Changer_Mot_De_Passe->exec();
+}
