@@ -9,6 +9,7 @@
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/korvane_form.h"
 #include "settings_ui/parametrage_form.h"
+#include "users/ui/fenetres_utilisateurs.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
 
@@ -76,6 +77,8 @@ void Application_Korvane::Ouvrir_Session()
         m_main->Main_DBG_Gros->viewport()->update();
     });
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
+    // "Utilisateurs" (administrators) and "Changer mot de passe" of the main menu.
+    new Fenetres_Utilisateurs(*m_programme, *m_main);
     // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {
