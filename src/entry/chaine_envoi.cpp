@@ -76,6 +76,13 @@ void Chaine_Envoi::Numero_Correcte_Et_Suivre()
 {
     if (m_numero.at(0) != QLatin1Char('0'))
         return arreter(Etape::Numero_Correcte, QStringLiteral("Veuillez introduire un numéro!"), true);
+    Depanneur_Rempli_Et_Suivre();
+}
+
+void Chaine_Envoi::Depanneur_Rempli_Et_Suivre()
+{
+    if (m_regles.depanneur_rempli && !m_regles.depanneur_rempli())
+        return arreter(Etape::Depanneur_Rempli, QStringLiteral("Veuillez Selectionner le dépanneur!"));
     Numero_Not_Dans_BDD_Et_Suivre();
 }
 

@@ -42,12 +42,15 @@ public:
         Montant_Inferieur_A_Seil,
         Numero_Nest_Pas_Deja_Effectue,
         Faire_laction, // every check passed: the final action ran
+        Depanneur_Rempli, // the extra operation's sub-reseller, checked right after step 1
     };
 
     struct Regles
     {
         bool equipement = true; // step 4
         bool limites = true;    // steps 6, 7, 8
+        // When set, the step after the first: false stops with "Veuillez Selectionner le dépanneur!".
+        std::function<bool()> depanneur_rempli;
     };
 
     struct Resultat
@@ -72,6 +75,7 @@ public:
 
 private:
     void Numero_Correcte_Et_Suivre();
+    void Depanneur_Rempli_Et_Suivre();
     void Numero_Not_Dans_BDD_Et_Suivre();
     void Numero_Existant_Et_Suivre();
     void Equipement_Branche_Et_Suivre();

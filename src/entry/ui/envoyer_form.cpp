@@ -588,13 +588,14 @@ void TEnvoyer_Form::Envoyer()
         return;
     }
     Montant_Edit->interpretText();
-    Chaine_Envoi chaine(m_db, m_parametres, *this, m_comDe);
+    Chaine_Envoi chaine(m_db, m_parametres, *this, m_comDe, Regles_Chaine());
     const Chaine_Envoi::Resultat r =
         chaine.Verifier(Texte_Numero(), Montant_Edit->value(), QDate::currentDate(), [this] { Faire_laction(); });
     if (r.focus_numero) {
         Numero_Edit->setFocus();
         Numero_Edit->selectAll();
     }
+    Apres_Chaine(r);
 }
 
 void TEnvoyer_Form::Faire_laction()

@@ -100,6 +100,14 @@ protected:
     void done(int resultat) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // What the windows built on this one (the manual operations) change: the reset at each
+    // opening, the checks run, what happens where the chain stopped, and the final action.
+    virtual void Activer();
+    virtual Chaine_Envoi::Regles Regles_Chaine() const { return {}; }
+    virtual void Apres_Chaine(const Chaine_Envoi::Resultat &) {}
+    virtual void Faire_laction();
+    void Cacher_Liste();
+
 private:
     // Interlocuteur_Saisie: the chain's boxes, parented to this window.
     void Message(const QString &texte) override;
@@ -108,8 +116,6 @@ private:
     bool Avertissement(const QString &texte) override;
 
     void creer_controles();
-    void Activer();
-    void Faire_laction();
     void Calculer_Montants();
     void Numero_Change();
     void Nom_Change();
@@ -122,9 +128,9 @@ private:
     void Numero_Edit_TimerTimer();
     void Ouvrir_Sellect_Num();
     void Ouvrir_Numero_Display();
-    void Cacher_Liste();
     void Afficher_Operateur(QChar second);
 
+protected:
     QSqlDatabase m_db;
     const Parametres_Globaux &m_parametres;
     int m_userId;
@@ -139,6 +145,7 @@ private:
     bool m_enterVientDEtrePresse = false;
     bool m_majParNumero = false;
 
+private:
     Table_Supplements m_supplements;
     Recherche_Clients m_clients;
     QVector<Numero_De_Client> m_suggestions;

@@ -12,6 +12,7 @@
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "entry/ui/envoyer_form.h"
+#include "entry/ui/operation_manuelle_form.h"
 #include "journal/transfert.h"
 #include "journal/ui/korvane_form.h"
 
@@ -56,11 +57,18 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
     };
     Envoyer_Form = new TEnvoyer_Form(db, programme.Parametres(), dossier, user, comDe, lancer, Client_Dialog,
                                      &principale, durees);
+    auto ajouterLigne = [this](const Ligne_Transfert &ligne) { m_principale.Journal().Ajouter_Ligne(ligne); };
+    Manuelle_Form = new OPManuelle_Form(db, programme.Parametres(), dossier, user, Client_Dialog, ajouterLigne,
+                                        &principale, durees);
+    Extra_Form = new Operation_Manuelle_Form(db, programme.Parametres(), dossier, user, Client_Dialog,
+                                             Depanneur_Dialog, ajouterLigne, &principale, durees);
 
     principale.Brancher(TKorvane_Form::Entree::Transfert, [this](int) { Ouvrir_Envoyer(); });
     principale.Brancher(TKorvane_Form::Entree::Liste_Clients, [this](int) { Ouvrir_Clients(0); });
     principale.Brancher(TKorvane_Form::Entree::Fiche_Client, [this](int id) { Ouvrir_Clients(id); });
     principale.Brancher(TKorvane_Form::Entree::Enregistrer_Contact, [this](int id) { Enregistrer_Contact(id); });
+    principale.Brancher(TKorvane_Form::Entree::Manuelle, [this](int) { Ouvrir_Manuelle(); });
+    principale.Brancher(TKorvane_Form::Entree::Extra, [this](int) { Ouvrir_Extra(); });
     principale.Brancher(TKorvane_Form::Entree::Depanneurs, [this](int) { Ouvrir_Depanneurs(0); });
     principale.Brancher(TKorvane_Form::Entree::Fiche_Depanneur, [this](int id) { Ouvrir_Depanneurs(id); });
 }
@@ -70,6 +78,20 @@ void Fenetres_Saisie::Ouvrir_Envoyer()
     Envoyer_Form->setWindowTitle(QStringLiteral("Transfert de crédit ordinaire"));
     Envoyer_Form->Definir_Mode(1);
     Envoyer_Form->exec();
+}
+
+void Fenetres_Saisie::Ouvrir_Manuelle()
+{
+    Manuelle_Form->setWindowTitle(QStringLiteral("Opération manuelle"));
+    Manuelle_Form->Definir_Mode(1989);
+    Manuelle_Form->exec();
+}
+
+void Fenetres_Saisie::Ouvrir_Extra()
+{
+    Extra_Form->setWindowTitle(QStringLiteral("Opération en extra"));
+    Extra_Form->Definir_Mode(1);
+    Extra_Form->exec();
 }
 
 void Fenetres_Saisie::Ouvrir_Clients(int clientId)

@@ -3,7 +3,8 @@
 // login with the main window and the engine, and plugged into the main window: "Transfert" / "+"
 // opens the send dialog, "Liste des clients" and "Voir la  fiche du client" the client window,
 // "Enregistrer le contacte" gives a walk-in row's number to a new or existing client, "Dépanneur" and
-// "Voir la  fiche du dépanneur" open the sub-reseller window. Other
+// "Voir la  fiche du dépanneur" open the sub-reseller window, "Op Manuelle" and "Extra" the
+// manual-operation windows. Other
 // windows reach the shared choosers here (the journal filter, the manual operations).
 //
 // Lives as a child of the main window; the engine may go first at the end of the program.
@@ -20,6 +21,8 @@ class Client_Seul_Dialog_Form;
 class Depanneur_Dialog_Form;
 class Depanneur_Form;
 class Execution;
+class OPManuelle_Form;
+class Operation_Manuelle_Form;
 class Programme;
 class Reglement_Form;
 class TEnvoyer_Form;
@@ -43,10 +46,15 @@ public:
     Depanneur_Form *Depanneurs = nullptr;
     Ajout_Depanneur_Form *Ajout_Depanneur = nullptr;
     Depanneur_Dialog_Form *Depanneur_Dialog = nullptr;
+    OPManuelle_Form *Manuelle_Form = nullptr;
+    Operation_Manuelle_Form *Extra_Form = nullptr;
 
     void Ouvrir_Envoyer();
     void Ouvrir_Clients(int clientId);
     void Ouvrir_Depanneurs(int depanneurId);
+    // "Op Manuelle" and "Extra": an operation made outside the program, booked to the journal.
+    void Ouvrir_Manuelle();
+    void Ouvrir_Extra();
     // "Enregistrer le contacte" on the journal row.
     void Enregistrer_Contact(int transfertId);
 
