@@ -433,6 +433,7 @@ private Q_SLOTS:
         s->fenetre->Vue_Du_Jour();
         QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->noms_en_vue(), QStringList({"A", "B", "C", "D", "E", "F"}));
+        QCOMPARE(s->fenetre->Recap_Label->text(), Texte_Recap(6, Calculer_Recap_Du_Jour(db(), aujourdhui())));
     }
 
     void exportExcel()

@@ -376,6 +376,8 @@ void TKorvane_Form::Vue_Du_Jour()
     m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate::currentDate()));
     m_journal->Definir_Index(QStringLiteral("TRANSFERT_ID_DESC"));
     Main_DBG_Gros->Montrer_Index();
+    // The footer may still hold the journal filter's totals.
+    Afficher_Recap_Du_Jour();
 }
 
 void TKorvane_Form::titre_clique(int colonne)
