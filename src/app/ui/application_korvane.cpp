@@ -65,8 +65,9 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Attacher_Moteur(m_moteur.get());
     // Send dialog and client windows, children of the main window.
     auto *saisie = new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
-    // The journal filter ("Filtre", Ctrl+R), with the shared single-customer chooser.
-    auto *filtre = new TFiltre_Form(m_programme->Base(), m_programme->Dossier(), *m_main, saisie->Client_Seul_Dialog);
+    // The journal filter ("Filtre", Ctrl+R), with the shared customer and sub-reseller choosers.
+    auto *filtre = new TFiltre_Form(m_programme->Base(), m_programme->Dossier(), *m_main, saisie->Client_Seul_Dialog,
+                                    saisie->Depanneur_Dialog);
     m_main->Brancher(TKorvane_Form::Entree::Filtre, [filtre](int) { filtre->Ouvrir(); });
     // The settings dialog (administrators' button), a child of the main window.
     auto *parametrage = new TParametrage_Form(m_programme->Dossier(), m_programme->Parametres(), m_programme->Base(),
