@@ -20,6 +20,7 @@ TAjout_Utilisateur_Form::TAjout_Utilisateur_Form(QSqlDatabase db, Cout_Hachage c
     setObjectName(QStringLiteral("Ajout_Utilisateur_Form"));
     setWindowTitle(QStringLiteral("Ajout/Modification Utilisateur"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumWidth(400);
 
     auto champ = [this](const QString &nom, bool masque) {
         auto *e = new QLineEdit(this);
@@ -36,6 +37,7 @@ TAjout_Utilisateur_Form::TAjout_Utilisateur_Form(QSqlDatabase db, Cout_Hachage c
     Forcer_Majuscules(UserName_Edit);
 
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral(" Nom et prénom *"), Nom_User_Edit);
     form->addRow(QStringLiteral(" UserName *"), UserName_Edit);
     form->addRow(QStringLiteral(" Mot de passe"), PassWord_Edit);

@@ -35,6 +35,7 @@ TChanger_Mot_De_Passe_Form::TChanger_Mot_De_Passe_Form(QSqlDatabase db, const Se
     connect(Voir_CheckBox, &QCheckBox::toggled, this, &TChanger_Mot_De_Passe_Form::Voir_Les_Mots_De_Passe);
 
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral("UserName"), UserName_Edit);
     form->addRow(QStringLiteral("Mot de passe en cours"), En_cours_Edit);
     form->addRow(QStringLiteral("Nouveau mot de passe"), nouveau_Edit);

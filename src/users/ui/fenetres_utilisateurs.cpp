@@ -22,9 +22,7 @@ Fenetres_Utilisateurs::Fenetres_Utilisateurs(Programme &programme, TKorvane_Form
 
 void Fenetres_Utilisateurs::Ouvrir_Utilisateurs()
 {
-    Utilisateurs->showMaximized();
-    Utilisateurs->raise();
-    Utilisateurs->activateWindow();
+    Utilisateurs->Ouvrir();
 }
 
 void Fenetres_Utilisateurs::Ouvrir_Changer_Mot_De_Passe()

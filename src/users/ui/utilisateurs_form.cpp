@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -152,6 +154,16 @@ void TUtilisateurs_Form::creer_controles()
 
 // ------------------------------------------------------------------ views
 
+void TUtilisateurs_Form::Ouvrir()
+{
+    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (ecran && !isVisible())
+        setGeometry(ecran->availableGeometry());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
 void TUtilisateurs_Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -210,6 +222,8 @@ void TUtilisateurs_Form::Afficher_Detail()
         const Utilisateur &u = m_modele->Utilisateur_A(rangee);
         Nom_Edit->setText(u.Nom);
         UserName_Edit->setText(u.UserName);
+        Nom_Edit->setCursorPosition(0); // a long name shows its beginning
+        UserName_Edit->setCursorPosition(0);
         Administrateur_Radio->setAutoExclusive(false);
         Simple_Radio->setAutoExclusive(false);
         Administrateur_Radio->setChecked(u.Type_ID == 1);

@@ -30,6 +30,9 @@ public:
                        QWidget *parent = nullptr);
     ~TUtilisateurs_Form() override;
 
+    // Shows the window maximised (on the whole screen even without a window manager).
+    void Ouvrir();
+
     Modele_Utilisateurs &Modele() { return *m_modele; }
     // The current row, -1 when the list is empty.
     int Rangee_Courante() const;
