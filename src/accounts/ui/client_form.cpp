@@ -2,27 +2,17 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/modele_clients.h"
-#include "accounts/montant_compte.h"
 #include "accounts/ui/ajout_client_form.h"
 #include "accounts/ui/ajout_numero_client_form.h"
 #include "accounts/ui/elements_comptes.h"
-#include "accounts/ui/reglement_form.h"
 #include "entry/numero_saisie.h"
-#include "storage/ui/colonnes_grille.h"
-#include "storage/ui/disposition_grille.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,22 +24,14 @@ enum Role { Role_ID = Qt::UserRole + 1 };
 
 Client_Form::Client_Form(QSqlDatabase db, const QString &dossierProgramme, int userId, Ajout_Client_Form *ajoutClient,
                          Ajout_Numero_Client_Form *ajoutNumero, Reglement_Form *reglement, QWidget *parent)
-    : QDialog(parent)
-    , m_db(db)
-    , m_dossier(dossierProgramme)
-    , m_userId(userId)
+    : Fenetre_Compte(db, dossierProgramme, userId, reglement, Titulaire_Versement::Client,
+                     QStringLiteral("Réglement client"), QStringLiteral("Client"), parent)
     , m_ajoutClient(ajoutClient)
     , m_ajoutNumero(ajoutNumero)
-    , m_reglement(reglement)
-    , m_modele(new Modele_Clients(this))
-    , m_colonnes(new Colonnes_Grille(this))
 {
     setObjectName(QStringLiteral("Client_Form"));
     setWindowTitle(QStringLiteral("Client"));
-    resize(564, 588);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     creer_controles();
-    new Suivi_Disposition(Clients_DBGrids, m_dossier);
 }
 
 Client_Form::~Client_Form() = default;
@@ -66,16 +48,8 @@ void Client_Form::creer_controles()
     entete->addWidget(Modifier_Client_Button);
     entete->addWidget(Supprimer_Client_Button);
 
-    auto *loupe = new QLabel(this);
-    loupe->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(18, 18));
-    Search_Edit = new QLineEdit(this);
-    Search_Edit->setObjectName(QStringLiteral("Search_Edit"));
-    Search_Edit->setPlaceholderText(QStringLiteral("Rechercher"));
-    auto *recherche = new QHBoxLayout;
-    recherche->addWidget(loupe);
-    recherche->addWidget(Search_Edit);
-
-    Clients_DBGrids = Grille_Comptes(QStringLiteral("Clients_DBGrids"), m_colonnes, m_modele, this);
+    QLayout *recherche = Creer_Recherche();
+    Clients_DBGrids = Creer_Grille(QStringLiteral("Clients_DBGrids"));
 
     Exporter_Client_Button = Bouton_Compte(QStringLiteral("Exporter_Client_Button"), QStringLiteral("Exporter client"), this);
     Exporter_Client_Button->setEnabled(false); // the export comes with the spreadsheet work
@@ -114,43 +88,19 @@ void Client_Form::creer_controles()
     milieu->addLayout(gauche, 3);
     milieu->addLayout(droite, 2);
 
-    Versements_Grid = Grille_Versements(this);
-    Ajouter_Versement_Button = Bouton_Compte(QStringLiteral("Ajouter_Versement_Button"), QStringLiteral("Ajouter versement"), this);
-    Modifier_Versement_Button = Bouton_Compte(QStringLiteral("Modifier_Versement_Button"), QStringLiteral("Modifier versement"), this);
-    Supprimer_Versement_Button = Bouton_Compte(QStringLiteral("Supprimer_Versement_Button"), QStringLiteral("Supprimer versement"), this);
-    auto *boutonsVersement = new QHBoxLayout;
-    boutonsVersement->addStretch();
-    boutonsVersement->addWidget(Ajouter_Versement_Button);
-    boutonsVersement->addWidget(Modifier_Versement_Button);
-    boutonsVersement->addWidget(Supprimer_Versement_Button);
-
     auto *l = new QVBoxLayout(this);
     l->addLayout(entete);
     l->addLayout(recherche);
     l->addLayout(milieu, 3);
-    l->addWidget(Titre_Compte(QStringLiteral("Versement"), 18, this));
-    l->addWidget(Versements_Grid, 2);
-    l->addLayout(boutonsVersement);
+    l->addLayout(Creer_Versements(), 2);
 
-    Menu_Clients = new QMenu(this);
-    connect(Menu_Clients->addAction(QStringLiteral("Nouveau")), &QAction::triggered, this, &Client_Form::Nouveau_Client);
-    connect(Menu_Clients->addAction(QStringLiteral("Modifier")), &QAction::triggered, this, &Client_Form::Modifier_Client);
-    connect(Menu_Clients->addAction(QStringLiteral("Supprimer")), &QAction::triggered, this, &Client_Form::Supprimer_Client);
-    connect(Clients_DBGrids, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        const QList<QAction *> actions = Menu_Clients->actions();
-        actions.at(1)->setEnabled(m_modele->rowCount() > 0);
-        actions.at(2)->setEnabled(m_modele->rowCount() > 0);
-        Menu_Clients->popup(Clients_DBGrids->viewport()->mapToGlobal(p));
-    });
+    Menu_Clients = Creer_Menu([this] { Nouveau_Client(); }, [this] { Modifier_Client(); }, [this] { Supprimer_Client(); });
 
     connect(Nouveau_Client_Button, &QPushButton::clicked, this, &Client_Form::Nouveau_Client);
     connect(Modifier_Client_Button, &QPushButton::clicked, this, &Client_Form::Modifier_Client);
     connect(Supprimer_Client_Button, &QPushButton::clicked, this, &Client_Form::Supprimer_Client);
     connect(Ajouter_Numero_Button, &QPushButton::clicked, this, &Client_Form::Ajouter_Numero);
     connect(Supprimer_Numero_Button, &QPushButton::clicked, this, &Client_Form::Supprimer_Numero);
-    connect(Ajouter_Versement_Button, &QPushButton::clicked, this, &Client_Form::Ajouter_Versement);
-    connect(Modifier_Versement_Button, &QPushButton::clicked, this, &Client_Form::Modifier_Versement);
-    connect(Supprimer_Versement_Button, &QPushButton::clicked, this, &Client_Form::Supprimer_Versement);
     connect(Premier_Button, &QToolButton::clicked, this, [this] { Aller_A(0); });
     connect(Precedent_Button, &QToolButton::clicked, this, [this] {
         Aller_A(qMax(0, Clients_DBGrids->currentIndex().row() - 1));
@@ -163,12 +113,9 @@ void Client_Form::creer_controles()
     connect(Search_Edit, &QLineEdit::textChanged, this, [this](const QString &texte) {
         const int courant = Client_Courant();
         m_modele->Definir_Recherche(texte.toUpper());
-        Positionner(courant);
+        const int r = m_modele->Rangee_De(courant);
+        Aller_A(r < 0 ? 0 : r);
     });
-    Search_Edit->installEventFilter(this);
-    connect(Clients_DBGrids->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { Lire_Details(); });
-    connect(m_modele, &QAbstractItemModel::modelReset, this, [this] { Lire_Details(); });
-    connect(Versements_Grid, &QTableWidget::currentCellChanged, this, [this] { Etat_Boutons(); });
     connect(Numeros_Grid, &QTableWidget::currentCellChanged, this, [this] { Etat_Boutons(); });
 }
 
@@ -182,19 +129,11 @@ void Client_Form::showEvent(QShowEvent *event)
     Search_Edit->clear();
     Search_Edit->blockSignals(false);
     m_modele->Definir_Recherche(QString());
-    Lire_Clients(m_clientDemande);
+    Relire(m_clientDemande);
     Search_Edit->setFocus();
 }
 
-int Client_Form::Client_Courant() const
-{
-    const QModelIndex i = Clients_DBGrids->currentIndex();
-    if (!i.isValid() || i.row() >= m_modele->rowCount())
-        return 0;
-    return m_modele->Client(i.row()).Client_ID;
-}
-
-void Client_Form::Lire_Clients(int clientId)
+void Client_Form::Relire(int clientId)
 {
     bool ok = false;
     QString erreur;
@@ -203,38 +142,15 @@ void Client_Form::Lire_Clients(int clientId)
         Erreur(erreur);
         return;
     }
-    m_modele->Charger(clients);
-    Positionner(clientId);
-}
-
-void Client_Form::Positionner(int clientId)
-{
-    const int r = m_modele->Rangee_De(clientId);
-    Aller_A(r < 0 ? 0 : r);
-}
-
-void Client_Form::Aller_A(int rangee)
-{
-    if (rangee < 0 || rangee >= m_modele->rowCount()) {
-        Clients_DBGrids->setCurrentIndex(QModelIndex());
-        Lire_Details();
-        return;
-    }
-    const QModelIndex i = m_colonnes->index(rangee, 0);
-    Clients_DBGrids->setCurrentIndex(i);
-    Clients_DBGrids->selectRow(rangee);
-    Clients_DBGrids->scrollTo(i);
-    Lire_Details();
+    Charger(clients, clientId);
 }
 
 void Client_Form::Lire_Details()
 {
     const int id = Client_Courant();
     Numeros_Grid->setRowCount(0);
-    Versements_Grid->setRowCount(0);
     if (id != 0) {
-        Comptes_Clients comptes(m_db);
-        const QStringList numeros = comptes.Lire_Numeros(id);
+        const QStringList numeros = Comptes_Clients(m_db).Lire_Numeros(id);
         Numeros_Grid->setRowCount(int(numeros.size()));
         for (int r = 0; r < numeros.size(); ++r) {
             auto *item = new QTableWidgetItem(Numero_Par_Paires(numeros.at(r)));
@@ -243,42 +159,22 @@ void Client_Form::Lire_Details()
         }
         if (!numeros.isEmpty())
             Numeros_Grid->setCurrentCell(0, 0);
-        Remplir_Versements(*Versements_Grid, comptes.Lire_Versements(id));
     }
-    Etat_Boutons();
+    Fenetre_Compte::Lire_Details(); // the payments, then the button states
 }
 
 void Client_Form::Etat_Boutons()
 {
-    const bool clients = m_modele->rowCount() > 0 && Client_Courant() != 0;
+    Fenetre_Compte::Etat_Boutons();
+    const bool clients = Client_Courant() != 0;
     Modifier_Client_Button->setEnabled(clients);
     Supprimer_Client_Button->setEnabled(clients);
-    Ajouter_Versement_Button->setEnabled(clients);
     Ajouter_Numero_Button->setEnabled(clients);
-    const bool versements = clients && Versements_Grid->rowCount() > 0;
-    Modifier_Versement_Button->setEnabled(versements);
-    Supprimer_Versement_Button->setEnabled(versements);
     Supprimer_Numero_Button->setEnabled(clients && Numeros_Grid->rowCount() > 0);
     Premier_Button->setEnabled(clients);
     Precedent_Button->setEnabled(clients);
     Suivant_Button->setEnabled(clients);
     Dernier_Button->setEnabled(clients);
-}
-
-int Client_Form::Versement_Courant(double *montant) const
-{
-    return Versement_Choisi(*Versements_Grid, montant);
-}
-
-bool Client_Form::Confirmer(const QString &question)
-{
-    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
-}
-
-void Client_Form::Erreur(const QString &texte)
-{
-    QMessageBox::critical(this, windowTitle(), texte);
 }
 
 // ------------------------------------------------------------------ operations
@@ -299,7 +195,7 @@ void Client_Form::Nouveau_Client()
             return;
         }
     }
-    Lire_Clients(id);
+    Relire(id);
 }
 
 void Client_Form::Modifier_Client()
@@ -319,7 +215,7 @@ void Client_Form::Modifier_Client()
         Erreur(erreur);
         return;
     }
-    Lire_Clients(id);
+    Relire(id);
 }
 
 void Client_Form::Supprimer_Client()
@@ -336,7 +232,7 @@ void Client_Form::Supprimer_Client()
         Erreur(erreur);
         return;
     }
-    Lire_Clients(0);
+    Relire(0);
     Aller_A(qMin(rangee, m_modele->rowCount() - 1));
 }
 
@@ -369,67 +265,4 @@ void Client_Form::Supprimer_Numero()
         return;
     }
     Lire_Details();
-}
-
-void Client_Form::Ajouter_Versement()
-{
-    const int id = Client_Courant();
-    if (id == 0)
-        return;
-    m_reglement->Preparer(QStringLiteral("Réglement client"), QStringLiteral("Client"),
-                          m_modele->Client(Clients_DBGrids->currentIndex().row()).Nom, 0, QDate::currentDate());
-    m_reglement->exec();
-    if (!m_reglement->Confirme())
-        return;
-    QString erreur;
-    if (Comptes_Clients(m_db).Ajouter_Versement(id, m_reglement->Montant(), m_reglement->Date(), m_userId, &erreur) == 0) {
-        Erreur(erreur);
-        return;
-    }
-    Lire_Clients(id);
-}
-
-void Client_Form::Modifier_Versement()
-{
-    const int id = Client_Courant();
-    double ancien = 0;
-    const int versement = Versement_Courant(&ancien);
-    if (id == 0 || versement == 0)
-        return;
-    m_reglement->Preparer(QStringLiteral("Réglement client"), QStringLiteral("Client"),
-                          m_modele->Client(Clients_DBGrids->currentIndex().row()).Nom, ancien, QDate::currentDate());
-    m_reglement->exec();
-    if (!m_reglement->Confirme())
-        return;
-    // The date is not written back: a payment keeps the day it was received.
-    QString erreur;
-    if (!Comptes_Clients(m_db).Modifier_Versement(versement, m_reglement->Montant(), &erreur)) {
-        Erreur(erreur);
-        return;
-    }
-    Lire_Clients(id);
-}
-
-void Client_Form::Supprimer_Versement()
-{
-    const int id = Client_Courant();
-    const int versement = Versement_Courant();
-    if (id == 0 || versement == 0 || !Confirmer(QStringLiteral("Voulez vous vraiment supprimer ce versement?")))
-        return;
-    QString erreur;
-    if (!Comptes_Clients(m_db).Supprimer_Versement(versement, &erreur)) {
-        Erreur(erreur);
-        return;
-    }
-    Lire_Clients(id);
-}
-
-// ------------------------------------------------------------------ events
-
-bool Client_Form::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Search_Edit && event->type() == QEvent::MouseButtonPress) {
-        QTimer::singleShot(0, Search_Edit, [this] { Search_Edit->selectAll(); });
-    }
-    return QDialog::eventFilter(watched, event);
 }

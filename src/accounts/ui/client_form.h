@@ -2,28 +2,20 @@
 // Client_Form: the client window. Lists the clients (searchable, layout kept in
 // "DBGrid_Gros.ini" under "Clients_DBGrids"), the current client's numbers and his payments, and
 // runs the client account store's operations from its buttons and the grid's menu: new, modify
-// and delete client, add and delete number, add, modify and delete payment. Every change is
-// written at once; a database refusal shows the error box and leaves the views as they were.
+// and delete client, add and delete number, add, modify and delete payment (Fenetre_Compte).
+// Every change is written at once; a database refusal shows the error box and leaves the views
+// as they were.
 //
 // Opened modally by the main window ("Liste des clients" on the first client, "Voir la  fiche du
 // client" on the client owning a journal row). Created once at login.
 
-#include <QDialog>
-#include <QSqlDatabase>
+#include "accounts/ui/fenetre_compte.h"
 
 class Ajout_Client_Form;
 class Ajout_Numero_Client_Form;
-class Colonnes_Grille;
-class Modele_Clients;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableView;
-class QTableWidget;
 class QToolButton;
-class Reglement_Form;
 
-class Client_Form : public QDialog
+class Client_Form : public Fenetre_Compte
 {
     Q_OBJECT
 public:
@@ -34,7 +26,7 @@ public:
     // The client shown first at the next opening (0 or unknown: the first client).
     void Definir_Client(int clientId) { m_clientDemande = clientId; }
     // The current client, 0 when the list is empty.
-    int Client_Courant() const;
+    int Client_Courant() const { return Compte_Courant(); }
     Modele_Clients &Modele() { return *m_modele; }
 
     void Nouveau_Client();
@@ -42,26 +34,18 @@ public:
     void Supprimer_Client();
     void Ajouter_Numero();
     void Supprimer_Numero();
-    void Ajouter_Versement();
-    void Modifier_Versement();
-    void Supprimer_Versement();
 
     // Button states from the views.
-    void Etat_Boutons();
+    void Etat_Boutons() override;
 
-    QLineEdit *Search_Edit = nullptr;
     QTableView *Clients_DBGrids = nullptr;
     QTableWidget *Numeros_Grid = nullptr;
-    QTableWidget *Versements_Grid = nullptr;
     QPushButton *Nouveau_Client_Button = nullptr;
     QPushButton *Modifier_Client_Button = nullptr;
     QPushButton *Supprimer_Client_Button = nullptr;
     QPushButton *Exporter_Client_Button = nullptr;
     QPushButton *Ajouter_Numero_Button = nullptr;
     QPushButton *Supprimer_Numero_Button = nullptr;
-    QPushButton *Ajouter_Versement_Button = nullptr;
-    QPushButton *Modifier_Versement_Button = nullptr;
-    QPushButton *Supprimer_Versement_Button = nullptr;
     QToolButton *Premier_Button = nullptr;
     QToolButton *Precedent_Button = nullptr;
     QToolButton *Suivant_Button = nullptr;
@@ -70,26 +54,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void Relire(int clientId) override;
+    void Lire_Details() override;
 
 private:
     void creer_controles();
-    // Reads the clients again and shows the client (the first when absent).
-    void Lire_Clients(int clientId);
-    void Positionner(int clientId);
-    void Lire_Details();
-    void Aller_A(int rangee);
-    bool Confirmer(const QString &question);
-    void Erreur(const QString &texte);
-    int Versement_Courant(double *montant = nullptr) const;
 
-    QSqlDatabase m_db;
-    QString m_dossier;
-    int m_userId;
     Ajout_Client_Form *m_ajoutClient;
     Ajout_Numero_Client_Form *m_ajoutNumero;
-    Reglement_Form *m_reglement;
-    Modele_Clients *m_modele;
-    Colonnes_Grille *m_colonnes;
     int m_clientDemande = 0;
 };

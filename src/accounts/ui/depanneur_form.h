@@ -10,21 +10,11 @@
 // dépanneur" on the sub-reseller of a journal row). Created once at login.
 
 #include "accounts/depanneur_comptes.h"
-
-#include <QDialog>
-#include <QSqlDatabase>
+#include "accounts/ui/fenetre_compte.h"
 
 class Ajout_Depanneur_Form;
-class Colonnes_Grille;
-class Modele_Clients;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableView;
-class QTableWidget;
-class Reglement_Form;
 
-class Depanneur_Form : public QDialog
+class Depanneur_Form : public Fenetre_Compte
 {
     Q_OBJECT
 public:
@@ -33,51 +23,29 @@ public:
 
     // The sub-reseller shown first at the next opening (0 or unknown: the first one).
     void Definir_Depanneur(int depanneurId) { m_depanneurDemande = depanneurId; }
-    // The current sub-reseller, 0 when the list is empty.
-    int Depanneur_Courant() const;
+    int Depanneur_Courant() const { return Compte_Courant(); }
     int Nombre_Depanneurs() const;
 
     void Nouveau_Depanneur();
     void Modifier_Depanneur();
     void Supprimer_Depanneur();
-    void Ajouter_Versement();
-    void Modifier_Versement();
-    void Supprimer_Versement();
     // Enter in the search line.
     void Rechercher_Suivant();
-    void Etat_Boutons();
 
-    QLineEdit *Search_Edit = nullptr;
     QTableView *Depanneur_DBGrid = nullptr;
-    QTableWidget *Versements_Grid = nullptr;
     QPushButton *Nouveau_Depanneur_Button = nullptr;
     QPushButton *Modifier_Depanneur_Button = nullptr;
     QPushButton *Supprimer_Depanneur_Button = nullptr;
-    QPushButton *Ajouter_Versement_Button = nullptr;
-    QPushButton *Modifier_Versement_Button = nullptr;
-    QPushButton *Supprimer_Versement_Button = nullptr;
     QMenu *Menu_Depanneurs = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void Relire(int depanneurId) override;
+    void Etat_Boutons() override;
 
 private:
-    void creer_controles();
-    void Lire_Depanneurs(int depanneurId);
-    void Aller_A(int rangee);
-    void Lire_Versements();
-    Depanneur_Compte Courant() const;
-    bool Confirmer(const QString &question);
-    void Erreur(const QString &texte);
-
-    QSqlDatabase m_db;
-    QString m_dossier;
-    int m_userId;
     Ajout_Depanneur_Form *m_ajout;
-    Reglement_Form *m_reglement;
-    Modele_Clients *m_modele; // same columns as the clients grid: Nom and Credit
-    Colonnes_Grille *m_colonnes;
     Recherche_Depanneur m_recherche;
     int m_depanneurDemande = 0;
 };

@@ -1,0 +1,89 @@
+#pragma once
+// Fenetre_Compte: what the client window and the sub-reseller window share. A searchable line,
+// the accounts grid ("Nom", "Crédit"; layout kept under the grid's name), the grid's pop-up
+// menu "Nouveau", "Modifier", "Supprimer", and the payments of the current account with "Ajouter
+// versement", "Modifier versement", "Supprimer versement" through the payment window. Each
+// window adds its own header, its own account operations and, for clients, the numbers panel.
+//
+// Payments are those of one kind of holder (Versements_Comptes): a window never lists or moves
+// the other kind's. Every change is written at once; a database refusal shows the error box
+// and leaves the views as they were.
+
+#include "accounts/versements_comptes.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+#include <functional>
+
+class Colonnes_Grille;
+class Modele_Clients;
+class QLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class Reglement_Form;
+struct Client_Compte;
+
+class Fenetre_Compte : public QDialog
+{
+    Q_OBJECT
+public:
+    // The current account's id, 0 when the list is empty.
+    int Compte_Courant() const;
+
+    void Ajouter_Versement();
+    void Modifier_Versement();
+    void Supprimer_Versement();
+
+    QLineEdit *Search_Edit = nullptr;
+    QTableWidget *Versements_Grid = nullptr;
+    QPushButton *Ajouter_Versement_Button = nullptr;
+    QPushButton *Modifier_Versement_Button = nullptr;
+    QPushButton *Supprimer_Versement_Button = nullptr;
+
+protected:
+    // titreReglement and personne: the payment window's caption and person label.
+    Fenetre_Compte(QSqlDatabase db, const QString &dossierProgramme, int userId, Reglement_Form *reglement,
+                   Titulaire_Versement titulaire, const QString &titreReglement, const QString &personne,
+                   QWidget *parent);
+
+    // Builders, called once by the window's constructor.
+    QLayout *Creer_Recherche();
+    QTableView *Creer_Grille(const QString &nom);
+    QMenu *Creer_Menu(std::function<void()> nouveau, std::function<void()> modifier,
+                      std::function<void()> supprimer);
+    // The payments grid with its button row under it.
+    QLayout *Creer_Versements();
+
+    // Reads the accounts again and shows the one given (the first when absent).
+    virtual void Relire(int id) = 0;
+    // After the current account changed: its details (payments, and the window's own).
+    virtual void Lire_Details();
+    virtual void Etat_Boutons();
+
+    void Charger(const QVector<Client_Compte> &comptes, int id);
+    void Aller_A(int rangee);
+    const Client_Compte *Courant() const;
+    bool Confirmer(const QString &question);
+    void Erreur(const QString &texte);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QSqlDatabase m_db;
+    QString m_dossier;
+    int m_userId;
+    Modele_Clients *m_modele;   // one row per account: id, Nom, Credit
+    Colonnes_Grille *m_colonnes;
+    QTableView *m_grille = nullptr;
+
+private:
+    Versements_Comptes versements() const { return Versements_Comptes(m_db, m_titulaire); }
+
+    Reglement_Form *m_reglement;
+    Titulaire_Versement m_titulaire;
+    QString m_titreReglement;
+    QString m_personne;
+};
