@@ -2,7 +2,7 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/ui/client_dialog_form.h"
-#include "accounts/ui/majuscules.h"
+#include "accounts/ui/elements_comptes.h"
 #include "entry/ui/champ_montant.h"
 
 #include <QKeyEvent>
@@ -22,47 +22,17 @@ Ajout_Client_Form::Ajout_Client_Form(QSqlDatabase db, Client_Dialog_Form *choixC
 {
     setObjectName(QStringLiteral("Ajout_Client_Form"));
     setWindowTitle(QStringLiteral("Client"));
-    setFixedSize(377, 176);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    auto *nom = new QLabel(QStringLiteral("  Nom du client"), this);
-    nom->setGeometry(4, 6, 200, 18);
-    Client_Name_Edit = new QLineEdit(this);
-    Client_Name_Edit->setObjectName(QStringLiteral("Client_Name_Edit"));
-    Client_Name_Edit->setGeometry(6, 26, 326, 28);
-    QFont gras = Client_Name_Edit->font();
-    gras.setBold(true);
-    gras.setPixelSize(16);
-    Client_Name_Edit->setFont(gras);
-    Forcer_Majuscules(Client_Name_Edit);
+    const Champs_Nom_Credit c = Creer_Champs_Nom_Credit(this, QStringLiteral("  Nom du client"),
+                                                        QStringLiteral("Client_Name_Edit"), 326);
+    Client_Name_Edit = c.Nom;
+    Montant_Edit = c.Credit;
+    Enregistrer_Button = c.Enregistrer;
+    Annuler_Button = c.Annuler;
     Rechercher_Client_Button = new QToolButton(this);
     Rechercher_Client_Button->setObjectName(QStringLiteral("Rechercher_Client_Button"));
     Rechercher_Client_Button->setGeometry(336, 26, 34, 28);
     Rechercher_Client_Button->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Rechercher_Client_Button->setFocusPolicy(Qt::NoFocus);
-
-    auto *credit = new QLabel(QStringLiteral("  Crédit"), this);
-    credit->setGeometry(4, 62, 200, 18);
-    Montant_Edit = new Champ_Montant(this);
-    Montant_Edit->setObjectName(QStringLiteral("Montant_Edit"));
-    Montant_Edit->setGeometry(6, 82, 200, 30);
-    Montant_Edit->setFont(gras);
-    // A debt keeps its decimals, may exceed a million and may be negative (paid in advance).
-    Montant_Edit->setDecimals(2);
-    Montant_Edit->setRange(-1e12, 1e12);
-
-    Enregistrer_Button = new QPushButton(QStringLiteral("Enregistrer"), this);
-    Enregistrer_Button->setObjectName(QStringLiteral("Enregistrer_Button"));
-    Enregistrer_Button->setGeometry(190, 134, 88, 30);
-    Annuler_Button = new QPushButton(QStringLiteral("Annuler"), this);
-    Annuler_Button->setObjectName(QStringLiteral("Annuler_Button"));
-    Annuler_Button->setGeometry(282, 134, 88, 30);
-    for (QPushButton *b : {Enregistrer_Button, Annuler_Button})
-        b->setAutoDefault(false);
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -109,7 +79,7 @@ double Ajout_Client_Form::Credit() const
 
 bool Ajout_Client_Form::Credit_Modifie() const
 {
-    return Montant_Edit->value() != Montant_Edit->valueFromText(Montant_Edit->textFromValue(m_creditInitial));
+    return Credit_Change(*Montant_Edit, m_creditInitial);
 }
 
 void Ajout_Client_Form::showEvent(QShowEvent *event)

@@ -1,11 +1,10 @@
 #include "accounts/ui/depanneur_nom_form.h"
 
 #include "accounts/comptes_clients.h"
-#include "accounts/ui/majuscules.h"
+#include "accounts/ui/elements_comptes.h"
 #include "entry/ui/champ_montant.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,42 +15,12 @@ Ajout_Depanneur_Form::Ajout_Depanneur_Form(QWidget *parent)
 {
     setObjectName(QStringLiteral("Ajout_Depanneur_Form"));
     setWindowTitle(QStringLiteral("Dépanneur"));
-    setFixedSize(377, 176);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    auto *nom = new QLabel(QStringLiteral("  Nom du dépanneur"), this);
-    nom->setGeometry(4, 6, 200, 18);
-    Depanneur_Name_Edit = new QLineEdit(this);
-    Depanneur_Name_Edit->setObjectName(QStringLiteral("Depanneur_Name_Edit"));
-    Depanneur_Name_Edit->setGeometry(6, 26, 364, 28);
-    QFont gras = Depanneur_Name_Edit->font();
-    gras.setBold(true);
-    gras.setPixelSize(16);
-    Depanneur_Name_Edit->setFont(gras);
-    Forcer_Majuscules(Depanneur_Name_Edit);
-
-    auto *credit = new QLabel(QStringLiteral("  Crédit"), this);
-    credit->setGeometry(4, 62, 200, 18);
-    Montant_Edit = new Champ_Montant(this);
-    Montant_Edit->setObjectName(QStringLiteral("Montant_Edit"));
-    Montant_Edit->setGeometry(6, 82, 200, 30);
-    Montant_Edit->setFont(gras);
-    // A debt keeps its decimals and may be negative (paid in advance).
-    Montant_Edit->setDecimals(2);
-    Montant_Edit->setRange(-1e12, 1e12);
-
-    Enregistrer_Button = new QPushButton(QStringLiteral("Enregistrer"), this);
-    Enregistrer_Button->setObjectName(QStringLiteral("Enregistrer_Button"));
-    Enregistrer_Button->setGeometry(190, 134, 88, 30);
-    Annuler_Button = new QPushButton(QStringLiteral("Annuler"), this);
-    Annuler_Button->setObjectName(QStringLiteral("Annuler_Button"));
-    Annuler_Button->setGeometry(282, 134, 88, 30);
-    for (QPushButton *b : {Enregistrer_Button, Annuler_Button})
-        b->setAutoDefault(false);
+    const Champs_Nom_Credit c = Creer_Champs_Nom_Credit(this, QStringLiteral("  Nom du dépanneur"),
+                                                        QStringLiteral("Depanneur_Name_Edit"), 364);
+    Depanneur_Name_Edit = c.Nom;
+    Montant_Edit = c.Credit;
+    Enregistrer_Button = c.Enregistrer;
+    Annuler_Button = c.Annuler;
 
     connect(Enregistrer_Button, &QPushButton::clicked, this, &Ajout_Depanneur_Form::Enregistrer);
     connect(Annuler_Button, &QPushButton::clicked, this, &QDialog::reject);
@@ -80,7 +49,7 @@ double Ajout_Depanneur_Form::Credit() const
 
 bool Ajout_Depanneur_Form::Credit_Modifie() const
 {
-    return Montant_Edit->value() != Montant_Edit->valueFromText(Montant_Edit->textFromValue(m_creditInitial));
+    return Credit_Change(*Montant_Edit, m_creditInitial);
 }
 
 void Ajout_Depanneur_Form::showEvent(QShowEvent *event)

@@ -1,12 +1,15 @@
 #include "accounts/ui/elements_comptes.h"
 
 #include "accounts/montant_compte.h"
+#include "accounts/ui/majuscules.h"
+#include "entry/ui/champ_montant.h"
 #include "storage/ui/colonnes_grille.h"
 #include "storage/ui/disposition_grille.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -151,4 +154,48 @@ bool Suivi_Disposition::eventFilter(QObject *watched, QEvent *event)
             });
     }
     return QObject::eventFilter(watched, event);
+}
+
+Champs_Nom_Credit Creer_Champs_Nom_Credit(QWidget *fenetre, const QString &etiquetteNom, const QString &nomChamp,
+                                          int largeurNom)
+{
+    fenetre->setFixedSize(377, 176);
+    fenetre->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    fenetre->setAutoFillBackground(true);
+    QPalette pal = fenetre->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    fenetre->setPalette(pal);
+
+    Champs_Nom_Credit c;
+    auto *nom = new QLabel(etiquetteNom, fenetre);
+    nom->setGeometry(4, 6, 200, 18);
+    c.Nom = new QLineEdit(fenetre);
+    c.Nom->setObjectName(nomChamp);
+    c.Nom->setGeometry(6, 26, largeurNom, 28);
+    QFont gras = c.Nom->font();
+    gras.setBold(true);
+    gras.setPixelSize(16);
+    c.Nom->setFont(gras);
+    Forcer_Majuscules(c.Nom);
+
+    auto *credit = new QLabel(QStringLiteral("  Crédit"), fenetre);
+    credit->setGeometry(4, 62, 200, 18);
+    c.Credit = new Champ_Montant(fenetre);
+    c.Credit->setObjectName(QStringLiteral("Montant_Edit"));
+    c.Credit->setGeometry(6, 82, 200, 30);
+    c.Credit->setFont(gras);
+    // A debt keeps its decimals, may exceed a million and may be negative (paid in advance).
+    c.Credit->setDecimals(2);
+    c.Credit->setRange(-1e12, 1e12);
+
+    c.Enregistrer = Bouton_Compte(QStringLiteral("Enregistrer_Button"), QStringLiteral("Enregistrer"), fenetre);
+    c.Enregistrer->setGeometry(190, 134, 88, 30);
+    c.Annuler = Bouton_Compte(QStringLiteral("Annuler_Button"), QStringLiteral("Annuler"), fenetre);
+    c.Annuler->setGeometry(282, 134, 88, 30);
+    return c;
+}
+
+bool Credit_Change(const Champ_Montant &champ, double initial)
+{
+    return champ.value() != champ.valueFromText(champ.textFromValue(initial));
 }

@@ -50,3 +50,21 @@ private:
     bool m_changee = false;
     bool m_restauration = false;
 };
+
+class Champ_Montant;
+class QLineEdit;
+
+// The name-and-debt windows (client, sub-reseller): white, fixed 377 × 176, a bold upper-case
+// name field under its label, the debt under "  Crédit" (decimals kept, negative allowed), and
+// "Enregistrer" / "Annuler" that never press themselves on Enter.
+struct Champs_Nom_Credit
+{
+    QLineEdit *Nom = nullptr;
+    Champ_Montant *Credit = nullptr;
+    QPushButton *Enregistrer = nullptr;
+    QPushButton *Annuler = nullptr;
+};
+Champs_Nom_Credit Creer_Champs_Nom_Credit(QWidget *fenetre, const QString &etiquetteNom, const QString &nomChamp,
+                                          int largeurNom);
+// Whether the user changed the debt shown (compared as the field shows it).
+bool Credit_Change(const Champ_Montant &champ, double initial);
