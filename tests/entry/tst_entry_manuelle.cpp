@@ -265,8 +265,14 @@ private Q_SLOTS:
             montantInitial = f->Montant_Edit->value();
             remplir(d, "0661000000", "1000"); // no device, above the maximum and the alert threshold
         });
-        r.Pour("ShowMessage_Form", [&](QDialog *d) { static_cast<ShowMessage_Form *>(d)->Oui_Button->click(); });
+        bool gardeActive = true;
+        r.Pour("ShowMessage_Form", [&](QDialog *d) {
+            // The fast-input guard cannot empty the number while the question is open.
+            gardeActive = m_saisie->Manuelle_Form->Numero_Edit_Timer.isActive();
+            static_cast<ShowMessage_Form *>(d)->Oui_Button->click();
+        });
         action->trigger();
+        QVERIFY(!gardeActive);
         QCOMPARE(titre, QString("Opération manuelle"));
         QCOMPARE(bouton, QString("Envoyer"));
         QCOMPARE(montantInitial, 0.0);
@@ -276,6 +282,7 @@ private Q_SLOTS:
         const int id = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
         QVERIFY(id > 0);
         QCOMPARE(colonne("Mode_ID", id).toInt(), 11);
+        QCOMPARE(colonne("Correspondant_Num", id).toString(), QString("0661000000"));
         QCOMPARE(colonne("User_ID", id).toInt(), m_programme->Session().User_ID);
         QCOMPARE(detteClient(ali), 3000.0);
         const Ligne_Transfert *l = m_fenetre->Journal().Ligne_Par_ID(id);
@@ -322,6 +329,7 @@ private Q_SLOTS:
 
         const int id = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
         QCOMPARE(colonne("Mode_ID", id).toInt(), 156);
+        QCOMPARE(colonne("Correspondant_Num", id).toString(), QString("0770000001"));
         QCOMPARE(colonne("Depanneur_ID", id).toInt(), dep);
         QCOMPARE(detteClient(ali), 2000.0);
         QCOMPARE(detteDepanneur(dep), 3000.0);

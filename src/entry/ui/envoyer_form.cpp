@@ -588,6 +588,9 @@ void TEnvoyer_Form::Envoyer()
         return;
     }
     Montant_Edit->interpretText();
+    // The typing is over: the fast-input guard must not empty the number while the chain's
+    // questions are open, or the action would take another number than the one checked.
+    Numero_Edit_Timer.stop();
     Chaine_Envoi chaine(m_db, m_parametres, *this, m_comDe, Regles_Chaine());
     const Chaine_Envoi::Resultat r =
         chaine.Verifier(Texte_Numero(), Montant_Edit->value(), QDate::currentDate(), [this] { Faire_laction(); });
