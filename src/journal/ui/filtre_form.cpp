@@ -386,6 +386,8 @@ void TFiltre_Form::Generer_Le_Filtre()
     if (complet && jour.isValid())
         f.jour = jour;
 
+    // Only a customer chosen with the chooser narrows the view: a name echoed from the typed
+    // number has no id, and an id of 0 would match no operation at all.
     if (m_clientId != 0) {
         f.client_id = m_clientId;
         const QStringList numeros = Comptes_Clients(m_db).Lire_Numeros(m_clientId);
