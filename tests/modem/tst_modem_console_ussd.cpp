@@ -1,0 +1,136 @@
+#include "modem/console_ussd.h"
+#include "modem/liaisons.h"
+#include "modem/ui/ussd_form.h"
+
+#include "support/repondeur_modal.h"
+#include "support/simulateur_processus.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestConsoleUSSD : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reception_data();
+    void reception();
+    void console_sur_simulateur();
+};
+
+void TestConsoleUSSD::reception_data()
+{
+    QTest::addColumn<QList<QByteArray>>("notifications");
+    QTest::addColumn<QString>("ecran");
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<bool>("complete");
+
+    QTest::newRow("report in one piece")
+        << QList<QByteArray>{"\r\nOK\r\n\r\n+CUSD: 0,\"Solde 100 DA\",15\r\n"} << QStringLiteral("SOLDE 100 DA")
+        << QStringList{QStringLiteral("OK +CUSD: 0,\"SOLDE 100 DA\",15")} << true;
+    QTest::newRow("split report, quotes tracked across notifications, not ended before its line end")
+        << QList<QByteArray>{"+CUSD: 1,\"1: Sol", "de\n2: Of", "fres\",15"} << QStringLiteral("1: SOLDE\n2: OFFRES")
+        << QStringList{QStringLiteral("+CUSD: 1,\"1: SOL"), QStringLiteral("DE 2: OF"), QStringLiteral("FRES\",15")}
+        << false;
+    QTest::newRow("echo quotes do not end the reply")
+        << QList<QByteArray>{"AT+CUSD=1,\"*#\",15\r\n"} << QStringLiteral("*#")
+        << QStringList{QStringLiteral("AT+CUSD=1,\"*#\",15")} << false;
+    QTest::newRow("device letters translated")
+        << QList<QByteArray>{QByteArray("+CUSD: 0,\"Cr\xe9" "dit \xe0 l'op\x82rateur ? \xe7" "a\",15\r\n")}
+        << QString::fromUtf8("CRÉDIT À L'OPÉRATEUR E ÇA")
+        << QStringList{QString::fromUtf8("+CUSD: 0,\"CRÉDIT À L'OP\u201aRATEUR ? ÇA\",15")} << true;
+    QTest::newRow("error ends the reply") << QList<QByteArray>{"\r\n+CME ERROR: 100\r\n"} << QString()
+                                          << QStringList{QStringLiteral("+CME ERROR: 100")} << true;
+    QTest::newRow("PIN hidden from the log") << QList<QByteArray>{"+CUSD: 0,\"Code *200*4321# invalide\",15\r\n"}
+                                             << QStringLiteral("CODE *200*4321# INVALIDE")
+                                             << QStringList{QStringLiteral("+CUSD: 0,\"CODE *200*****# INVALIDE\",15")}
+                                             << true;
+}
+
+void TestConsoleUSSD::reception()
+{
+    QFETCH(QList<QByteArray>, notifications);
+    QFETCH(QString, ecran);
+    QFETCH(QStringList, journal);
+    QFETCH(bool, complete);
+
+    Console_USSD c;
+    c.Definir_Pins({QStringLiteral("4321")});
+    c.Commande_Ecrite(Commande_Console_USSD(QStringLiteral("*#")));
+    QStringList lignes;
+    for (const QByteArray &n : notifications) {
+        const QString l = c.Recevoir(n);
+        if (!l.isEmpty())
+            lignes << l;
+    }
+    QCOMPARE(c.Texte(), ecran);
+    QCOMPARE(lignes, journal);
+    QCOMPARE(c.Reponse_Complete(), complete);
+    QVERIFY(!c.Entre_Guillemets());
+}
+
+void TestConsoleUSSD::console_sur_simulateur()
+{
+    QTemporaryDir dossier;
+    Simulateur sim(dossier.filePath(QStringLiteral("sim")));
+    QVERIFY(sim.Demarrer());
+    Liaisons liaisons(dossier.path());
+    liaisons[Djezzy].Port().Definir_ComNumber(7, sim.Lien(QStringLiteral("djezzy")));
+    QList<Operateur> liberes;
+    TUSSD_Form f(liaisons, dossier.path(), [&liberes](Operateur op) { liberes << op; });
+    f.Ouvrir();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.Command_Edit->text(), QStringLiteral("*#"));
+
+    Repondeur_Modal repondeur;
+    // No operator chosen yet.
+    f.Button1->click();
+    QCOMPARE(repondeur.Textes, QStringList{QStringLiteral("Il faut choisir un opérateur!")});
+
+    f.Djezzy_Radio->click();
+    // A double quote could close the request and start another command: refused, nothing written.
+    f.Command_Edit->setText(QStringLiteral("*766#\",1\r\nAT+CPIN?"));
+    f.Button1->click();
+    QCOMPARE(repondeur.Textes.size(), 2);
+    QVERIFY(sim.Commandes(QStringLiteral("djezzy")).isEmpty());
+    QVERIFY(!liaisons[Djezzy].Port_Occupe);
+
+    // The link is busy with an operation: the console waits its turn.
+    liaisons[Djezzy].Port_Occupe = true;
+    f.Command_Edit->setText(QStringLiteral("*766#"));
+    f.Button1->click();
+    QCOMPARE(repondeur.Textes.size(), 3);
+    QVERIFY(repondeur.Textes.last().contains(QStringLiteral("occupée")));
+    liaisons[Djezzy].Port_Occupe = false;
+    QVERIFY(sim.Commandes(QStringLiteral("djezzy")).isEmpty());
+
+    f.Command_Edit->setText(QStringLiteral("*766#"));
+    f.Button1->click();
+    QCOMPARE(repondeur.Textes.size(), 3);
+    QVERIFY(f.Command_Edit->text().isEmpty());
+    QVERIFY(liaisons[Djezzy].Port_Occupe); // held until the reply ends
+    QVERIFY(sim.Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("AT+CUSD=1,\"*766#\",15")));
+    QTRY_VERIFY(f.Memo->toPlainText().contains(QStringLiteral("VOTRE SOLDE EST")));
+    QTRY_COMPARE(liberes, QList<Operateur>{Djezzy});
+    QVERIFY(!liaisons[Djezzy].Port_Occupe);
+
+    QFile journal(dossier.filePath(QStringLiteral("USSD_Log")));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QString contenu = QString::fromUtf8(journal.readAll());
+    QVERIFY2(contenu.contains(QStringLiteral("+CUSD: 0,\"VOTRE SOLDE EST")), qPrintable(contenu));
+    QVERIFY(f.Journal().join(QLatin1Char('\n')).contains(QStringLiteral("VOTRE SOLDE EST")));
+
+    // Closing gives the engine back the link's bytes: later traffic no longer reaches the console.
+    f.close();
+    const QString avant = f.Memo->toPlainText();
+    emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"autre\",15\r\n");
+    QCOMPARE(f.Memo->toPlainText(), avant);
+}
+
+QTEST_MAIN(TestConsoleUSSD)
+#include "tst_modem_console_ussd.moc"
