@@ -8,6 +8,7 @@
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/korvane_form.h"
+#include "modem/ui/ussd_form.h"
 #include "settings_ui/parametrage_form.h"
 #include "users/ui/fenetres_utilisateurs.h"
 #include "users/ui/login_form.h"
@@ -80,6 +81,18 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
     // "Utilisateurs" (administrators) and "Changer mot de passe" of the main menu.
     new Fenetres_Utilisateurs(*m_programme, *m_main);
+    // The manual USSD console (administrators' menu): the engine restarts a link it hands back.
+    auto *ussd = new TUSSD_Form(m_moteur->Les_Liaisons(), m_programme->Dossier(),
+                                [moteur = QPointer<Execution>(m_moteur.get())](Operateur op) {
+                                    if (moteur && moteur->Liaison_De(op).Port().ComNumber() != 0)
+                                        moteur->Envoi_Manuel(op);
+                                },
+                                30000, m_main.get());
+    m_main->Brancher(TKorvane_Form::Entree::USSD, [this, ussd](int) {
+        const Parametres_Globaux &p = m_programme->Parametres();
+        ussd->Definir_Pins({p.Djezzy_.Pin, p.Ooredoo_.Pin, p.Mobilis_.Pin});
+        ussd->Ouvrir();
+    });
     // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {

@@ -17,7 +17,7 @@
 
 TUSSD_Form::TUSSD_Form(Liaisons &liaisons, const QString &dossier_programme, std::function<void(Operateur)> liberer,
                        int attente_ms, QWidget *parent)
-    : QDialog(parent), m_liaisons(liaisons),
+    : QDialog(parent), m_liaisons(&liaisons),
       m_fichier_journal(dossier_programme + QStringLiteral("/USSD_Log")), m_liberer(std::move(liberer))
 {
     setObjectName(QStringLiteral("USSD_Form"));
@@ -114,10 +114,12 @@ void TUSSD_Form::remettre_commande()
 void TUSSD_Form::choisir(Operateur op)
 {
     oublier_port();
+    if (!m_liaisons)
+        return;
     m_choisi = true;
     m_operateur = op;
     // Bytes reach the console only while it awaits its own reply; the link keeps reading them.
-    m_connexion = connect(&m_liaisons[op].Port(), &Port_Serie::Octets_Recus, this, &TUSSD_Form::recevoir);
+    m_connexion = connect(&(*m_liaisons)[op].Port(), &Port_Serie::Octets_Recus, this, &TUSSD_Form::recevoir);
     remettre_commande();
 }
 
@@ -133,7 +135,9 @@ void TUSSD_Form::envoyer()
         QMessageBox::warning(this, windowTitle(), refus);
         return;
     }
-    Liaison &l = m_liaisons[m_operateur];
+    if (!m_liaisons)
+        return;
+    Liaison &l = (*m_liaisons)[m_operateur];
     if (!m_attente && (l.Port_Occupe || l.Etat_Port != 0)) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("La ligne de %1 est occupée par une opération; réessayez quand elle sera "
@@ -174,7 +178,9 @@ void TUSSD_Form::liberer()
     if (!m_attente)
         return;
     m_attente = false;
-    m_liaisons[m_operateur].Port_Occupe = false;
+    if (!m_liaisons)
+        return;
+    (*m_liaisons)[m_operateur].Port_Occupe = false;
     if (m_liberer)
         m_liberer(m_operateur);
 }

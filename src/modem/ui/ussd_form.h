@@ -10,6 +10,7 @@
 
 #include "app/operateur.h"
 #include "modem/console_ussd.h"
+#include "modem/liaisons.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,7 +18,6 @@
 
 #include <functional>
 
-class Liaisons;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,7 +58,7 @@ private:
     void ajouter_au_journal(const QString &ligne);
     void remettre_commande();
 
-    Liaisons &m_liaisons;
+    QPointer<Liaisons> m_liaisons; // the engine may go first at shutdown
     QString m_fichier_journal;
     std::function<void(Operateur)> m_liberer;
     Console_USSD m_console;
