@@ -21,6 +21,7 @@ private Q_SLOTS:
     void reception_data();
     void reception();
     void console_sur_simulateur();
+    void lien_rendu_sans_reponse();
 };
 
 void TestConsoleUSSD::reception_data()
@@ -130,6 +131,36 @@ void TestConsoleUSSD::console_sur_simulateur()
     const QString avant = f.Memo->toPlainText();
     emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"autre\",15\r\n");
     QCOMPARE(f.Memo->toPlainText(), avant);
+}
+
+// A silent device or a window closed mid-request must not keep the link from the engine.
+void TestConsoleUSSD::lien_rendu_sans_reponse()
+{
+    QTemporaryDir dossier;
+    Simulateur sim(dossier.filePath(QStringLiteral("sim")));
+    QVERIFY(sim.Demarrer());
+    QVERIFY(sim.Commander(QStringLiteral("ooredoo.panne=silence")));
+    Liaisons liaisons(dossier.path());
+    liaisons[Ooredoo].Port().Definir_ComNumber(5, sim.Lien(QStringLiteral("ooredoo")));
+    liaisons[Mobilis].Port().Definir_ComNumber(6, sim.Lien(QStringLiteral("mobilis")));
+    QList<Operateur> liberes;
+    TUSSD_Form f(liaisons, dossier.path(), [&liberes](Operateur op) { liberes << op; }, 50);
+    f.Ouvrir();
+
+    f.Ooredoo_Radio->click();
+    f.Command_Edit->setText(QStringLiteral("*200#"));
+    f.Button1->click();
+    QVERIFY(liaisons[Ooredoo].Port_Occupe);
+    QTRY_COMPARE(liberes, QList<Operateur>{Ooredoo});
+    QVERIFY(!liaisons[Ooredoo].Port_Occupe);
+
+    f.Mobilis_Radio->click();
+    f.Command_Edit->setText(QStringLiteral("*#"));
+    f.Button1->click();
+    QVERIFY(liaisons[Mobilis].Port_Occupe);
+    f.close();
+    QCOMPARE(liberes, (QList<Operateur>{Ooredoo, Mobilis}));
+    QVERIFY(!liaisons[Mobilis].Port_Occupe);
 }
 
 QTEST_MAIN(TestConsoleUSSD)
