@@ -87,6 +87,8 @@ void TestConsoleUSSD::console_sur_simulateur()
     f.Ouvrir();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.Command_Edit->text(), QStringLiteral("*#"));
+    QTRY_COMPARE(f.Command_Edit->cursorPosition(), 1);
+    QVERIFY(!f.Command_Edit->hasSelectedText());
 
     Repondeur_Modal repondeur;
     // No operator chosen yet.

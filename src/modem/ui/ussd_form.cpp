@@ -96,6 +96,8 @@ void TUSSD_Form::showEvent(QShowEvent *event)
     m_console.Effacer();
     Memo->clear();
     remettre_commande();
+    // Showing the window gives the field the focus as a Tab would, which selects all its text.
+    QTimer::singleShot(0, this, &TUSSD_Form::remettre_commande);
 }
 
 void TUSSD_Form::done(int r)
