@@ -1,6 +1,6 @@
 #include "accounts/ui/client_dialog_form.h"
 
-#include "accounts/ui/majuscules.h"
+#include "app/ui/majuscules.h"
 #include "entry/numero_saisie.h"
 
 #include <QHBoxLayout>

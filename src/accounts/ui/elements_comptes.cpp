@@ -1,7 +1,7 @@
 #include "accounts/ui/elements_comptes.h"
 
 #include "accounts/montant_compte.h"
-#include "accounts/ui/majuscules.h"
+#include "app/ui/majuscules.h"
 #include "entry/ui/champ_montant.h"
 #include "storage/ui/colonnes_grille.h"
 #include "storage/ui/disposition_grille.h"

@@ -1,5 +1,7 @@
 #include "journal/ui/korvane_form.h"
 
+#include "engine/sons.h"
+
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/actions_operation.h"
@@ -69,17 +71,6 @@ QToolButton *boutonIcone(const QString &nom, const QString &icone, const QString
     b->setMinimumSize(44, 38);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-QString fichierSon(Son son)
-{
-    switch (son) {
-    case Son::Valide: return QStringLiteral("Valide.Wav");
-    case Son::Succes: return QStringLiteral("Succes.Wav");
-    case Son::Echec: return QStringLiteral("Echec.Wav");
-    case Son::Credit: return QStringLiteral("Credit.Wav");
-    }
-    return QString();
 }
 
 } // namespace
@@ -531,7 +522,7 @@ void TKorvane_Form::Jouer_Son(Son son)
 {
     if (!m_programme.Parametres().Jouer_Sons)
         return;
-    const QString chemin = QDir(m_programme.Dossier()).filePath(QStringLiteral("Sound/") + fichierSon(son));
+    const QString chemin = Chemin_Son(m_programme.Dossier(), son);
     if (!QFileInfo::exists(chemin))
         return;
     QSoundEffect *&effet = m_sons[int(son)];

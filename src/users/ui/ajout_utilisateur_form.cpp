@@ -1,6 +1,6 @@
 #include "users/ui/ajout_utilisateur_form.h"
 
-#include "accounts/ui/majuscules.h"
+#include "app/ui/majuscules.h"
 #include "users/gestion_utilisateurs.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,7 @@
 #include "users/ui/login_form.h"
 
 #include "app/programme.h"
+#include "app/ui/majuscules.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -63,15 +64,7 @@ TLogin_Form::TLogin_Form(Programme &programme, QWidget *parent)
     boutons->addWidget(Annuler_Boutton);
     grid->addLayout(boutons, 3, 0, 1, 3);
 
-    // Every typed letter becomes a capital.
-    connect(Username_Edit, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString upper = t.toUpper();
-        if (upper != t) {
-            const int pos = Username_Edit->cursorPosition();
-            Username_Edit->setText(upper);
-            Username_Edit->setCursorPosition(pos);
-        }
-    });
+    Forcer_Majuscules(Username_Edit);
     Username_Edit->installEventFilter(this);
     Password_Edit->installEventFilter(this);
     connect(Username_Edit, &QLineEdit::returnPressed, this, [this] { Password_Edit->setFocus(); });

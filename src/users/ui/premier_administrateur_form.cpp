@@ -1,6 +1,7 @@
 #include "users/ui/premier_administrateur_form.h"
 
 #include "app/programme.h"
+#include "app/ui/majuscules.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -9,20 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-void majuscules(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
-        const QString upper = t.toUpper();
-        if (upper != t) {
-            const int pos = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(pos);
-        }
-    });
-}
-} // namespace
 
 TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme, QWidget *parent)
     : QDialog(parent), m_programme(programme)
@@ -36,8 +23,8 @@ TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme,
     PassWord_Edit->setEchoMode(QLineEdit::Password);
     confirmation_Edit = new QLineEdit(this);
     confirmation_Edit->setEchoMode(QLineEdit::Password);
-    majuscules(Nom_User_Edit);
-    majuscules(UserName_Edit);
+    Forcer_Majuscules(Nom_User_Edit);
+    Forcer_Majuscules(UserName_Edit);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nom et prénom *"), Nom_User_Edit);

@@ -1,4 +1,4 @@
-#include "accounts/ui/majuscules.h"
+#include "app/ui/majuscules.h"
 
 #include <QLineEdit>
 
