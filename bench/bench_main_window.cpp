@@ -52,13 +52,7 @@ void remplir(QSqlDatabase db)
 
 std::unique_ptr<Programme> programme(const QString &dossier)
 {
-    const Parametres_Globaux p = Serveur_Test::Parametres();
-    IniFile ini(dossier, "Parametre_Gros.ini");
-    ini.writeBool("Parametres", "Le_Poste_Est_Serveur", false);
-    ini.writeString("Parametres", "Server_Adress", "127.0.0.1");
-    ini.writeInt("Base", "Port", p.Base.Port);
-    ini.writeString("Base", "User", p.Base.User);
-    ini.writeString("Base", "Password", p.Base.Password);
+    Serveur_Test::Pointer_Dossier_Client(dossier);
     auto prog = std::make_unique<Programme>(dossier, "bench_fenetre");
     prog->Utiliser_Hachage_Minimal();
     prog->Lire_Parametres_Demarrage();

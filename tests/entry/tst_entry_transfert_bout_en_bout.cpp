@@ -69,13 +69,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Serveur_Test::Reinitialiser();
-        const Parametres_Globaux p = Serveur_Test::Parametres();
-        IniFile ini(m_dossier.path(), "Parametre_Gros.ini");
-        ini.writeBool("Parametres", "Le_Poste_Est_Serveur", false);
-        ini.writeString("Parametres", "Server_Adress", "127.0.0.1");
-        ini.writeInt("Base", "Port", p.Base.Port);
-        ini.writeString("Base", "User", p.Base.User);
-        ini.writeString("Base", "Password", p.Base.Password);
+        Serveur_Test::Pointer_Dossier_Client(m_dossier.path());
         m_programme = std::make_unique<Programme>(m_dossier.path(), "bout_en_bout");
         m_programme->Utiliser_Hachage_Minimal();
         m_programme->Lire_Parametres_Demarrage();

@@ -101,13 +101,7 @@ struct Session
 
     explicit Session(bool admin = true, bool masquer = false, int afficherCredits = 50)
     {
-        const Parametres_Globaux p = Serveur_Test::Parametres();
-        IniFile ini(dossier.path(), "Parametre_Gros.ini");
-        ini.writeBool("Parametres", "Le_Poste_Est_Serveur", false);
-        ini.writeString("Parametres", "Server_Adress", "127.0.0.1");
-        ini.writeInt("Base", "Port", p.Base.Port);
-        ini.writeString("Base", "User", p.Base.User);
-        ini.writeString("Base", "Password", p.Base.Password);
+        Serveur_Test::Pointer_Dossier_Client(dossier.path());
         programme = std::make_unique<Programme>(dossier.path(), "fenetre_test");
         programme->Utiliser_Hachage_Minimal();
         programme->Lire_Parametres_Demarrage();
