@@ -28,7 +28,10 @@ build() { # dir build-type
   local dir=$1 type=$2
   # Configure every time (a second or two): new source files are then known before the build
   # starts, and generated moc files follow them.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  local launcher=()
+  # A compiler cache, when the machine has one, makes rebuilds of other work trees cheap.
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
 
