@@ -9,7 +9,7 @@ ROOT=$PWD
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
   qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libquazip1-qt6-dev
-  libfreexl-dev libsodium-dev qt6-translations-l10n)
+  libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils)
 
 install_packages() {
   local missing=()

@@ -1,5 +1,6 @@
 #include "app/ui/application_korvane.h"
 
+#include "activation/ui/fenetres_activation.h"
 #include "app/processus.h"
 #include "app/programme.h"
 #include "engine/execution.h"
@@ -93,6 +94,8 @@ void Application_Korvane::Ouvrir_Session()
         ussd->Definir_Pins({p.Djezzy_.Pin, p.Ooredoo_.Pin, p.Mobilis_.Pin});
         ussd->Ouvrir();
     });
+    // SIM activation, contracts and the Mobilis distributor.
+    new Fenetres_Activation(*m_programme, *m_main, m_moteur.get());
     // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {

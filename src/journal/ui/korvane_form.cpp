@@ -518,6 +518,12 @@ bool TKorvane_Form::Poser_Question(const QString &texte)
         == QMessageBox::Yes;
 }
 
+void TKorvane_Form::Afficher_Fenetre_Contrat()
+{
+    if (m_contrat)
+        m_contrat();
+}
+
 void TKorvane_Form::Jouer_Son(Son son)
 {
     if (!m_programme.Parametres().Jouer_Sons)
@@ -757,6 +763,10 @@ bool TKorvane_Form::touche(QKeyEvent *e)
     }
     if (ctrl && k == Qt::Key_R) {
         Action(Entree::Filtre)->trigger();
+        return true;
+    }
+    if (ctrl && k == Qt::Key_A) {
+        Action(Entree::Activation)->trigger();
         return true;
     }
     if ((ctrl && k == Qt::Key_T) || (ctrl && k == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier))
