@@ -384,7 +384,11 @@ bool TActivation_Form::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !qobject_cast<QPushButton *>(watched)) {
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QPushButton *>(watched)) {
+        static_cast<QPushButton *>(watched)->click();
+        return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         if (courante == Ooredoo_Page_2 && watched == USSD_Ooredoo_Edit) {
             Envoyer_Ooredoo_USSD_ButtonClick();
             return true;

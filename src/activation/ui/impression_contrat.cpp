@@ -88,7 +88,6 @@ void Dessiner_Formulaire_Mobilis(QPainter &p, const QRectF &cible, int type)
 
     auto police = [](double points, bool gras) {
         QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(1); // replaced below: sizes are in millimetres of the design
         f.setPointSizeF(points);
         f.setBold(gras);
         return f;
@@ -136,14 +135,19 @@ void Dessiner_Formulaire_Mobilis(QPainter &p, const QRectF &cible, int type)
         for (const Ligne_Contrat &autre : cases)
             if (autre.y == c.y && autre.x > c.x)
                 fin = std::min(fin, double(autre.x) - 2);
-        const QRectF boite(c.x - 1.5, c.y - 2.4, fin - c.x + 1.5, 5);
+        // The caption sits above the text, lower when the row above is close.
+        double au_dessus = 2.4;
+        for (const Ligne_Contrat &autre : cases)
+            if (autre.y < c.y && (autre.x < droite_gauche) == (c.x < droite_gauche))
+                au_dessus = std::min(au_dessus, c.y - autre.y - 2.6);
+        const QRectF boite(c.x - 1.5, c.y - au_dessus, fin - c.x + 1.5, au_dessus + 2.6);
         p.setPen(QPen(vert, 0.2));
         p.drawLine(boite.bottomLeft(), boite.bottomRight());
         p.drawLine(boite.topLeft(), boite.bottomLeft());
         QString legende = c.texte;
         legende.replace(QStringLiteral(" à lieu"), QStringLiteral(", à (lieu)"));
         legende.replace(QStringLiteral("Délivrée le à par"), QStringLiteral("Délivrée le, à"));
-        texte(QRectF(c.x - 1, c.y - 2.3, fin - c.x, 1.6), legende, 1.4, false, Qt::AlignLeft | Qt::AlignTop, vert);
+        texte(QRectF(c.x - 1, c.y - au_dessus + 0.1, fin - c.x, 1.6), legende, 1.3, false, Qt::AlignLeft | Qt::AlignTop, vert);
     }
 
     // Section titles and signatures.

@@ -114,10 +114,13 @@ TImpression_Contrat_Form::TImpression_Contrat_Form(QSqlDatabase db, const QStrin
     connect(Button1, &QPushButton::clicked, this, &TImpression_Contrat_Form::Imprimer);
     connect(Apercu_Button, &QPushButton::clicked, this, &TImpression_Contrat_Form::Apercu);
     connect(PDF_Button, &QPushButton::clicked, this, [this] {
+        const int type = type_a_imprimer();
+        if (type == 0)
+            return;
         const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Contrat en PDF"), QString(),
                                                        QStringLiteral("PDF (*.pdf)"));
         if (!f.isEmpty())
-            Imprimer_PDF(f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? f : f + QStringLiteral(".pdf"));
+            Imprimer_PDF(f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? f : f + QStringLiteral(".pdf"), type);
     });
     connect(Imprimantes_Button, &QPushButton::clicked, Imprimantes_Form, &TImprimantes_Contrat_Form::Ouvrir);
     connect(Fermer_Button, &QPushButton::clicked, this, &QDialog::close);
