@@ -1,5 +1,6 @@
 #include "activation/contrat.h"
 #include "activation/ui/impression_contrat_form.h"
+#include "activation/ui/imprimantes_contrat_form.h"
 #include "activation/ui/mod_imp_mobilis_form.h"
 #include "storage/sql.h"
 
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void mobilis_marges_et_types();
     void ooredoo_delivrance_sans_par();
     void refus();
+    void reglage_imprimantes();
 
 private:
     QString imprimer(int type = 0);
@@ -184,6 +188,28 @@ void TestActivationContrat::refus()
     QCOMPARE(r.Textes.size(), 2);
     QVERIFY(r.Textes.last().contains(QStringLiteral("\"Imprimante_Absente\" des contrats Djezzy n'est pas installée")));
     QVERIFY(reglage_ouvert);
+}
+
+// The setup window writes the settings file and refuses a margin that pushes texts off the page.
+void TestActivationContrat::reglage_imprimantes()
+{
+    QVERIFY(Ecrire_Reglage_Impression(m_dir->path(), Ooredoo, {QStringLiteral("Bureau"), 2, 1}));
+    Repondeur_Modal r;
+    r.Pour(QStringLiteral("Imprimantes_Contrat_Form"), [](QDialog *d) {
+        auto *f = static_cast<TImprimantes_Contrat_Form *>(d);
+        QCOMPARE(f->Imprimante[Ooredoo]->currentText(), QStringLiteral("Bureau"));
+        QCOMPARE(f->Marge_Sup[Ooredoo]->value(), 2);
+        f->Marge_Sup[Mobilis]->setValue(-90);
+        f->findChild<QPushButton *>(QStringLiteral("Enregistrer_Button"))->click();
+        QVERIFY(f->isVisible());
+        f->Marge_Sup[Mobilis]->setValue(-4);
+        f->findChild<QPushButton *>(QStringLiteral("Enregistrer_Button"))->click();
+    });
+    QVERIFY(m_f->Imprimantes_Form->Ouvrir());
+    QCOMPARE(r.Textes.size(), 1);
+    QVERIFY(r.Textes.first().contains(QStringLiteral("marge supérieure de -90 mm des contrats Mobilis")));
+    QCOMPARE(Lire_Reglage_Impression(m_dir->path(), Mobilis).marge_sup, -4);
+    QCOMPARE(Lire_Reglage_Impression(m_dir->path(), Ooredoo).imprimante, QStringLiteral("Bureau"));
 }
 
 QTEST_MAIN(TestActivationContrat)
