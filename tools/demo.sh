@@ -48,13 +48,6 @@ ini_set() { # file section key value: only when absent, so the user's own change
 }
 ini_set "$DEMO/Parametre_Gros.ini" Base Port "$DEMO_PORT"
 ini_set "$DEMO/Structure_Gros.ini" Login UserName "$DEMO_USER"
-# The journal grid as a shop arranges it once (a new program folder starts with 100-pixel columns).
-i=0
-for largeur in 30 81 100 110 125 80 150 105 105 84 88 128 18; do
-  ini_set "$DEMO/DBGrid_Gros.ini" Main_DBG_Gros "$i" "$largeur"
-  i=$((i + 1))
-done
-
 SIM_PID=
 cleanup() {
   [[ -n $SIM_PID ]] && kill "$SIM_PID" 2>/dev/null
