@@ -66,6 +66,15 @@ QString Appareil::Lien() const
 
 bool Appareil::Regler(const QString &cle, const QString &valeur, QString *erreur)
 {
+    if (cle == QLatin1String("injecter")) {
+        Moment_Injection moment;
+        QByteArray ligne;
+        if (!m_injections.Ajouter(valeur, &moment, &ligne, erreur))
+            return false;
+        if (moment == Moment_Injection::Maintenant)
+            Repondre("\r\n" + ligne + "\r\n");
+        return true;
+    }
     if (!Appliquer_Reglage(m_r, cle, valeur, erreur))
         return false;
     if (m_sans_delai)
@@ -284,9 +293,14 @@ void Appareil::Commande_CUSD(const QString &ligne, const QString &majuscules)
     }
     if (m_r.panne == Panne::OK_Sans_Rapport)
         return;
+    if (requete.startsWith(QLatin1Char('*')) || requete.size() > 3) // a code, not a menu answer
+        m_code_dialogue = requete;
     const Reponse_USSD r = m_service->Requete(requete);
     if (!r.rapport)
         return;
+    // Asked-for unsolicited lines go between the OK and the report, as a device sends them.
+    for (const QByteArray &ligne : m_injections.Prendre(Moment_Du_Rapport(m_code_dialogue, r.statut)))
+        Repondre("\r\n" + ligne + "\r\n");
     const Codage codage = m_r.hex_seulement ? Codage::GSM7 : m_r.codage;
     const Texte_Rapport t = Coder_Rapport(r.texte, codage, m_nom == QLatin1String("mobilis"));
     Repondre("\r\n+CUSD: " + QByteArray::number(r.statut) + ",\"" + t.octets + "\"," + QByteArray::number(t.dcs) + "\r\n",
