@@ -88,7 +88,13 @@ QString Liaison::Heure() const
 void Liaison::Ecrire_Octets(const QString &texte, const QByteArray &fin)
 {
     m_masque.Commande_Ecrite(texte);
-    m_port.Ecrire(Vers_Windows_1252(texte) + fin);
+    try {
+        m_port.Ecrire(Vers_Windows_1252(texte) + fin);
+    } catch (const Erreur_Liaison &) {
+        // The port itself failed: that is what the user is told, not a silent device.
+        m_silence.stop();
+        throw;
+    }
     // Timed from the first command left unanswered.
     if (m_silence.interval() > 0 && !m_silence.isActive() && !m_muet)
         m_silence.start();

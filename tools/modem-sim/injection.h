@@ -2,9 +2,9 @@
 // Unsolicited lines a test or a demonstration asks a device to send at a chosen point of a
 // dialogue, as real devices do at any moment ("+CSQ: 14,99", "RING", "+CMTI: ..."):
 //   djezzy.injecter=menu:+CSQ: 14,99
-// Moments: "maintenant" (at once), "menu" (after the OK of a request, before the network's
-// menu), "final" (after the OK of a menu answer, before the network's final text), "solde"
-// (after the OK of a balance request, before its report). Each line is sent once.
+// Moments: "maintenant" (at once), "menu" (after the echo of a request, before its OK and the
+// network's menu), "final" (the same for a menu answer, before the final text), "solde" (the
+// same for a balance request, before its report). Each line is sent once.
 
 #include <QByteArray>
 #include <QList>
