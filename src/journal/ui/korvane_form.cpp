@@ -580,6 +580,12 @@ void TKorvane_Form::Afficher_Batterie(Operateur op, int niveau, bool en_charge)
         p->Afficher_Niveau_Batterie(niveau, en_charge);
 }
 
+void TKorvane_Form::Afficher_Appareil_Muet(Operateur op, bool muet)
+{
+    if (Panneau_Operateur *p = Panneau(op))
+        p->Definir_Muet(muet);
+}
+
 // ---------------------------------------------------------------- context menu and actions
 
 Etat_Menu_Journal TKorvane_Form::Etat_Menu() const

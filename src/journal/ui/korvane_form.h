@@ -128,6 +128,7 @@ public:
     void Afficher_Attente(Operateur op, const QString &texte) override;
     void Afficher_Signal(Operateur op, int valeur) override;
     void Afficher_Batterie(Operateur op, int niveau, bool en_charge) override;
+    void Afficher_Appareil_Muet(Operateur op, bool muet) override;
     void Rafraichir_Recap() override;
     void Definir_Alerte_Credit(Operateur op, bool credit_bas) override;
     void Afficher_Fenetre_Contrat() override;
