@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
-  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libquazip1-qt6-dev
+  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libminizip-dev
   libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils)
 
 install_packages() {

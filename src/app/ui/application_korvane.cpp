@@ -1,5 +1,6 @@
 #include "app/ui/application_korvane.h"
 
+#include "accounts/ui/fenetres_tableurs.h"
 #include "activation/ui/fenetres_activation.h"
 #include "app/processus.h"
 #include "app/programme.h"
@@ -80,6 +81,8 @@ void Application_Korvane::Ouvrir_Session()
         m_main->Main_DBG_Gros->viewport()->update();
     });
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
+    // "Importer liste des clients" and "Exporter Liste des clients".
+    new Fenetres_Tableurs(m_programme->Base(), m_programme->Dossier(), *m_main);
     // "Utilisateurs" (administrators) and "Changer mot de passe" of the main menu.
     new Fenetres_Utilisateurs(*m_programme, *m_main);
     // The manual USSD console (administrators' menu): the engine restarts a link it hands back.
