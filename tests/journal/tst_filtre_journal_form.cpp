@@ -14,6 +14,7 @@
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"
+#include "tableur/classeur_lu.h"
 #include "users/utilisateurs.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip/quazipfile.h>
 
 #include <memory>
 
@@ -138,7 +138,11 @@ struct Session
         fenetre = std::make_unique<TKorvane_Form>(*programme, [] {});
         filtre = new TFiltre_Form(programme->Base(), programme->Dossier(), *fenetre);
         filtre->Delai_Saisie = 20;
-        filtre->Ouvrir_Fichier = [this](const QString &chemin) { ouverts << chemin; };
+        filtre->Sortie.Choisir = [this](QWidget *, const QString &) { return dossier.filePath("journal"); };
+        filtre->Sortie.Ouvrir = [this](const QString &chemin) {
+            ouverts << chemin;
+            return true;
+        };
         fenetre->Brancher(TKorvane_Form::Entree::Filtre, [this](int) { filtre->Ouvrir(); });
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
@@ -468,23 +472,35 @@ private Q_SLOTS:
         choisir(f.Operateur_ComboBox, "Mobilis");
         s->ouverts.clear();
         f.Export_Excel_Button->click();
-        const QString chemin = s->dossier.filePath("export.xlsx");
+        // The name chosen in the save dialog, given its extension, then opened.
+        const QString chemin = s->dossier.filePath("journal.xlsx");
         QTRY_COMPARE(s->ouverts, QStringList{chemin});
-        auto lire = [&](const QString &membre) {
-            QuaZipFile f(chemin, membre);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QByteArray xml = lire("xl/worksheets/sheet1.xml");
-        QCOMPARE(xml.count("<row "), 1 + 3); // titles, then A, D and E
-        const QString t = QString::fromUtf8(xml);
-        QVERIFY(t.contains("<t>Numéro</t>"));
-        QVERIFY(t.contains("<t>Mobilis</t>"));
-        QVERIFY(t.contains("<t>Opération manuelle</t>"));
-        QVERIFY(!t.contains("Djezzy"));
-        // Amounts as numbers; the paid mark as a word.
-        QVERIFY(t.contains("<v>100</v>") && t.contains("<v>400</v>") && t.contains("<v>500</v>"));
-        QCOMPARE(t.count("<t>Oui</t>"), 1);
-        QCOMPARE(t.count("<t>Non</t>"), 2);
+        QString erreur;
+        const std::optional<Classeur_Lu> c = Lire_Classeur(chemin, &erreur);
+        QVERIFY2(c, qPrintable(erreur));
+        const Feuille_Lue &feuille = c->Feuilles.first();
+        // Titles, A, D and E, a blank row, the totals.
+        QCOMPARE(feuille.Nombre_Lignes(), 1 + 3 + 1 + 1);
+        const QStringList titres = feuille.Lignes.first();
+        QCOMPARE(titres.mid(3, 5), QStringList({"Numéro", "Montant", "Supplément", "Date", "Heure"}));
+        QCOMPARE(titres.last(), QString("Payée"));
+        QString tout;
+        for (const QStringList &l : feuille.Lignes)
+            tout += l.join('|') + '\n';
+        QVERIFY(tout.contains("Mobilis"));
+        QVERIFY(tout.contains("Opération manuelle"));
+        QVERIFY(!tout.contains("Djezzy"));
+        // Dates are dates, amounts numbers; the paid mark as a word.
+        for (int r = 2; r <= 4; ++r)
+            QVERIFY(QDate::fromString(feuille.Cellule(r, 7), "dd/MM/yyyy").isValid());
+        QStringList montants;
+        for (int r = 2; r <= 4; ++r)
+            montants << feuille.Cellule(r, 5);
+        QCOMPARE(montants.count("100"), 1);
+        QVERIFY(montants.contains("400") && montants.contains("500"));
+        QCOMPARE(tout.count("|Oui\n"), 1);
+        QCOMPARE(tout.count("|Non\n"), 2);
+        QVERIFY(feuille.Cellule(6, 1).startsWith("Total"));
         f.reject();
     }
 };

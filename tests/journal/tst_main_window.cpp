@@ -255,10 +255,13 @@ private Q_SLOTS:
                                  "Message opérateur", "Opérateur"};
         for (int i = 0; i < 13; ++i)
             QCOMPARE(g.model()->headerData(i, Qt::Horizontal).toString(), titres[i]);
-        // No "DBGrid_Gros.ini" yet: every column 100 pixels, the icon column 30.
-        QCOMPARE(g.horizontalHeader()->sectionSize(0), 30);
-        for (int i = 1; i < 12; ++i)
-            QCOMPARE(g.horizontalHeader()->sectionSize(i), 100);
+        // No "DBGrid_Gros.ini" yet: the first start writes readable widths there and uses them.
+        const QList<int> largeurs{30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128};
+        IniFile ini(s.dossier.path(), "DBGrid_Gros.ini");
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(g.horizontalHeader()->sectionSize(i), largeurs[i]);
+            QCOMPARE(ini.readInt("Main_DBG_Gros", QString::number(i), 0), largeurs[i]);
+        }
         QCOMPARE(g.selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(g.verticalHeader()->defaultSectionSize(), 28);
         QVERIFY(g.horizontalHeader()->sectionsMovable());
@@ -296,7 +299,7 @@ private Q_SLOTS:
             QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bord + plus, 5));
         };
         elargir(3, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("140"));
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("150"));
         elargir(0, 40);
         QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("70"));
         QCOMPARE(h->sectionSize(0), 30); // forced back after the save
@@ -312,9 +315,9 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 4).data().toString(), QString("100 DA"));
         QCOMPARE(m->index(0, 5).data().toString(), QString("05 50 00 00 01"));
         QVERIFY(m->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
-        QCOMPARE(apres->sectionSize(3), 140);
+        QCOMPARE(apres->sectionSize(3), 150);
         QCOMPARE(apres->sectionSize(0), 30);
-        QCOMPARE(apres->sectionSize(4), 100);
+        QCOMPARE(apres->sectionSize(4), 80);
     }
 
     void titleClicksSortThroughNamedIndexes()

@@ -10,7 +10,6 @@
 #include "storage/sql.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -66,6 +64,7 @@ TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKo
                            Client_Seul_Dialog_Form *choixClient, Depanneur_Dialog_Form *choixDepanneur,
                            QWidget *parent)
     : QDialog(parent ? parent : &principale)
+    , Sortie(dossierProgramme)
     , m_db(db)
     , m_dossier(dossierProgramme)
     , m_principale(principale)
@@ -74,7 +73,6 @@ TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKo
 {
     setObjectName(QStringLiteral("Filtre_Form"));
     setWindowTitle(QStringLiteral("Filtre"));
-    Ouvrir_Fichier = [](const QString &chemin) { QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
     if (!m_choixClient)
         m_choixClient = new Client_Seul_Dialog_Form(m_db, this);
     if (!m_choixDepanneur)
@@ -467,12 +465,7 @@ void TFiltre_Form::Export_Excel()
         m_exportEnAttente = true;
         return;
     }
-    const QString chemin = QDir(m_dossier).filePath(QStringLiteral("export.xlsx"));
-    QString erreur;
-    if (!Exporter_Journal_Excel(m_principale.Journal(), chemin, &erreur)) {
-        QMessageBox::warning(this, windowTitle(), erreur);
-        return;
-    }
-    if (Ouvrir_Fichier)
-        Ouvrir_Fichier(chemin);
+    Sortie.Enregistrer(this, QStringLiteral("export.xlsx"), [this](const QString &chemin, QString *erreur) {
+        return Exporter_Journal_Excel(m_principale.Journal(), chemin, erreur);
+    });
 }

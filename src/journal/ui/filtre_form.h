@@ -11,6 +11,7 @@
 // in a field waits for a pause (Delai_Saisie) before it asks. The customer and sub-reseller
 // choosers may be shared ones.
 
+#include "app/ui/sortie_classeur.h"
 #include "journal/filtre_journal.h"
 
 #include <QDate>
@@ -51,9 +52,9 @@ public:
     // A customer or sub-reseller chosen with its chooser (or by id); 0 forgets it.
     void Choisir_Client(int clientId, const QString &nom);
     void Choisir_Depanneur(int depanneurId, const QString &nom);
-    // Opens the export file once written (the desktop's default application unless replaced).
-    std::function<void(const QString &chemin)> Ouvrir_Fichier;
-    // Writes the journal rows in view to "export.xlsx" in the program folder and opens it.
+    // Where "Export Excel" writes (a save dialog) and how the file is then opened.
+    Sortie_Classeur Sortie;
+    // Writes the journal rows in view to the workbook the user names, then opens it.
     void Export_Excel();
 
     // Pause after typing before the filter applies; tests shorten it.

@@ -549,6 +549,12 @@ bool TKorvane_Form::Poser_Question(const QString &texte)
         == QMessageBox::Yes;
 }
 
+void TKorvane_Form::Afficher_Fenetre_Contrat()
+{
+    if (m_contrat)
+        m_contrat();
+}
+
 void TKorvane_Form::Jouer_Son(Son son)
 {
     if (!m_programme.Parametres().Jouer_Sons)
@@ -603,6 +609,12 @@ void TKorvane_Form::Afficher_Batterie(Operateur op, int niveau, bool en_charge)
 {
     if (Panneau_Operateur *p = Panneau(op))
         p->Afficher_Niveau_Batterie(niveau, en_charge);
+}
+
+void TKorvane_Form::Afficher_Appareil_Muet(Operateur op, bool muet)
+{
+    if (Panneau_Operateur *p = Panneau(op))
+        p->Definir_Muet(muet);
 }
 
 // ---------------------------------------------------------------- context menu and actions
@@ -788,6 +800,10 @@ bool TKorvane_Form::touche(QKeyEvent *e)
     }
     if (ctrl && k == Qt::Key_R) {
         Action(Entree::Filtre)->trigger();
+        return true;
+    }
+    if (ctrl && k == Qt::Key_A) {
+        Action(Entree::Activation)->trigger();
         return true;
     }
     if ((ctrl && k == Qt::Key_T) || (ctrl && k == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier))

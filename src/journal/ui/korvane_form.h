@@ -132,8 +132,12 @@ public:
     void Afficher_Attente(Operateur op, const QString &texte) override;
     void Afficher_Signal(Operateur op, int valeur) override;
     void Afficher_Batterie(Operateur op, int niveau, bool en_charge) override;
+    void Afficher_Appareil_Muet(Operateur op, bool muet) override;
     void Rafraichir_Recap() override;
     void Definir_Alerte_Credit(Operateur op, bool credit_bas) override;
+    void Afficher_Fenetre_Contrat() override;
+    // What Afficher_Fenetre_Contrat opens (the contract window, wired at session start).
+    void Definir_Fenetre_Contrat(std::function<void()> montrer) { m_contrat = std::move(montrer); }
 
     // Controls others and tests reach.
     Panneau_Operateur *Panneau(Operateur op) const;
@@ -210,4 +214,5 @@ private:
     int m_menuClientId = 0;
     int m_menuDepanneurId = 0;
     QString m_menuNumero;
+    std::function<void()> m_contrat;
 };
