@@ -2,16 +2,25 @@
 // launched at once across the three operators (each with its signal check and balance reading
 // around it), and the clock runs from the first journal row to the last recorded outcome.
 // Prints, for N = 100 and N = 1000: transfers_per_second, sql_statements_per_transfer; then
-// peak_rss_mb.
+// the same 1000 transfers with the real main window behind the engine (logged in, its journal
+// holding 100 000 rows of today, footer and grid following each row):
+// transfers_per_second_main_window and ui_longest_stall_ms (the longest gap of a 5 ms timer on
+// the window's thread); then peak_rss_mb.
+
+#include "sonde_blocage.h"
 
 #include "app/parametres.h"
+#include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
+#include "journal/ui/korvane_form.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
+#include "users/utilisateurs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,10 +58,55 @@ struct Mesure
 {
     double par_seconde = 0;
     double sql_par_transfert = 0;
+    double blocage_ms = 0;
     bool ok = false;
 };
 
-Mesure mesurer(int n)
+constexpr int Lignes_Fenetre = 100000;
+
+// A logged-in main window on the test server, its journal holding today's rows.
+struct Fenetre
+{
+    QTemporaryDir dossier;
+    std::unique_ptr<Programme> programme;
+    std::unique_ptr<TKorvane_Form> fenetre;
+
+    bool ouvrir(QSqlDatabase db)
+    {
+        QString erreur;
+        if (!Executer_SQL(db,
+                          QStringLiteral("INSERT INTO transfert_table (Mode_ID, Correspondant_Num, Montant_Transfert,"
+                                         " Message_Transfert, User_ID, Status, Date, Heure, Supplement, Reponse, Choix,"
+                                         " Operation_Payee, DateHeure) SELECT 1, CONCAT(ELT(1 + seq % 3, '055', '066',"
+                                         " '077'), LPAD(seq % 2000, 7, '0')), 100 + (seq * 37) % 5000, 'SUCCES', 1,"
+                                         " ELT(1 + seq % 5, 2, 3, 2, 10, 11), CURDATE(), SEC_TO_TIME(seq % 86400), 10, 1,"
+                                         " 'TRANSFERT', seq % 2, CONCAT('b', seq) FROM seq_1_to_%1")
+                              .arg(Lignes_Fenetre),
+                          {}, &erreur)
+            || Creer_Utilisateur(db, QStringLiteral("Karim"), QStringLiteral("KARIM"), QStringLiteral("pw"), true,
+                                 &erreur, Cout_Hachage::Minimal) <= 0) {
+            std::fprintf(stderr, "bench_engine: %s\n", qPrintable(erreur));
+            return false;
+        }
+        Serveur_Test::Pointer_Dossier_Client(dossier.path());
+        programme = std::make_unique<Programme>(dossier.path(), QStringLiteral("bench_moteur_fenetre"));
+        programme->Utiliser_Hachage_Minimal();
+        programme->Lire_Parametres_Demarrage();
+        programme->Preparer_Login();
+        if (programme->Valider_Login(QStringLiteral("KARIM"), QStringLiteral("pw"), &erreur) != Resultat_Login::Accepte) {
+            std::fprintf(stderr, "bench_engine: login: %s\n", qPrintable(erreur));
+            return false;
+        }
+        programme->Entrer_Et_Commencer(QStringLiteral("KARIM"));
+        programme->Parametres().Jouer_Sons = false;
+        fenetre = std::make_unique<TKorvane_Form>(*programme, [] {});
+        fenetre->showMaximized();
+        return QTest::qWaitForWindowExposed(fenetre.get()) && fenetre->Journal().Attendre_Chargement()
+            && fenetre->Journal().rowCount() == Lignes_Fenetre;
+    }
+};
+
+Mesure mesurer(int n, bool avecFenetre = false)
 {
     Mesure m;
     Serveur_Test::Reinitialiser();
@@ -78,10 +132,21 @@ Mesure mesurer(int n)
     d.Attente_Credit = 5000;
     d.Ping = 5000;
 
-    Transfert journal(db);
-    journal.Charger(Transfert::Source_Journal);
+    Transfert seul(db);
     Interface_Utilisateur silence;
-    Execution exe(p, db, &journal, &silence, dir.path(), d);
+    Fenetre f;
+    if (avecFenetre) {
+        if (!f.ouvrir(db))
+            return m;
+        db = f.programme->Base();
+    } else {
+        seul.Charger(Transfert::Source_Journal);
+    }
+    Transfert &journal = avecFenetre ? f.fenetre->Journal() : seul;
+    Interface_Utilisateur *ui = avecFenetre ? static_cast<Interface_Utilisateur *>(f.fenetre.get()) : &silence;
+    Execution exe(p, db, &journal, ui, dir.path(), d);
+    if (avecFenetre)
+        f.fenetre->Attacher_Moteur(&exe);
     for (Operateur op : Tous_Les_Operateurs)
         exe.Liaison_De(op).Port().Definir_ComNumber(int(op), sim.Lien(Nom_Operateur(op).toLower()));
 
@@ -89,7 +154,10 @@ Mesure mesurer(int n)
     QObject::connect(&exe, &Execution::Operation_Terminee, [&termines](int) { ++termines; });
     const QStringList numeros = {QStringLiteral("0770000001"), QStringLiteral("0550000001"), QStringLiteral("0660000001")};
 
+    const int deja_reussis = Valeur_SQL(db, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
     const qint64 avant = instructions(db);
+    Sonde_Blocage sonde;
+    sonde.Demarrer();
     QElapsedTimer chrono;
     chrono.start();
     for (int i = 0; i < n; ++i)
@@ -105,18 +173,23 @@ Mesure mesurer(int n)
     while (termines < n && limite.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const double secondes = chrono.nsecsElapsed() / 1e9;
+    sonde.Arreter();
     while (!repos() && limite.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const qint64 apres = instructions(db);
 
-    const int reussis = Valeur_SQL(db, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
+    const int reussis =
+        Valeur_SQL(db, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt() - deja_reussis;
     if (termines != n || reussis != n) {
         std::fprintf(stderr, "bench_engine: %d of %d transfers ended, %d succeeded\n", termines, n, reussis);
         return m;
     }
     m.par_seconde = n / secondes;
     m.sql_par_transfert = double(apres - avant) / n;
+    m.blocage_ms = sonde.Plus_Long_Ms();
     m.ok = true;
+    if (avecFenetre)
+        f.fenetre->Attacher_Moteur(nullptr);
     sim.Arreter();
     return m;
 }
@@ -125,7 +198,8 @@ Mesure mesurer(int n)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (int n : {100, 1000}) {
         const Mesure m = mesurer(n);
         if (!m.ok)
@@ -138,6 +212,11 @@ int main(int argc, char *argv[])
         }
         std::fflush(stdout);
     }
+    const Mesure f = mesurer(1000, true);
+    if (!f.ok)
+        return 1;
+    std::printf("transfers_per_second_main_window: %.1f\n", f.par_seconde);
+    std::printf("ui_longest_stall_ms: %.0f\n", f.blocage_ms);
     std::printf("peak_rss_mb: %.1f\n", rss_max_mb());
     return 0;
 }

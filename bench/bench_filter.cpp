@@ -171,6 +171,8 @@ int main(int argc, char **argv)
 
     // Time from the criterion applied to its rows and totals in the main window.
     auto mesurer = [&](const std::function<void()> &preparer, const std::function<void()> &critere) {
+        Sonde_Blocage etape;
+        etape.Demarrer();
         std::vector<double> fois;
         int lignes = 0;
         for (int essai = 0; essai < 3; ++essai) {
@@ -191,6 +193,7 @@ int main(int argc, char **argv)
             fois.push_back(double(t.nsecsElapsed()) / 1e6);
             lignes = journal.rowCount();
         }
+        std::fprintf(stderr, "  %d rows, longest stall %.0f ms\n", lignes, etape.Plus_Long_Ms());
         return std::make_pair(mediane(fois), lignes);
     };
     auto choisir = [](QComboBox *c, const QString &texte) { c->setCurrentIndex(c->findText(texte)); };
@@ -205,7 +208,7 @@ int main(int argc, char **argv)
                               [&] { choisir(filtre->Mois_ComboBox, QStringLiteral("Mars")); });
     const auto client = mesurer([&] { choisir(filtre->Annee_ComboBox, annee); },
                                 [&] { filtre->Choisir_Client(1234, QStringLiteral("CLIENT 1234")); });
-    const auto numero = mesurer([&] { QTest::keyClicks(filtre->Numero_Edit, QStringLiteral("0661001234")); },
+    const auto numero = mesurer([&] { QTest::keyClicks(filtre->Numero_Edit, QStringLiteral("0660001234")); },
                                 [&] { filtre->Button3->click(); });
     const auto an = mesurer({}, [&] { choisir(filtre->Annee_ComboBox, annee); });
     sonde.Arreter();

@@ -1,8 +1,10 @@
 #include "journal/chargeur_journal.h"
 
 #include "journal/requete_journal.h"
+#include "storage/sql.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -13,9 +15,11 @@ std::atomic<int> compteur_connexions{0};
 class Chargeur_Journal::Travailleur : public QObject
 {
 public:
-    Travailleur(const QString &modele, std::shared_ptr<std::atomic<quint64>> dernier)
+    Travailleur(const QString &modele, std::shared_ptr<std::atomic<quint64>> dernier,
+                std::shared_ptr<std::atomic<qint64>> connexion_serveur)
         : m_modele(modele)
         , m_dernier(std::move(dernier))
+        , m_connexion_serveur(std::move(connexion_serveur))
         , m_nom(QStringLiteral("korvane_chargeur_%1").arg(++compteur_connexions))
     {
     }
@@ -42,10 +46,19 @@ public:
             return r;
         auto contenu = std::make_shared<Contenu_Journal>();
         const Requete_Journal requete = Requete_Lignes_Journal(d.avecArchive, d.filtre, d.index);
-        if (!Lire_Lignes_Journal(db, requete, Lire_Utilisateurs(db), contenu->lignes, annule, &r.erreur)) {
-            // A lost connection is opened again on the next request.
-            if (!r.erreur.isEmpty() && !db.isOpen())
-                db.close();
+        const QHash<int, QString> utilisateurs = Lire_Utilisateurs(db);
+        bool lu = Lire_Lignes_Journal(db, requete, utilisateurs, contenu->lignes, annule, &r.erreur);
+        // A cancellation meant for the previous request may have stopped this one: once more.
+        if (!lu && !annule() && db.lastError().nativeErrorCode() == QLatin1String("1317")) {
+            contenu->lignes.clear();
+            r.erreur.clear();
+            lu = Lire_Lignes_Journal(db, requete, utilisateurs, contenu->lignes, annule, &r.erreur);
+        }
+        if (!lu) {
+            if (annule())
+                r.erreur.clear();
+            else
+                db.close(); // opened again by the next request (a lost connection, say)
             return r;
         }
         if (annule())
@@ -54,9 +67,18 @@ public:
         Ordre_Journal ordre;
         Ordre_Journal::Lire(d.index, &ordre);
         contenu->Preparer(d.filtre, ordre);
-        QVariantList valeurs;
-        const QString condition = d.filtre.Condition_SQL(valeurs);
-        r.recap = Calculer_Recap(db, condition, valeurs);
+        if (d.avecArchive) {
+            // The rows in view are those the totals sum (both tables, same condition): one pass.
+            for (const int slot : contenu->vue) {
+                const Ligne_Transfert &l = contenu->lignes[size_t(slot)];
+                Compter_Ligne(r.recap, l.Status, l.Montant_Transfert, l.Supplement, 1);
+            }
+        } else {
+            // The journal alone is read; the totals still cover the archive.
+            QVariantList valeurs;
+            const QString condition = d.filtre.Condition_SQL(valeurs);
+            r.recap = Calculer_Recap(db, condition, valeurs);
+        }
         r.contenu = std::move(contenu);
         r.ok = true;
         return r;
@@ -68,8 +90,15 @@ private:
         QSqlDatabase db = QSqlDatabase::database(m_nom, false);
         if (!db.isValid())
             db = QSqlDatabase::cloneDatabase(m_modele, m_nom);
-        if (!db.isOpen() && !db.open())
-            *erreur = db.lastError().text();
+        if (!db.isOpen()) {
+            if (!db.open()) {
+                *erreur = db.lastError().text();
+                return db;
+            }
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next())
+                m_connexion_serveur->store(q.value(0).toLongLong());
+        }
         return db;
     }
 
@@ -95,16 +124,18 @@ private:
 
     QString m_modele;
     std::shared_ptr<std::atomic<quint64>> m_dernier;
+    std::shared_ptr<std::atomic<qint64>> m_connexion_serveur;
     QString m_nom;
 };
 
 Chargeur_Journal::Chargeur_Journal(QSqlDatabase modele, QObject *parent)
     : QObject(parent)
+    , m_modele(modele)
     , m_dernier(std::make_shared<std::atomic<quint64>>(0))
+    , m_connexion_serveur(std::make_shared<std::atomic<qint64>>(0))
 {
-    qRegisterMetaType<Resultat_Journal>();
     m_thread.setObjectName(QStringLiteral("Chargeur_Journal"));
-    m_travailleur = new Travailleur(modele.connectionName(), m_dernier);
+    m_travailleur = new Travailleur(modele.connectionName(), m_dernier, m_connexion_serveur);
     m_travailleur->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_travailleur, &QObject::deleteLater);
     m_thread.start();
@@ -119,6 +150,8 @@ Chargeur_Journal::~Chargeur_Journal()
 
 quint64 Chargeur_Journal::Demander(Demande_Journal demande)
 {
+    if (m_attendu != 0)
+        arreter_requete();
     const quint64 numero = m_dernier->load() + 1;
     m_dernier->store(numero);
     m_attendu = numero;
@@ -141,7 +174,18 @@ quint64 Chargeur_Journal::Demander(Demande_Journal demande)
 void Chargeur_Journal::Annuler()
 {
     m_dernier->store(m_dernier->load() + 1);
+    if (m_attendu != 0)
+        arreter_requete();
     m_attendu = 0;
+}
+
+void Chargeur_Journal::arreter_requete()
+{
+    // The server stops the statement in flight at once (a year of rows takes a while); the
+    // loader's thread then takes the newer request.
+    const qint64 id = m_connexion_serveur->load();
+    if (id > 0 && m_modele.isOpen())
+        Executer_SQL(m_modele, QStringLiteral("KILL QUERY %1").arg(id)); // a number the server gave; KILL takes no placeholder
 }
 
 void Chargeur_Journal::Jeter(std::shared_ptr<Contenu_Journal> contenu)

@@ -3,8 +3,9 @@
 // own, with a database connection of its own, so that the window's thread (which also drives
 // the modems) never waits for the server. A request names the tables, the filter and the index;
 // the answer comes back on the caller's thread as a ready Contenu_Journal (rows indexed and
-// sorted) and the totals of the same condition. A newer request cancels an older one: its rows
-// stop being read and its answer is never delivered.
+// sorted) and the totals of the same condition. A newer request cancels an older one: the
+// server stops its statement (KILL QUERY on the caller's connection), its rows stop being read
+// and its answer is never delivered.
 
 #include "journal/contenu_journal.h"
 #include "journal/recap.h"
@@ -55,8 +56,12 @@ Q_SIGNALS:
 
 private:
     class Travailleur;
+    void arreter_requete();
+
+    QSqlDatabase m_modele;
     QThread m_thread;
     Travailleur *m_travailleur = nullptr;
     std::shared_ptr<std::atomic<quint64>> m_dernier;
+    std::shared_ptr<std::atomic<qint64>> m_connexion_serveur; // the loader's connection id
     quint64 m_attendu = 0;
 };

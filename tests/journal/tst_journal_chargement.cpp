@@ -25,6 +25,7 @@ private Q_SLOTS:
     void filtreSqlEtCopie_data();
     void filtreSqlEtCopie();
     void lignesDeLaSessionEtTotaux();
+    void nouvelleDemandeAnnuleLaPrecedente();
 
 private:
     void remplir(int n);
@@ -303,6 +304,24 @@ void TestJournalChargement::lignesDeLaSessionEtTotaux()
     QVERIFY(t.Supprimer_Ligne(200000));
     QCOMPARE(t.Recap().Envoye, depart.Envoye);
     QVERIFY(Executer_SQL(db(), QStringLiteral("delete from transfert_table where Transfert_ID=200000")));
+}
+
+// A new criterion cancels the load in flight: only the last one is ever shown.
+void TestJournalChargement::nouvelleDemandeAnnuleLaPrecedente()
+{
+    Transfert t(db());
+    QSignalSpy chargees(&t, &Transfert::Vue_Chargee);
+    t.Demander_Vue(Transfert::Source_Tout, Filtre_Journal(), QStringLiteral("TRANSFERT_ID_DESC"));
+    const Filtre_Journal ancien = Filtre_Journal::Du_Jour(m_aujourdhui.addDays(-35));
+    t.Demander_Vue(Transfert::Source_Tout, ancien, QStringLiteral("MONTANT_TRANSFERT_ASC"));
+    QVERIFY(t.Attendre_Chargement());
+    QTest::qWait(200);
+    QCOMPARE(chargees.count(), 1);
+    QVERIFY(chargees.first().at(0).toBool());
+    QCOMPARE(t.Filtre(), ancien);
+    QCOMPARE(t.Index(), QStringLiteral("MONTANT_TRANSFERT_ASC"));
+    QCOMPARE(t.Nombre_Total(), Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_archive_table where Date=?"),
+                                          {ancien.jour}).toInt());
 }
 
 QTEST_GUILESS_MAIN(TestJournalChargement)
