@@ -12,6 +12,24 @@ std::atomic<int> compteur_connexions{0};
 
 } // namespace
 
+Recap_Journal Totaux_Journal(QSqlDatabase db, bool avecArchive, const Filtre_Journal &filtre,
+                             const Contenu_Journal &contenu)
+{
+    Recap_Journal r;
+    if (avecArchive) {
+        // The rows in view are those the totals sum (both tables, same condition): one pass.
+        for (const int slot : contenu.vue) {
+            const Ligne_Transfert &l = contenu.lignes[size_t(slot)];
+            Compter_Ligne(r, l.Status, l.Montant_Transfert, l.Supplement, 1);
+        }
+        return r;
+    }
+    // The journal alone was read; the totals still cover the archive.
+    QVariantList valeurs;
+    const QString condition = filtre.Condition_SQL(valeurs);
+    return Calculer_Recap(db, condition, valeurs);
+}
+
 class Chargeur_Journal::Travailleur : public QObject
 {
 public:
@@ -63,22 +81,11 @@ public:
         }
         if (annule())
             return r;
-        fusionner(*contenu, std::move(d.prioritaires));
+        contenu->Fusionner(std::move(d.prioritaires));
         Ordre_Journal ordre;
         Ordre_Journal::Lire(d.index, &ordre);
         contenu->Preparer(d.filtre, ordre);
-        if (d.avecArchive) {
-            // The rows in view are those the totals sum (both tables, same condition): one pass.
-            for (const int slot : contenu->vue) {
-                const Ligne_Transfert &l = contenu->lignes[size_t(slot)];
-                Compter_Ligne(r.recap, l.Status, l.Montant_Transfert, l.Supplement, 1);
-            }
-        } else {
-            // The journal alone is read; the totals still cover the archive.
-            QVariantList valeurs;
-            const QString condition = d.filtre.Condition_SQL(valeurs);
-            r.recap = Calculer_Recap(db, condition, valeurs);
-        }
+        r.recap = Totaux_Journal(db, d.avecArchive, d.filtre, *contenu);
         r.contenu = std::move(contenu);
         r.ok = true;
         return r;
@@ -100,26 +107,6 @@ private:
                 m_connexion_serveur->store(q.value(0).toLongLong());
         }
         return db;
-    }
-
-    static void fusionner(Contenu_Journal &c, std::vector<Ligne_Transfert> prioritaires)
-    {
-        if (prioritaires.empty())
-            return;
-        QHash<int, size_t> position;
-        for (size_t i = 0; i < prioritaires.size(); ++i)
-            position.insert(prioritaires[i].Transfert_ID, i);
-        std::vector<char> pris(prioritaires.size(), 0);
-        for (Ligne_Transfert &l : c.lignes) {
-            const auto it = position.constFind(l.Transfert_ID);
-            if (it != position.constEnd()) {
-                l = prioritaires[*it];
-                pris[*it] = 1;
-            }
-        }
-        for (size_t i = 0; i < prioritaires.size(); ++i)
-            if (!pris[i])
-                c.lignes.push_back(std::move(prioritaires[i]));
     }
 
     QString m_modele;

@@ -35,6 +35,11 @@ struct Resultat_Journal
     Recap_Journal recap;
 };
 
+// Totals of a load under its filter: summed from the rows in view when both tables were read,
+// asked of the server (journal and archive) when only the journal was.
+Recap_Journal Totaux_Journal(QSqlDatabase db, bool avecArchive, const Filtre_Journal &filtre,
+                             const Contenu_Journal &contenu);
+
 class Chargeur_Journal : public QObject
 {
     Q_OBJECT

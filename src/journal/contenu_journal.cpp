@@ -116,6 +116,26 @@ bool Contenu_Journal::Avant(const Ordre_Journal &ordre, int a, int b) const
     return ordre.desc ? c > 0 : c < 0;
 }
 
+void Contenu_Journal::Fusionner(std::vector<Ligne_Transfert> prioritaires)
+{
+    if (prioritaires.empty())
+        return;
+    QHash<int, size_t> position;
+    for (size_t i = 0; i < prioritaires.size(); ++i)
+        position.insert(prioritaires[i].Transfert_ID, i);
+    std::vector<char> pris(prioritaires.size(), 0);
+    for (Ligne_Transfert &l : lignes) {
+        const auto it = position.constFind(l.Transfert_ID);
+        if (it != position.constEnd()) {
+            l = prioritaires[*it];
+            pris[*it] = 1;
+        }
+    }
+    for (size_t i = 0; i < prioritaires.size(); ++i)
+        if (!pris[i])
+            lignes.push_back(std::move(prioritaires[i]));
+}
+
 void Contenu_Journal::Preparer(const Filtre_Journal &filtre, const Ordre_Journal &ordre)
 {
     supprimee.assign(lignes.size(), 0);

@@ -32,6 +32,8 @@ struct Contenu_Journal
 
     // A strict total order: the key, then the operation number, then the slot.
     bool Avant(const Ordre_Journal &ordre, int a, int b) const;
+    // Rows that win over what was read (same Transfert_ID replaced, others appended).
+    void Fusionner(std::vector<Ligne_Transfert> prioritaires);
     // Indexes every row and puts in view, sorted, those the filter accepts.
     void Preparer(const Filtre_Journal &filtre, const Ordre_Journal &ordre);
     // Puts in view, sorted, the rows the filter accepts.

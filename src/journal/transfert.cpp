@@ -57,20 +57,9 @@ bool Transfert::Charger(Source source, QString *erreur)
         return false;
     }
     // Rows of this session keep their in-memory state.
-    std::vector<Ligne_Transfert> prioritaires = lignes_prioritaires();
-    for (Ligne_Transfert &l : c.lignes)
-        if (m_session.contains(l.Transfert_ID))
-            l = *Ligne_Par_ID(l.Transfert_ID);
-    QSet<int> presents;
-    for (const Ligne_Transfert &l : c.lignes)
-        presents.insert(l.Transfert_ID);
-    for (Ligne_Transfert &l : prioritaires)
-        if (!presents.contains(l.Transfert_ID))
-            c.lignes.push_back(std::move(l));
+    c.Fusionner(lignes_prioritaires());
     c.Preparer(m_filtre, m_ordre);
-    QVariantList valeurs;
-    const QString condition = m_filtre.Condition_SQL(valeurs);
-    const Recap_Journal recap = Calculer_Recap(m_db, condition, valeurs);
+    const Recap_Journal recap = Totaux_Journal(m_db, source == Source_Tout, m_filtre, c);
     m_touchees.clear();
     installer(source, m_filtre, m_ordre, m_nom_index, std::move(c), recap);
     return true;
