@@ -138,13 +138,14 @@ Mesure mesurer(int n, bool avecFenetre = false)
     if (avecFenetre) {
         if (!f.ouvrir(db))
             return m;
-        db = f.programme->Base();
     } else {
         seul.Charger(Transfert::Source_Journal);
     }
+    // The window's own connection when it is behind the engine (declared after it, gone before it).
+    QSqlDatabase base = avecFenetre ? f.programme->Base() : db;
     Transfert &journal = avecFenetre ? f.fenetre->Journal() : seul;
     Interface_Utilisateur *ui = avecFenetre ? static_cast<Interface_Utilisateur *>(f.fenetre.get()) : &silence;
-    Execution exe(p, db, &journal, ui, dir.path(), d);
+    Execution exe(p, base, &journal, ui, dir.path(), d);
     if (avecFenetre)
         f.fenetre->Attacher_Moteur(&exe);
     for (Operateur op : Tous_Les_Operateurs)
@@ -154,8 +155,8 @@ Mesure mesurer(int n, bool avecFenetre = false)
     QObject::connect(&exe, &Execution::Operation_Terminee, [&termines](int) { ++termines; });
     const QStringList numeros = {QStringLiteral("0770000001"), QStringLiteral("0550000001"), QStringLiteral("0660000001")};
 
-    const int deja_reussis = Valeur_SQL(db, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
-    const qint64 avant = instructions(db);
+    const int deja_reussis = Valeur_SQL(base, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
+    const qint64 avant = instructions(base);
     Sonde_Blocage sonde;
     sonde.Demarrer();
     QElapsedTimer chrono;
@@ -176,10 +177,10 @@ Mesure mesurer(int n, bool avecFenetre = false)
     sonde.Arreter();
     while (!repos() && limite.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const qint64 apres = instructions(db);
+    const qint64 apres = instructions(base);
 
     const int reussis =
-        Valeur_SQL(db, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt() - deja_reussis;
+        Valeur_SQL(base, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt() - deja_reussis;
     if (termines != n || reussis != n) {
         std::fprintf(stderr, "bench_engine: %d of %d transfers ended, %d succeeded\n", termines, n, reussis);
         return m;
