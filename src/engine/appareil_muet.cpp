@@ -24,12 +24,7 @@ void Execution::appareil_muet(Operateur op)
     e.sonde_timer.start();
     // A transfer under way ends by its own no-answer time. A reading stops now.
     if (e.etape == Etape::Aucune && l.Etat_Port == 2) {
-        e.attente = Attente_Consultation::Aucune;
-        e.attente_credit_timer.stop();
-        e.ping_timer.stop();
-        e.lecture_faite = true;
-        l.Port_Occupe = false;
-        definir_etat_port(op, 0);
+        liberer_lecture(op);
     }
     if (!l.Occupee())
         echouer_file_muette(op);

@@ -812,12 +812,7 @@ void Execution::Envoyer_Requette_credit(Operateur op)
         appliquer_port_differe(op);
     if (l.Port().ComNumber() == 0 || l.Muet()) {
         // Nothing is written: the link is left idle, never busy without a timer.
-        e.attente = Attente_Consultation::Aucune;
-        e.attente_credit_timer.stop();
-        e.ping_timer.stop();
-        e.lecture_faite = true;
-        l.Port_Occupe = false;
-        definir_etat_port(op, 0);
+        liberer_lecture(op);
         if (l.Muet()) {
             afficher_muet(op);
             return;
@@ -1001,13 +996,19 @@ void Execution::reessayer_ou_renoncer(Operateur op)
         credit_label(op, QStringLiteral("Problème de réseau"));
     m_ui->Afficher_Attente(op, QStringLiteral("Problème de réseau"));
     son(Son::Echec);
+    liberer_lecture(op);
+    Envoyer_la_requette(op);
+}
+
+void Execution::liberer_lecture(Operateur op)
+{
+    Etat_Operateur &e = etat(op);
     e.attente = Attente_Consultation::Aucune;
     e.attente_credit_timer.stop();
     e.ping_timer.stop();
     e.lecture_faite = true;
-    l.Port_Occupe = false;
+    m_liaisons[op].Port_Occupe = false;
     definir_etat_port(op, 0);
-    Envoyer_la_requette(op);
 }
 
 void Execution::fin_consultation(Operateur op, bool batterie, const QString &reponse)
@@ -1019,12 +1020,7 @@ void Execution::fin_consultation(Operateur op, bool batterie, const QString &rep
         m_ui->Afficher_Batterie(op, b.Niveau, b.En_Charge);
     }
     m_ui->Afficher_Attente(op, QString());
-    e.attente = Attente_Consultation::Aucune;
-    e.attente_credit_timer.stop();
-    e.ping_timer.stop();
-    e.lecture_faite = true;
-    l.Port_Occupe = false;
-    definir_etat_port(op, 0);
+    liberer_lecture(op);
     if (e.file.empty() && m_parametres.Decon_Apr_Oper)
         l.Port().Fermer();
     else
