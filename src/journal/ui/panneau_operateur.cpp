@@ -139,6 +139,15 @@ Panneau_Operateur::Panneau_Operateur(Operateur op, QWidget *parent) : QFrame(par
     textes->addWidget(Bonus_Label);
     textes->addWidget(Attente_Label);
     textes->addWidget(Alerte_Credit_Label);
+    if (op == Mobilis) {
+        Distributeur_Label = new QLabel(QStringLiteral("Aucun distributeur choisi: les transferts partent sans code "
+                                                       "distributeur"), this);
+        Distributeur_Label->setObjectName(QStringLiteral("Distributeur_Mobilis_Label"));
+        Distributeur_Label->setStyleSheet(QStringLiteral("font-size:12px; font-weight:bold; color:#a05a00;"));
+        Distributeur_Label->setWordWrap(true);
+        Distributeur_Label->hide();
+        textes->addWidget(Distributeur_Label);
+    }
     textes->addStretch();
 
     Batterie_Label = new QLabel(QStringLiteral("0 %"), this);

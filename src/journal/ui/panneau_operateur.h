@@ -34,6 +34,8 @@ public:
     QVector<QFrame *> Barres_Signal;    // bar 1 (bottom) to bar 10 (top)
     QToolButton *Entete_Button = nullptr; // Mobilis only: the distributor menu
     QMenu *Entete_Menu = nullptr;
+    // Mobilis only: shown while no distributor is chosen (requests carry no distributor code).
+    QLabel *Distributeur_Label = nullptr;
 
     void Afficher_Intensite_Signal(int figure);
     void Afficher_Niveau_Batterie(int niveau, bool en_charge);
