@@ -135,6 +135,7 @@ QComboBox *TParametrage_Form::boite_port(const QString &nom)
     b->setEditable(true);
     b->setInsertPolicy(QComboBox::NoInsert);
     b->setMinimumWidth(110);
+    b->setToolTip(QStringLiteral("Un téléphone occupé garde son port jusqu'à la fin de son opération en cours."));
     connect(b, &QComboBox::editTextChanged, this, [this, b](const QString &t) { port_modifie(b, t); });
     return b;
 }
