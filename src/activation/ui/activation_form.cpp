@@ -243,9 +243,10 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
         w->installEventFilter(this);
 
     // The Djezzy activation SMS and the Ooredoo dialogue.
-    static Port_Serie sans_port(QStringLiteral("Djezzy_Activation"));
-    m_djezzy = new Activation_Djezzy(m_liens.liaisons ? m_liens.liaisons->Djezzy_Activation() : sans_port,
-                                     m_liens.pause_sms_ms, 30000, this);
+    // Without the engine's ports (no session) the SMS meets a port with no device and says so.
+    Port_Serie *port = m_liens.liaisons ? &m_liens.liaisons->Djezzy_Activation()
+                                        : new Port_Serie(QStringLiteral("Djezzy_Activation"), this);
+    m_djezzy = new Activation_Djezzy(*port, m_liens.pause_sms_ms, 30000, this);
     connect(m_djezzy, &Activation_Djezzy::Envoye, this, &TActivation_Form::finir_djezzy);
     connect(m_djezzy, &Activation_Djezzy::Echec, this, &TActivation_Form::echec);
     m_ooredoo = new Dialogue_Ooredoo(m_liens.rendre_ooredoo, m_liens.attente_ms, this);
