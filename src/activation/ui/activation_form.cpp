@@ -1,6 +1,7 @@
 #include "activation/ui/activation_form.h"
 
 #include "activation/textes_activation.h"
+#include "activation/ui/champ_masque.h"
 #include "activation/ui/impression_contrat_form.h"
 #include "app/interface_utilisateur.h"
 #include "app/parametres.h"
@@ -95,10 +96,12 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     N_Serie_Mobilis_Edit->setValidator(chiffres);
     Numero_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Numero_Mobilis_Edit"));
     Numero_Mobilis_Edit->setInputMask(Masque_Numero);
+    Curseur_Au_Debut_Si_Vide(Numero_Mobilis_Edit);
     Nom_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Nom_Mobilis_Edit"));
     Prenom_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Prenom_Mobilis_Edit"));
     Date_Naissance_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Date_Naissance_Mobilis_Edit"));
     Date_Naissance_Mobilis_Edit->setInputMask(QStringLiteral("00/00/0000;_"));
+    Curseur_Au_Debut_Si_Vide(Date_Naissance_Mobilis_Edit);
     Adresse_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Adresse_Mobilis_Edit"));
     Wilaya_Mobilis_ComboBox = new QComboBox(Mobilis_Page);
     Wilaya_Mobilis_ComboBox->setObjectName(QStringLiteral("Wilaya_Mobilis_ComboBox"));
@@ -132,6 +135,7 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     Numero_Ooredoo_Label->setObjectName(QStringLiteral("Numero_Ooredoo_Label"));
     Numero_Ooredoo_Edit = champ(Ooredoo_Page_1, QStringLiteral("Numero_Ooredoo_Edit"));
     Numero_Ooredoo_Edit->setInputMask(Masque_Numero);
+    Curseur_Au_Debut_Si_Vide(Numero_Ooredoo_Edit);
     N_Serie_Ooredoo_Edit = champ(Ooredoo_Page_1, QStringLiteral("N_Serie_Ooredoo_Edit"));
     N_Serie_Ooredoo_Edit->setValidator(chiffres);
     Nom_Ooredoo_Edit = champ(Ooredoo_Page_1, QStringLiteral("Nom_Ooredoo_Edit"));
