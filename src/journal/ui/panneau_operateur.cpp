@@ -204,6 +204,19 @@ void Panneau_Operateur::Afficher_Niveau_Batterie(int niveau, bool en_charge)
     En_Charge_Image->setVisible(en_charge);
 }
 
+void Panneau_Operateur::Definir_Muet(bool muet)
+{
+    m_muet = muet;
+    if (muet) {
+        Afficher_Intensite_Signal(0);
+        En_Charge_Image->setVisible(false);
+    }
+    Batterie->setEnabled(!muet);
+    Batterie_Label->setEnabled(!muet);
+    for (QFrame *b : std::as_const(Barres_Signal))
+        b->setEnabled(!muet);
+}
+
 void Panneau_Operateur::neplusConsulter()
 {
     // The choice holds until the program ends: the label no longer offers it.

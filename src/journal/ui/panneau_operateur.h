@@ -40,6 +40,9 @@ public:
     void Afficher_Intensite_Signal(int figure);
     void Afficher_Niveau_Batterie(int niveau, bool en_charge);
     int Barres_Allumees() const;
+    // The device answers nothing: signal and battery greyed until it answers again.
+    void Definir_Muet(bool muet);
+    bool Muet() const { return m_muet; }
 
     // The balance's context menu and its one entry; both gone once the entry is chosen.
     QMenu *Menu_Consultation = nullptr;
@@ -56,6 +59,7 @@ private:
     void neplusConsulter();
 
     Operateur m_op;
+    bool m_muet = false;
 };
 
 // Text of the consultation entry of the balance's context menu.
