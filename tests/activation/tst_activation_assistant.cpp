@@ -292,6 +292,13 @@ void TestActivationAssistant::ooredoo_ligne_occupee()
     (*m_liaisons)[Ooredoo].Etat_Port = 1;
     m_form->Operateur_ComboBox->setCurrentIndex(1);
     m_form->Suivant_Initial_Button->click();
+    // Pointing at a way out of the page forgets a half-typed number; pointing at "Suivant >" does not.
+    QTest::keyClicks(m_form->Numero_Ooredoo_Edit, QStringLiteral("055"));
+    QEvent entree(QEvent::Enter);
+    QCoreApplication::sendEvent(m_form->Envoyer_Ooredoo_Button, &entree);
+    QVERIFY(m_form->Numero_Ooredoo_Edit->text().startsWith(QStringLiteral("05 5")));
+    QCoreApplication::sendEvent(m_form->findChild<QPushButton *>(QStringLiteral("Ooredoo_Page_1_Precedent")), &entree);
+    QVERIFY(!m_form->Numero_Ooredoo_Edit->text().contains(QLatin1Char('5')));
     QTest::keyClicks(m_form->Numero_Ooredoo_Edit, QStringLiteral("0551234567"));
     m_form->Nom_Ooredoo_Edit->setText(QStringLiteral("A"));
     m_form->Prenom_Ooredoo_Edit->setText(QStringLiteral("B"));

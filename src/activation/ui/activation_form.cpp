@@ -369,7 +369,9 @@ bool TActivation_Form::eventFilter(QObject *watched, QEvent *event)
         QLineEdit *numero = w && w->parentWidget() == Mobilis_Page   ? Numero_Mobilis_Edit
                           : w && w->parentWidget() == Ooredoo_Page_1 ? Numero_Ooredoo_Edit
                                                                      : nullptr;
-        if (numero && qobject_cast<QPushButton *>(w) && !Numero_Complet(texte_numero(numero)))
+        const bool sortie = w && (w->objectName().endsWith(QLatin1String("_Annuler"))
+                                  || w->objectName().endsWith(QLatin1String("_Precedent")));
+        if (numero && sortie && !Numero_Complet(texte_numero(numero)))
             numero->clear();
         return false;
     }
