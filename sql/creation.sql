@@ -31,6 +31,7 @@ CREATE TABLE transfert_table (
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
+  KEY Numero_Date (Correspondant_Num, Date),
   KEY Status (Status),
   KEY Operation_Payee (Operation_Payee),
   KEY Depanneur_ID (Depanneur_ID)
@@ -59,6 +60,7 @@ CREATE TABLE transfert_archive_table (
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
+  KEY Numero_Date (Correspondant_Num, Date),
   KEY Status (Status),
   KEY Operation_Payee (Operation_Payee),
   KEY Depanneur_ID (Depanneur_ID)

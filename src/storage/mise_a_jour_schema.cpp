@@ -196,6 +196,15 @@ QStringList lot_Complements()
     return l;
 }
 
+// A customer's or a number's operations over a period, read from the archive by the filter.
+QStringList lot_Index_Journal()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD INDEX Numero_Date (Correspondant_Num, Date);").arg(QLatin1String(t));
+    return l;
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -213,6 +222,7 @@ const Lot Lots[] = {
     {Numero_Table_Memo, &lot_Numero_Table},
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
+    {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
 };
 
 // The old customer table held one number per customer next to these columns.
