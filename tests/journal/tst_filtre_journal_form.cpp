@@ -137,6 +137,7 @@ struct Session
         programme->Parametres().Jouer_Sons = false;
         fenetre = std::make_unique<TKorvane_Form>(*programme, [] {});
         filtre = new TFiltre_Form(programme->Base(), programme->Dossier(), *fenetre);
+        filtre->Delai_Saisie = 20;
         filtre->Sortie.Choisir = [this](QWidget *, const QString &) { return dossier.filePath("journal"); };
         filtre->Sortie.Ouvrir = [this](const QString &chemin) {
             ouverts << chemin;
@@ -149,8 +150,15 @@ struct Session
 
     Transfert &journal() { return fenetre->Journal(); }
 
+    // Typing waits for a pause, then the rows come from the loader's thread.
+    void attendre()
+    {
+        QTRY_VERIFY(!filtre->Saisie_Timer.isActive() && !journal().Chargement_En_Cours());
+    }
+
     QStringList noms_en_vue()
     {
+        attendre();
         QStringList out;
         for (int r = 0; r < journal().rowCount(); ++r)
             out << g_ids.key(journal().Ligne(r).Transfert_ID, "?");
@@ -161,6 +169,7 @@ struct Session
     // The footer the rows in view call for.
     QString recap_attendu()
     {
+        attendre();
         Recap_Journal r;
         for (int i = 0; i < journal().rowCount(); ++i) {
             const Ligne_Transfert &l = journal().Ligne(i);
@@ -174,6 +183,14 @@ struct Session
             }
         }
         return Texte_Recap(journal().rowCount(), r);
+    }
+    // Once the filter window is closed, the footer says when a filter narrows the view.
+    QString recap_ferme()
+    {
+        const QString texte = recap_attendu();
+        const bool du_jour = journal().source() == Transfert::Source_Journal
+            && journal().Filtre() == Filtre_Journal::Du_Jour(aujourdhui());
+        return du_jour ? texte : "Journal filtré: " + texte;
     }
 
     void ouvrir_par_clavier()
@@ -293,6 +310,7 @@ private Q_SLOTS:
 
         s->ouvrir_par_clavier();
         TFiltre_Form &f = *s->filtre;
+        s->attendre();
         QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QTest::keyClicks(f.Numero_Edit, numero);
         if (jour == QLatin1String("Clr"))
@@ -334,13 +352,13 @@ private Q_SLOTS:
         f.OK_Button->click();
         QVERIFY(!f.isVisible());
         QCOMPARE(s->noms_en_vue(), attendus);
-        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_attendu());
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
         // The engine's refresh after a transfer keeps the totals of the rows in view.
         s->fenetre->Rafraichir_Recap();
-        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_attendu());
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
         s->ouvrir_par_clavier();
-        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->noms_en_vue(), QStringList({"A", "B", "C", "D", "E", "F"}));
+        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(f.Date_Edit->text(), aujourdhui().toString("dd/MM/yyyy"));
         QCOMPARE(s->fenetre->Recap_Label->text(),
                  Texte_Recap(6, Calculer_Recap_Du_Jour(db(), aujourdhui())));
@@ -373,6 +391,7 @@ private Q_SLOTS:
         });
         f.Client_Rechercher_Button->click();
         QCOMPARE(f.Client_Name_Edit->text(), QString("VIDE"));
+        s->attendre();
         QCOMPARE(s->journal().rowCount(), 0);
         QCOMPARE(s->fenetre->Recap_Label->text(), QString("0 Opérations "));
         QVERIFY(r.Inattendues.isEmpty());
@@ -381,11 +400,13 @@ private Q_SLOTS:
         // the next change of a criterion.
         f.Remise_A_Zero_Button->click();
         QTest::keyClicks(f.Numero_Edit, "0661000001");
+        s->attendre();
         QCOMPARE(f.Client_Name_Edit->text(), QString("AMINE"));
         QCOMPARE(s->noms_en_vue(), QStringList({"A"}));
         choisir(f.Status_ComboBox, "Succès");
         QCOMPARE(s->noms_en_vue(), QStringList({"A"}));
         QTest::keyClick(f.Numero_Edit, Qt::Key_Backspace);
+        s->attendre();
         QCOMPARE(f.Client_Name_Edit->text(), QString());
         f.reject();
     }
@@ -409,6 +430,7 @@ private Q_SLOTS:
         f.Date_Edit->setText("01/03/2020");
         QCOMPARE(f.Mois_ComboBox->currentIndex(), 0);
         QCOMPARE(f.Annee_ComboBox->currentIndex(), 0);
+        s->attendre();
         QCOMPARE(f.Filtre().jour, QDate(2020, 3, 1));
         QVERIFY(!f.Filtre().debut.isValid());
         QCOMPARE(s->noms_en_vue(), QStringList({"J"}));
@@ -426,17 +448,20 @@ private Q_SLOTS:
         s->ouvrir_par_clavier();
         TFiltre_Form &f = *s->filtre;
         choisir(f.Annee_ComboBox, "2020");
+        s->attendre();
         QCOMPARE(s->journal().source(), Transfert::Source_Tout);
         f.OK_Button->click();
         QCOMPARE(s->noms_en_vue(), QStringList({"I", "J"}));
-        // A title click reloads the copy and keeps the filter.
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
+        QVERIFY(s->fenetre->Recap_Label->text().startsWith("Journal filtré: 2 Opérations "));
+        // A title click and a reload keep the filter.
         s->journal().Basculer_Index(Transfert::Col_Montant_Transfert);
         QVERIFY(s->journal().Recharger_Journal());
         QCOMPARE(s->noms_en_vue(), QStringList({"I", "J"}));
         // An entry dialog returns to today's journal.
         s->fenetre->Vue_Du_Jour();
-        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->noms_en_vue(), QStringList({"A", "B", "C", "D", "E", "F"}));
+        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->fenetre->Recap_Label->text(), Texte_Recap(6, Calculer_Recap_Du_Jour(db(), aujourdhui())));
     }
 
@@ -449,7 +474,7 @@ private Q_SLOTS:
         f.Export_Excel_Button->click();
         // The name chosen in the save dialog, given its extension, then opened.
         const QString chemin = s->dossier.filePath("journal.xlsx");
-        QCOMPARE(s->ouverts, QStringList{chemin});
+        QTRY_COMPARE(s->ouverts, QStringList{chemin});
         QString erreur;
         const std::optional<Classeur_Lu> c = Lire_Classeur(chemin, &erreur);
         QVERIFY2(c, qPrintable(erreur));

@@ -122,6 +122,7 @@ struct Session
         fenetre->Attacher_Moteur(moteur.get());
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        QVERIFY(fenetre->Journal().Attendre_Chargement());
     }
     ~Session()
     {
@@ -254,10 +255,13 @@ private Q_SLOTS:
                                  "Message opérateur", "Opérateur"};
         for (int i = 0; i < 13; ++i)
             QCOMPARE(g.model()->headerData(i, Qt::Horizontal).toString(), titres[i]);
-        // No "DBGrid_Gros.ini" yet: every column 100 pixels, the icon column 30.
-        QCOMPARE(g.horizontalHeader()->sectionSize(0), 30);
-        for (int i = 1; i < 12; ++i)
-            QCOMPARE(g.horizontalHeader()->sectionSize(i), 100);
+        // No "DBGrid_Gros.ini" yet: the first start writes readable widths there and uses them.
+        const QList<int> largeurs{30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128};
+        IniFile ini(s.dossier.path(), "DBGrid_Gros.ini");
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(g.horizontalHeader()->sectionSize(i), largeurs[i]);
+            QCOMPARE(ini.readInt("Main_DBG_Gros", QString::number(i), 0), largeurs[i]);
+        }
         QCOMPARE(g.selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(g.verticalHeader()->defaultSectionSize(), 28);
         QVERIFY(g.horizontalHeader()->sectionsMovable());
@@ -295,7 +299,7 @@ private Q_SLOTS:
             QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bord + plus, 5));
         };
         elargir(3, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("140"));
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("150"));
         elargir(0, 40);
         QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("70"));
         QCOMPARE(h->sectionSize(0), 30); // forced back after the save
@@ -303,6 +307,7 @@ private Q_SLOTS:
         s.moteur.reset();
         s.fenetre.reset();
         TKorvane_Form f(*s.programme, [] {});
+        QVERIFY(f.Journal().Attendre_Chargement());
         QAbstractItemModel *m = f.Main_DBG_Gros->model();
         QHeaderView *apres = f.Main_DBG_Gros->horizontalHeader();
         QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QString("Montant"));
@@ -310,9 +315,9 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 4).data().toString(), QString("100 DA"));
         QCOMPARE(m->index(0, 5).data().toString(), QString("05 50 00 00 01"));
         QVERIFY(m->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
-        QCOMPARE(apres->sectionSize(3), 140);
+        QCOMPARE(apres->sectionSize(3), 150);
         QCOMPARE(apres->sectionSize(0), 30);
-        QCOMPARE(apres->sectionSize(4), 100);
+        QCOMPARE(apres->sectionSize(4), 80);
     }
 
     void titleClicksSortThroughNamedIndexes()
@@ -330,10 +335,13 @@ private Q_SLOTS:
         s.cliquerTitre("Montant_Transfert");
         QCOMPARE(s.fenetre->Journal().Index(), QString("MONTANT_TRANSFERT_DESC"));
         QCOMPARE(s.cellule(0, "Montant_Transfert"), QString("300 DA"));
-        // A title click reloads the copy: a row written meanwhile by another station appears.
+        // A title click sorts the rows loaded without reading them again; a reload shows a row
+        // written meanwhile by another station, in the same order.
         operation({"0660000001", 1000});
         s.cliquerTitre("Operateur_Calcule");
         QCOMPARE(s.fenetre->Journal().Index(), QString("OPERATEUR_CALCULE_ASC"));
+        QCOMPARE(s.vue().rowCount(), 4);
+        s.recharger();
         QCOMPARE(s.vue().rowCount(), 5);
         QCOMPARE(s.rangee(ooredoo), 0);
         QCOMPARE(s.cellule(4, "Operateur_Calcule"), QString("Djezzy"));

@@ -1,6 +1,7 @@
 #include "app/ui/application_korvane.h"
 
 #include "accounts/ui/fenetres_tableurs.h"
+#include "activation/ui/fenetres_activation.h"
 #include "app/processus.h"
 #include "app/programme.h"
 #include "engine/execution.h"
@@ -96,11 +97,16 @@ void Application_Korvane::Ouvrir_Session()
         ussd->Definir_Pins({p.Djezzy_.Pin, p.Ooredoo_.Pin, p.Mobilis_.Pin});
         ussd->Ouvrir();
     });
-    // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
+    // SIM activation, contracts and the Mobilis distributor.
+    new Fenetres_Activation(*m_programme, *m_main, m_moteur.get());
+    // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E, for
+    // administrators only.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {
+        if (!m_programme->Session().Administrateur)
+            return;
         if (!m_vue_moteur)
-            m_vue_moteur = new TExecution_Form(m_moteur.get(), m_programme->Session().User_ID);
+            m_vue_moteur = new TExecution_Form(m_moteur.get());
         m_vue_moteur->show();
         m_vue_moteur->raise();
     });

@@ -6,8 +6,10 @@
 // switches the copy to the journal-plus-archive source. Closing the window keeps the filter;
 // "Remise à zéro" (also run each time the window is shown) brings back today's journal.
 //
-// The window writes no SQL: the customer look-ups go through Comptes_Clients, the totals
-// through Calculer_Recap. The customer and sub-reseller choosers may be shared ones.
+// The window writes no SQL: the customer look-ups go through Comptes_Clients; the rows and
+// their totals are asked of the journal copy, which reads them off the window's thread. Typing
+// in a field waits for a pause (Delai_Saisie) before it asks. The customer and sub-reseller
+// choosers may be shared ones.
 
 #include "app/ui/sortie_classeur.h"
 #include "journal/filtre_journal.h"
@@ -15,6 +17,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QTimer>
 
 #include <functional>
 
@@ -54,6 +57,10 @@ public:
     // Writes the journal rows in view to the workbook the user names, then opens it.
     void Export_Excel();
 
+    // Pause after typing before the filter applies; tests shorten it.
+    int Delai_Saisie = 300;
+    QTimer Saisie_Timer;
+
     static QStringList Mois();
     static QStringList Types();
     static QStringList Operateurs();
@@ -90,6 +97,7 @@ private:
     void Mois_Change();
     void Annee_Change();
     void Clr_Click();
+    void saisie();
     void echo_client();
     QDate jour_saisi(bool *complet) const;
     void changer(const std::function<void()> &f); // control changes that must not filter
@@ -105,4 +113,6 @@ private:
     int m_depanneurId = 0;
     QDate m_aujourdhui;       // taken when the window is shown
     int m_silence = 0;
+    bool m_avecArchive = false; // the view reads the archive too, until the next reset
+    bool m_exportEnAttente = false;
 };
