@@ -201,6 +201,28 @@ QStringList lot_Complements()
     return l;
 }
 
+// A customer's or a number's operations over a period, read from the archive by the filter.
+QStringList lot_Index_Journal()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD INDEX Numero_Date (Correspondant_Num, Date);").arg(QLatin1String(t));
+    return l;
+}
+
+// Covering indexes of the sales statistics: a period's totals read from the first, a
+// customer's purchases from the second, without touching the rows.
+QStringList lot_Statistiques()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD INDEX Statistiques (Date, Status, Correspondant_Num, "
+                            "Montant_Transfert, Supplement);").arg(QLatin1String(t))
+          << QStringLiteral("ALTER TABLE %1 ADD INDEX Ventes_Numero (Correspondant_Num, Status, Date, "
+                            "Montant_Transfert);").arg(QLatin1String(t));
+    return l;
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -218,6 +240,8 @@ const Lot Lots[] = {
     {Numero_Table_Memo, &lot_Numero_Table},
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
+    {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
+    {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
 };
 
 // The old customer table held one number per customer next to these columns.
