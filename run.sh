@@ -12,10 +12,10 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
-  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libquazip1-qt6-dev
-  libfreexl-dev libsodium-dev qt6-translations-l10n)
-# Sales charts (their CMake package needs the OpenGL one); pdftotext for the tests of printed pages.
-PACKAGES+=(qt6-charts-dev libqt6opengl6-dev poppler-utils)
+  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libminizip-dev
+  libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils)
+# Sales charts (their CMake package needs the OpenGL one).
+PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 
 install_packages() {
   local missing=()

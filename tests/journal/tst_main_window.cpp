@@ -122,6 +122,7 @@ struct Session
         fenetre->Attacher_Moteur(moteur.get());
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        QVERIFY(fenetre->Journal().Attendre_Chargement());
     }
     ~Session()
     {
@@ -306,6 +307,7 @@ private Q_SLOTS:
         s.moteur.reset();
         s.fenetre.reset();
         TKorvane_Form f(*s.programme, [] {});
+        QVERIFY(f.Journal().Attendre_Chargement());
         QAbstractItemModel *m = f.Main_DBG_Gros->model();
         QHeaderView *apres = f.Main_DBG_Gros->horizontalHeader();
         QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QString("Montant"));
@@ -333,10 +335,13 @@ private Q_SLOTS:
         s.cliquerTitre("Montant_Transfert");
         QCOMPARE(s.fenetre->Journal().Index(), QString("MONTANT_TRANSFERT_DESC"));
         QCOMPARE(s.cellule(0, "Montant_Transfert"), QString("300 DA"));
-        // A title click reloads the copy: a row written meanwhile by another station appears.
+        // A title click sorts the rows loaded without reading them again; a reload shows a row
+        // written meanwhile by another station, in the same order.
         operation({"0660000001", 1000});
         s.cliquerTitre("Operateur_Calcule");
         QCOMPARE(s.fenetre->Journal().Index(), QString("OPERATEUR_CALCULE_ASC"));
+        QCOMPARE(s.vue().rowCount(), 4);
+        s.recharger();
         QCOMPARE(s.vue().rowCount(), 5);
         QCOMPARE(s.rangee(ooredoo), 0);
         QCOMPARE(s.cellule(4, "Operateur_Calcule"), QString("Djezzy"));
