@@ -1,5 +1,6 @@
 #include "storage/mise_a_jour_schema.h"
 
+#include "accounts/versements_a_classer.h"
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
 #include "storage/sql.h"
@@ -178,12 +179,16 @@ QStringList lot_DateHeure_Client()
     return {QStringLiteral("Alter table Client_table add (DateHeure VarChar (25) null);")};
 }
 
+// Adds the payment kind; when it succeeds the table is an old one whose payments get classified.
+const QString Ajout_Genre_Versement =
+    QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);");
+
 // What the current schema adds to the historical ones: the payment kind, payments and logos
 // that keep their size, the journal's indexes, unique user names.
 QStringList lot_Complements()
 {
     QStringList l = {
-        QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);"),
+        Ajout_Genre_Versement,
         QStringLiteral("ALTER TABLE versement_table MODIFY Montant double DEFAULT NULL;"),
         QStringLiteral("ALTER TABLE versement_table ADD INDEX Client_ID (Client_ID);"),
         QStringLiteral("ALTER TABLE informations_personnelles_table MODIFY logo mediumblob DEFAULT NULL;"),
@@ -193,6 +198,15 @@ QStringList lot_Complements()
     for (const char *t : {"transfert_table", "transfert_archive_table"})
         for (const char *c : {"Date", "Correspondant_Num", "Status", "Operation_Payee", "Depanneur_ID"})
             l << QStringLiteral("ALTER TABLE %1 ADD INDEX %2 (%2);").arg(QLatin1String(t), QLatin1String(c));
+    return l;
+}
+
+// A customer's or a number's operations over a period, read from the archive by the filter.
+QStringList lot_Index_Journal()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD INDEX Numero_Date (Correspondant_Num, Date);").arg(QLatin1String(t));
     return l;
 }
 
@@ -226,6 +240,7 @@ const Lot Lots[] = {
     {Numero_Table_Memo, &lot_Numero_Table},
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
+    {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
     {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
 };
 
@@ -279,7 +294,8 @@ void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
         if (lot.marqueur == Numero_Table_Memo && !ancienneTableClients(db))
             continue; // neither run nor marked: only the old customer layout needs it
         for (const QString &instruction : lot.instructions())
-            Executer_SQL(db, instruction); // failures ignored: mostly "already exists"
+            if (Executer_SQL(db, instruction) && instruction == Ajout_Genre_Versement) // failures ignored
+                Classer_Versements_Anciens(db);
         ini.writeBool(Section, lot.marqueur, true);
     }
 }
