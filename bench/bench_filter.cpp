@@ -7,6 +7,7 @@
 //   filter_client_year_ms   a customer chosen while a year is shown
 //   filter_number_ms        a whole number typed, then "Clr" (every day)
 //   filter_year_ms          a whole year chosen
+//   stats_year_ms           the statistics window's figures of last year, asked to shown
 //   filter_peak_rss_mb      the process's peak memory over the whole run
 //   ui_longest_stall_ms     the longest gap of a 5 ms timer on the window's thread, whole run
 
@@ -19,6 +20,7 @@
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/korvane_form.h"
+#include "stats/ui/statistiques_form.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 #include "users/utilisateurs.h"
@@ -30,7 +32,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDateEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -211,6 +215,24 @@ int main(int argc, char **argv)
     const auto numero = mesurer([&] { QTest::keyClicks(filtre->Numero_Edit, QStringLiteral("0660001234")); },
                                 [&] { filtre->Button3->click(); });
     const auto an = mesurer({}, [&] { choisir(filtre->Annee_ComboBox, annee); });
+
+    TStatistiques_Form statistiques(prog->Base());
+    statistiques.show();
+    statistiques.Du_Edit->setDate(QDate(aujourdhui.year() - 1, 1, 1));
+    statistiques.Au_Edit->setDate(QDate(aujourdhui.year() - 1, 12, 31));
+    std::vector<double> fois_stats;
+    for (int essai = 0; essai < 3; ++essai) {
+        QSignalSpy affichees(&statistiques, &TStatistiques_Form::Statistiques_Affichees);
+        QElapsedTimer t;
+        t.start();
+        statistiques.Calculer();
+        affichees.wait(60000);
+        QCoreApplication::processEvents();
+        fois_stats.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::fprintf(stderr, "statistics: %d operations, %s\n", statistiques.Statistiques().Operations,
+                 statistiques.Statistiques().Ok ? "ok" : qPrintable(statistiques.Statistiques().Erreur));
+    statistiques.close();
     sonde.Arreter();
 
     std::fprintf(stderr, "rows: day %d, month %d, customer's year %d, number %d, year %d\n", jour.second,
@@ -221,6 +243,7 @@ int main(int argc, char **argv)
     std::printf("filter_client_year_ms: %.0f\n", client.first);
     std::printf("filter_number_ms: %.0f\n", numero.first);
     std::printf("filter_year_ms: %.0f\n", an.first);
+    std::printf("stats_year_ms: %.0f\n", mediane(fois_stats));
     std::printf("filter_peak_rss_mb: %.0f\n", pic_memoire_mb());
     std::printf("ui_longest_stall_ms: %.0f\n", sonde.Plus_Long_Ms());
 

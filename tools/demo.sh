@@ -40,6 +40,15 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && ${QT_QPA_PLATFORM:-} != offs
   echo "Aucun affichage graphique: écran virtuel Xvfb sur $DISPLAY (capture: DISPLAY=$DISPLAY import -window root capture.png)"
 fi
 
+# One program per desktop session: a second one would leave at once without a word.
+verrou=${XDG_RUNTIME_DIR:-/tmp}/Korvane_Gros
+[[ -w ${XDG_RUNTIME_DIR:-/nonexistent} ]] || verrou=/tmp/Korvane_Gros
+if [[ -f $verrou ]] && pid=$(head -1 "$verrou") && [[ -n $pid && -e /proc/$pid ]]; then
+  echo "Korvane Gros tourne déjà dans cette session (processus $pid): fermez-le, ou lancez la démonstration" >&2
+  echo "dans une autre session (par exemple XDG_RUNTIME_DIR=\$(mktemp -d) ./run.sh demo)." >&2
+  exit 1
+fi
+
 mkdir -p "$DEMO"
 cp -f "$BUILD/korvane-gros" "$DEMO/korvane-gros"
 

@@ -72,8 +72,8 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
         d.Logo = info.Logo;
         QStringList lieu;
         for (const QString &partie : {info.Adresse, info.Postal_Code, info.Ville, nomWilaya(db, info.Wilaya_ID)})
-            if (!partie.trimmed().isEmpty())
-                lieu << partie.trimmed();
+            if (!partie.trimmed().isEmpty() && !lieu.contains(partie.trimmed(), Qt::CaseInsensitive))
+                lieu << partie.trimmed(); // a town named as its wilaya once
         if (!lieu.isEmpty())
             d.Coordonnees << lieu.join(QStringLiteral(", "));
         QStringList contact;

@@ -218,7 +218,7 @@ QStringList lot_Statistiques()
     for (const char *t : {"transfert_table", "transfert_archive_table"})
         l << QStringLiteral("ALTER TABLE %1 ADD INDEX Statistiques (Date, Status, Correspondant_Num, "
                             "Montant_Transfert, Supplement);").arg(QLatin1String(t))
-          << QStringLiteral("ALTER TABLE %1 ADD INDEX Ventes_Numero (Correspondant_Num, Status, Date, "
+          << QStringLiteral("ALTER TABLE %1 ADD INDEX Ventes_Numero (Correspondant_Num, Date, Status, "
                             "Montant_Transfert);").arg(QLatin1String(t));
     return l;
 }

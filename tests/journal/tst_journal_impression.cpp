@@ -97,13 +97,14 @@ private Q_SLOTS:
                  qPrintable(erreur));
         const QString t = texte_pdf(pdf);
         for (const QString &attendu :
-             {QString("ETS KORVANE TELECOM"), QString("12 rue des Oliviers, Blida, Blida"), QString("RC: 09/00-1234567B"),
+             {QString("ETS KORVANE TELECOM"), QString("12 rue des Oliviers, Blida"), QString("RC: 09/00-1234567B"),
               QString("Récapitulatif du jour"), "Journée du " + aujourdhui.toString("dd/MM/yyyy"),
               QString("Filtre: Aucun filtre"), QString("EPICERIE NOUR"), QString("07 70 00 00 01"), QString("1 500 DA"),
               QString("PASSAGER"), QString("Échec"), QString("3 Opérations"), QString("Crédit envoyé: 3 500 DA"),
               QString("Supplément: 50 DA"), QString("Page 1 / 1")})
             QVERIFY2(t.contains(attendu), qPrintable(attendu + " absent de:\n" + t));
         QVERIFY(!t.contains("9 999 DA"));
+        QVERIFY(!t.contains("Blida, Blida"));
         // The logo is drawn.
         QProcess images;
         images.start("pdfimages", {"-list", pdf});

@@ -129,13 +129,13 @@ int dessinerEntete(QPainter &p, const Mise_En_Page &m, const Document_Journal &d
 }
 
 void dessinerLigne(QPainter &p, const QList<QRect> &cases, const QStringList &textes,
-                   const QList<Colonne_Document> &cols, bool titre)
+                   const QList<Colonne_Document> &cols)
 {
     const QFontMetrics fm(p.font(), p.device());
     const int marge = fm.averageCharWidth() / 2;
     for (int i = 0; i < cases.size() && i < textes.size(); ++i) {
         const QRect c = cases.at(i).adjusted(marge, 0, -marge, 0);
-        const Qt::Alignment a = (cols.at(i).A_Droite && !titre ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment a = (cols.at(i).A_Droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         p.drawText(c, int(a), fm.elidedText(textes.at(i), Qt::ElideRight, c.width()));
     }
 }
@@ -148,7 +148,7 @@ int dessinerTitresColonnes(QPainter &p, const Mise_En_Page &m, int y, const Docu
     QStringList titres;
     for (const Colonne_Document &c : d.Colonnes)
         titres << c.Titre;
-    dessinerLigne(p, colonnes(m.page, y, m.hauteurLigne, d.Colonnes), titres, d.Colonnes, true);
+    dessinerLigne(p, colonnes(m.page, y, m.hauteurLigne, d.Colonnes), titres, d.Colonnes);
     p.setPen(QPen(Qt::black, 0));
     p.drawLine(bande.bottomLeft(), bande.bottomRight());
     return y + m.hauteurLigne;
@@ -185,7 +185,7 @@ bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d)
         if (i % 2 == 1)
             p.fillRect(QRect(page.left(), y, page.width(), m.hauteurLigne), QColor(243, 243, 243));
         p.setFont(police(9));
-        dessinerLigne(p, colonnes(page, y, m.hauteurLigne, d.Colonnes), d.Lignes.at(i), d.Colonnes, false);
+        dessinerLigne(p, colonnes(page, y, m.hauteurLigne, d.Colonnes), d.Lignes.at(i), d.Colonnes);
         y += m.hauteurLigne;
     }
     if (y + m.hauteurTotaux > bas) {

@@ -10,12 +10,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -42,6 +44,7 @@ QTableWidget *tableClients(const QString &nom, const QString &titreMontant, QWid
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     return t;
@@ -152,6 +155,10 @@ void TStatistiques_Form::Ouvrir()
 {
     Periode_Combo->setCurrentIndex(2);
     choisir_periode(2);
+    // The whole screen even without a window manager to maximise it.
+    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (ecran && !isVisible())
+        setGeometry(ecran->availableGeometry());
     showMaximized();
     raise();
     activateWindow();
