@@ -5,6 +5,7 @@
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/jauges.h"
+#include "journal/actions_operation.h"
 #include "journal/transfert.h"
 #include "journal/ui/detail_operation_form.h"
 #include "journal/ui/grille_journal.h"
@@ -87,6 +88,13 @@ int operation(const Ligne &l)
                        " VALUES (?, ?, ?, ?, 'MSG', 1, ?, ?, ?, ?, 1, 'TRANSFERT', ?, ?, ?)",
                  {id, l.mode, l.numero, l.montant, l.status, l.date, QTime(10, 0).addSecs(id), l.supplement, l.payee,
                   l.depanneur, QString::number(id)});
+    // As the program books them: a row that counts in a debt is charged to the number's owner
+    // and to its sub-reseller.
+    Executer_SQL(db(),
+                 "UPDATE " + l.table
+                     + " t SET Client_Debite=(SELECT n.Client_ID FROM client_numero_table n WHERE n.Numero_Tel="
+                       "t.Correspondant_Num), Depanneur_Debite=t.Depanneur_ID WHERE t.Transfert_ID=? AND t.Status IN (2, 10, 11)",
+                 {id});
     return id;
 }
 
@@ -491,10 +499,21 @@ private Q_SLOTS:
         Executer_SQL(db(), "UPDATE transfert_table SET Operation_Payee=1 WHERE Transfert_ID=?", {chez_ali});
         Executer_SQL(db(), "UPDATE client_table SET Credit=Credit-400 WHERE Client_ID=?", {ali});
         s.ouvrirMenu(chez_ali);
-        r.Boutons << QMessageBox::Yes;
+        r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
         s.fenetre->Payee_Action->trigger();
+        QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Inchangee));
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
         QCOMPARE(s.fenetre->Journal().Ligne_Par_ID(chez_ali)->Payee(), true);
+
+        // Another station deleted it: marking it says so, moves nothing, and the row leaves the view.
+        Executer_SQL(db(), "DELETE FROM transfert_table WHERE Transfert_ID=?", {chez_ali});
+        s.ouvrirMenu(chez_ali);
+        r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
+        s.fenetre->Non_Payee_Action->trigger();
+        QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Introuvable));
+        QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
+        QCOMPARE(s.rangee(chez_ali), -1);
+        QVERIFY(!s.fenetre->Journal().Ligne_Par_ID(chez_ali));
     }
 
     void relaunchWithoutDeviceKeepsTheRow()
