@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Korvane Gros: one entry point for building, the demo, the tests and the benchmarks.
-#   ./run.sh demo        build, prepare demo/ and start the program on simulated devices
+#   ./run.sh demo        build the program and its tools, prepare demo/ and start the program on
+#                        simulated devices (a virtual screen when there is no display)
+#   ./run.sh demo reset  stop the demo's database server and remove demo/
 #   ./run.sh test        build and run every test
 #   ./run.sh bench NAME  Release build in build-release/, run benchmark NAME
 set -euo pipefail
@@ -8,8 +10,8 @@ cd "$(dirname "$0")"
 ROOT=$PWD
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
-  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libquazip1-qt6-dev
-  libfreexl-dev libsodium-dev qt6-translations-l10n)
+  qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libminizip-dev
+  libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils)
 
 install_packages() {
   local missing=()
@@ -24,15 +26,18 @@ install_packages() {
   fi
 }
 
-build() { # dir build-type
+build() { # dir build-type [target...]: every target when none is named
   local dir=$1 type=$2
+  shift 2
   # Configure every time (a second or two): new source files are then known before the build
   # starts, and generated moc files follow them.
   local launcher=()
   # A compiler cache, when the machine has one, makes rebuilds of other work trees cheap.
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
@@ -42,8 +47,12 @@ case "${1:-}" in
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
   demo)
+    [[ ${2:-} == reset ]] && exec "$ROOT/tools/demo.sh" reset
+    # Without a display the demo opens in a virtual screen.
+    [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} && ${QT_QPA_PLATFORM:-} != offscreen ]] && PACKAGES+=(xvfb)
     install_packages
-    build build Debug
+    # Only the program and its tools: tests and benchmarks build for "test" and "bench".
+    build build Debug korvane-gros modem-sim korvane-demo-setup
     exec "$ROOT/tools/demo.sh"
     ;;
   bench)
@@ -55,7 +64,7 @@ case "${1:-}" in
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" "${@:3}"
     ;;
   *)
-    echo "usage: ./run.sh demo | test | bench NAME" >&2
+    echo "usage: ./run.sh demo [reset] | test | bench NAME" >&2
     exit 2
     ;;
 esac

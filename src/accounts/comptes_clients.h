@@ -34,6 +34,9 @@ struct Numero_De_Client
     QString Numero_Tel; // ten digits
 };
 
+// Length of client_table.Nom: longer names are refused before they reach the database.
+inline constexpr int Longueur_Nom_Client = 100;
+
 // The reserved name of walk-in customers.
 inline const QString Nom_Passager = QStringLiteral("PASSAGER");
 

@@ -37,6 +37,8 @@ public:
     virtual void Afficher_Attente(Operateur op, const QString &texte) { Q_UNUSED(op); Q_UNUSED(texte); }
     virtual void Afficher_Signal(Operateur op, int valeur) { Q_UNUSED(op); Q_UNUSED(valeur); }
     virtual void Afficher_Batterie(Operateur op, int niveau, bool en_charge) { Q_UNUSED(op); Q_UNUSED(niveau); Q_UNUSED(en_charge); }
+    // The device stopped answering (gauges greyed) or answers again.
+    virtual void Afficher_Appareil_Muet(Operateur op, bool muet) { Q_UNUSED(op); Q_UNUSED(muet); }
 
     virtual void Rafraichir_Recap() {}
 

@@ -168,10 +168,13 @@ Resultat_Reglages Valider_Reglages(const Contexte_Reglages &c, const Valeurs_Reg
                                pin_de_requete(p.Mobilis_.Requette_Credit, QStringLiteral("*632*01*"))};
         for (Operateur op : Tous_Les_Operateurs)
             c.Moteur->Les_Liaisons()[op].Definir_Pins(pins);
-        c.Moteur->Les_Liaisons().Affecter_les_ComNumber(c.Interface);
+        r.Ports_Differes = c.Moteur->Les_Liaisons().Affecter_les_ComNumber(c.Interface);
     }
 
     for (Operateur op : std::as_const(r.Marques)) {
+        // A busy link changes port when its exchange ends, then reads its balance.
+        if (r.Ports_Differes.contains(op))
+            continue;
         if (c.Interface) {
             c.Interface->Afficher_Credit(op, QStringLiteral("Téléphone débranché!"));
             c.Interface->Afficher_Attente(op, QStringLiteral("Téléphone débranché!"));
@@ -203,4 +206,16 @@ Resultat_Reglages Valider_Reglages(const Contexte_Reglages &c, const Valeurs_Reg
         }
     }
     return r;
+}
+
+QString Message_Ports_Differes(const QList<Operateur> &operateurs)
+{
+    QStringList noms;
+    for (Operateur op : operateurs)
+        noms << Nom_Operateur(op);
+    return (operateurs.size() == 1 ? QStringLiteral("Le téléphone de ") + noms.first()
+                                         + QStringLiteral(" est occupé : son nouveau port sera pris")
+                                   : QStringLiteral("Les téléphones de ") + noms.join(QStringLiteral(", "))
+                                         + QStringLiteral(" sont occupés : leurs nouveaux ports seront pris"))
+        + QStringLiteral(" dès la fin de l'opération en cours!");
 }

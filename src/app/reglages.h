@@ -73,6 +73,7 @@ struct Resultat_Reglages
     bool Ok = true;
     QString Erreur;            // the database error that stopped the confirmation
     QList<Operateur> Marques;  // operators whose device was reset (port or PIN changed)
+    QList<Operateur> Ports_Differes; // busy links whose new port waits for the end of their exchange
 };
 
 // The confirmation, in order: the record's disconnect flag and period, the PINs, the ports,
@@ -84,3 +85,6 @@ Resultat_Reglages Valider_Reglages(const Contexte_Reglages &contexte, const Vale
                                    const Modele_Supplements *supplements,
                                    const Informations_Personnelles *informations,
                                    const QList<Port_Propose> &ports = {});
+
+// What the dialog tells the shop when busy links keep their port until their exchange ends.
+QString Message_Ports_Differes(const QList<Operateur> &operateurs);

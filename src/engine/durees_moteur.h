@@ -11,4 +11,6 @@ struct Durees_Moteur
     int Credit_Requette = 300000; // periodic reading before the settings give minutes
     int Minute = 60000;           // one minute of the periodic reading's setting
     int Pause_SMS = 1000;         // between the three writes of an activation SMS
+    int Silence_Appareil = 4000;  // a device that sent no byte at all since a command is silent
+    int Sonde_Appareil = 5000;    // while silent: "AT" at this interval, until it answers
 };

@@ -18,6 +18,8 @@ const QString Message_Eteint = QStringLiteral("TÉLÉPHONE ÉTEINT OU PROBLÈME 
 const QString Annulee_Par_Utilisateur = QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILSATEUR");
 const QString Confirmation_Envoyee = QStringLiteral("CONFIRMATION ENVOYÉE");
 const QString Aucune_Reponse = QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
+const QString Telephone_Muet = QStringLiteral("Le téléphone ne répond pas");
+const QString Message_Muet = QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS");
 // Destination of activation SMS in test mode, so that no real activation is requested.
 const QString Numero_Test_SMS = QStringLiteral("0660000000");
 
@@ -38,15 +40,15 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
     : QObject(parent)
     , m_parametres(parametres)
     , m_journal(journal)
-    , m_ui(interface_utilisateur)
+    , m_interface(this)
+    , m_ui(&m_interface)
     , m_dossier(dossier_programme)
     , m_durees(durees)
     , m_registre(db)
     , m_liaisons(dossier_programme)
 {
     static Interface_Utilisateur silence;
-    if (!m_ui)
-        m_ui = &silence;
+    m_interface.Definir_Cible(interface_utilisateur ? interface_utilisateur : &silence);
     m_liaisons.Definir_Pins(parametres);
     m_registre.Definir_Poste(Identifiant_Poste(m_dossier));
     // The outcome sounds the main window plays; a shop's own files are left alone.
@@ -57,6 +59,8 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
         for (QTimer *t : {&e.attente_timer, &e.attente_credit_timer, &e.ping_timer, &e.cscs_timer,
                           &e.credit_requette_timer})
             t->setSingleShot(true);
+        e.sonde_timer.setInterval(m_durees.Sonde_Appareil);
+        connect(&e.sonde_timer, &QTimer::timeout, this, [this, op] { sonder(op); });
         e.attente_timer.setInterval(m_durees.Attente);
         e.attente_credit_timer.setInterval(m_durees.Attente_Credit);
         e.ping_timer.setInterval(m_durees.Ping);
@@ -73,6 +77,10 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
         connect(&l, &Liaison::Reponse_Consultation, this,
                 [this, op](const QString &r) { Consultation_Traitement(op, r); });
         connect(&l, &Liaison::Operation_Suivante_Demandee, this, [this, op] { liaison_reinitialisee(op); });
+        l.Definir_Delai_Silence(m_durees.Silence_Appareil);
+        connect(&l, &Liaison::Appareil_Muet, this, [this, op] { appareil_muet(op); });
+        // After the reader is done with the bytes that brought the device back.
+        connect(&l, &Liaison::Appareil_Revenu, this, [this, op] { appareil_revenu(op); }, Qt::QueuedConnection);
     }
 }
 
@@ -80,7 +88,7 @@ Execution::~Execution()
 {
     for (Etat_Operateur &e : m_etats)
         for (QTimer *t : {&e.attente_timer, &e.attente_credit_timer, &e.ping_timer, &e.cscs_timer,
-                          &e.credit_requette_timer})
+                          &e.credit_requette_timer, &e.sonde_timer})
             t->stop();
     // The session ends: what is still queued was never sent, what is in a dialogue may have been.
     for (const std::function<bool(QString *)> &f : m_ecritures_en_attente)
@@ -399,9 +407,18 @@ void Execution::Envoyer_la_requette(Operateur op)
     Etat_Operateur &e = etat(op);
     Liaison &l = m_liaisons[op];
     e.credit_requette_timer.stop();
+    if (appliquer_port_differe(op) && e.file.empty()) {
+        // The new device shows its balance and gauges (or its absence).
+        Envoyer_Requette_credit(op);
+        return;
+    }
     if (l.Port().ComNumber() == 0) {
         m_ui->Afficher_Message(QStringLiteral("L'appareil de \"") + Nom_Operateur(op)
                                + QStringLiteral("\" n'est pas branché!"));
+        return;
+    }
+    if (l.Muet() && !l.Occupee()) {
+        echouer_file_muette(op);
         return;
     }
     // One exchange at a time: a row is taken only by an idle link.
@@ -672,6 +689,8 @@ void Execution::Flexy_Traitement(Operateur op, const QString &r)
     case Ooredoo: d = Classer_Flexy_Ooredoo(r, m_annulation_demandee, e.courante.Montant); break;
     default: d = Classer_Flexy_Mobilis(r, e.courante.Mode_ID); break;
     }
+    if (e.etape == Etape::Confirmation_Envoyee)
+        d = Apres_Confirmation(d, r);
     if (!d.trace.isEmpty())
         journal_jour(op, d.trace + r + l.Heure());
 
@@ -847,7 +866,8 @@ void Execution::sans_reponse(Operateur op)
         return;
     case Etape::Requete_Envoyee:
         m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
-        procedure_Echec(op, Aucune_Reponse);
+        // The device itself said nothing: the request never reached the operator.
+        procedure_Echec(op, m_liaisons[op].Muet() ? Message_Muet : Aucune_Reponse);
         break;
     case Etape::Confirmation_Envoyee:
     case Etape::Annulation_Envoyee:
@@ -867,7 +887,20 @@ void Execution::Envoyer_Requette_credit(Operateur op)
 {
     Etat_Operateur &e = etat(op);
     Liaison &l = m_liaisons[op];
-    if (l.Port().ComNumber() == 0) {
+    if (!l.Occupee())
+        appliquer_port_differe(op);
+    if (l.Port().ComNumber() == 0 || l.Muet()) {
+        // Nothing is written: the link is left idle, never busy without a timer.
+        e.attente = Attente_Consultation::Aucune;
+        e.attente_credit_timer.stop();
+        e.ping_timer.stop();
+        e.lecture_faite = true;
+        l.Port_Occupe = false;
+        definir_etat_port(op, 0);
+        if (l.Muet()) {
+            afficher_muet(op);
+            return;
+        }
         m_ui->Afficher_Signal(op, 0);
         m_ui->Afficher_Batterie(op, 0, false);
         credit_label(op, QStringLiteral("Téléphone débranché!"));
@@ -1186,4 +1219,92 @@ void Execution::Appliquer_Periode_Consultation()
         else
             e.credit_requette_timer.start(minutes * m_durees.Minute);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A silent device
+
+void Execution::afficher_muet(Operateur op)
+{
+    m_ui->Afficher_Appareil_Muet(op, true);
+    credit_label(op, Telephone_Muet);
+    m_ui->Afficher_Attente(op, Telephone_Muet);
+    m_ui->Afficher_Bonus(op, QString());
+}
+
+void Execution::appareil_muet(Operateur op)
+{
+    Etat_Operateur &e = etat(op);
+    Liaison &l = m_liaisons[op];
+    afficher_muet(op);
+    e.sonde_timer.start();
+    // A transfer under way ends by its own no-answer time. A reading stops now.
+    if (e.etape == Etape::Aucune && l.Etat_Port == 2) {
+        e.attente = Attente_Consultation::Aucune;
+        e.attente_credit_timer.stop();
+        e.ping_timer.stop();
+        e.lecture_faite = true;
+        l.Port_Occupe = false;
+        definir_etat_port(op, 0);
+    }
+    if (!l.Occupee())
+        echouer_file_muette(op);
+}
+
+void Execution::echouer_file_muette(Operateur op)
+{
+    Etat_Operateur &e = etat(op);
+    File_Operations file;
+    std::swap(file, e.file);
+    for (const Ligne_File &ligne : file) {
+        if (ligne.Est_Menage())
+            continue;
+        if (ligne.Mode_ID == 4) {
+            m_ui->Afficher_Message(QStringLiteral("Le téléphone de Mobilis ne répond pas : le message d'activation n'est pas parti!"));
+            continue;
+        }
+        // Never written to the device: a failure, and whatever was charged for it goes back.
+        e.courante = ligne;
+        procedure_Echec(op, Message_Muet);
+        e.courante = Ligne_File();
+        Q_EMIT Operation_Terminee(ligne.Transfert_ID);
+    }
+    afficher_muet(op);
+}
+
+void Execution::sonder(Operateur op)
+{
+    Liaison &l = m_liaisons[op];
+    if (!l.Muet()) {
+        etat(op).sonde_timer.stop();
+        return;
+    }
+    if (l.Occupee() || l.Port().ComNumber() == 0)
+        return;
+    ecrire([&] { l.Ecrire_Commande(QStringLiteral("AT")); });
+}
+
+void Execution::appareil_revenu(Operateur op)
+{
+    Etat_Operateur &e = etat(op);
+    e.sonde_timer.stop();
+    m_ui->Afficher_Appareil_Muet(op, false);
+    if (e.texte_credit == Telephone_Muet)
+        credit_label(op, QStringLiteral("En attente.."));
+    m_ui->Afficher_Attente(op, QString());
+    // A fresh reading shows the balance, signal and battery again.
+    if (ligne_libre(op)) {
+        e.compteur_essais = 0;
+        Envoyer_Requette_credit(op);
+    }
+}
+
+bool Execution::appliquer_port_differe(Operateur op)
+{
+    Liaison &l = m_liaisons[op];
+    if (!l.Appliquer_Port_Differe())
+        return false;
+    etat(op).sonde_timer.stop();
+    m_ui->Afficher_Appareil_Muet(op, false);
+    return true;
 }

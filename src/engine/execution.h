@@ -18,6 +18,7 @@
 #include "app/operateur.h"
 #include "engine/durees_moteur.h"
 #include "engine/file_operations.h"
+#include "engine/interface_differee.h"
 #include "engine/registre_journal.h"
 #include "modem/liaisons.h"
 
@@ -173,6 +174,7 @@ private:
         QTimer ping_timer;
         QTimer cscs_timer;
         QTimer credit_requette_timer;
+        QTimer sonde_timer;     // the device is silent: "AT" until it answers
     };
 
     Etat_Operateur &etat(Operateur op);
@@ -232,8 +234,18 @@ private:
     void premiere_lecture(Operateur op);
     void lecture_periodique(Operateur op);
 
+    // A device that answers nothing at all, and its return.
+    void appareil_muet(Operateur op);
+    void appareil_revenu(Operateur op);
+    void afficher_muet(Operateur op);
+    void echouer_file_muette(Operateur op);
+    void sonder(Operateur op);
+    // A new port the settings gave a busy link, once it is idle.
+    bool appliquer_port_differe(Operateur op);
+
     const Parametres_Globaux &m_parametres;
     Transfert *m_journal;
+    Interface_Differee m_interface;
     Interface_Utilisateur *m_ui;
     QString m_dossier;
     Durees_Moteur m_durees;

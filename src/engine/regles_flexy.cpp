@@ -165,3 +165,24 @@ Decision_Flexy Classer_Flexy_Mobilis(const QString &r, int mode)
     }
     return decision(Action_Flexy::Attendre, 0);
 }
+
+bool Texte_Operateur(const QString &reponse)
+{
+    QString test = reponse;
+    test.remove(QLatin1Char(' '));
+    if (test.contains(QLatin1String("+CUSD:")))
+        return true;
+    for (const char *rapport : {"ERROR", "+CSQ:", "+CBC:", "+CMGS:"})
+        if (test.contains(QLatin1String(rapport)))
+            return false;
+    return true;
+}
+
+Decision_Flexy Apres_Confirmation(const Decision_Flexy &d, const QString &reponse)
+{
+    if (d.action != Action_Flexy::Echec || Texte_Operateur(reponse))
+        return d;
+    Decision_Flexy attendre;
+    attendre.trace = d.trace;
+    return attendre;
+}

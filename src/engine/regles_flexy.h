@@ -36,3 +36,10 @@ Decision_Flexy Classer_Flexy_Mobilis(const QString &reponse, int mode);
 QString Code_Avant_Mot(const QString &mot, const QString &reponse);
 // The same, but empty when no digits label the keyword (so a "0" label stays distinguishable).
 QString Chiffres_Avant_Mot(const QString &mot, const QString &reponse);
+
+// Whether a reply is the operator's own text, not a report of the device itself (an "ERROR"
+// or "+CME ERROR:" answering the command written, a signal or battery report).
+bool Texte_Operateur(const QString &reponse);
+// Once the confirmation was answered the network may have delivered: only the operator's own
+// text can then fail the transfer; a device report leaves it waiting for that text.
+Decision_Flexy Apres_Confirmation(const Decision_Flexy &d, const QString &reponse);

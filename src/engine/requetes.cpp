@@ -202,8 +202,9 @@ QString Commande_CUSD(const QString &texte_code, int type)
 QString Lire_Code_Distributeur_Mobilis(const QString &dossier)
 {
     const IniFile ini(dossier, Fichiers_Ini::Structure_Gros);
+    // A value edited by hand may carry blanks around the code.
     return ini.readString(QStringLiteral("Parametres"), QStringLiteral("Code_Distributeur_Gros_Mobilis"),
-                          QStringLiteral("00"));
+                          QStringLiteral("00")).trimmed();
 }
 
 QString Get_Additionnel_Cod_Mobilis(const QString &dossier)

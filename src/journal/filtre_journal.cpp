@@ -86,45 +86,47 @@ bool Filtre_Journal::Accepte(const Ligne_Transfert &l) const
     return true;
 }
 
-QString Filtre_Journal::Condition_SQL(QVariantList &v) const
+QString Filtre_Journal::Condition_SQL(QVariantList &v, const QString &alias) const
 {
+    const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    const QString num = p + QStringLiteral("Correspondant_Num");
     QStringList c;
     if (!prefixe_numero.isEmpty()) {
-        c << QStringLiteral("Correspondant_Num like ?");
+        c << num + QStringLiteral(" like ?");
         v << motif_prefixe(prefixe_numero);
     }
     if (jour.isValid()) {
-        c << QStringLiteral("Date=?");
+        c << p + QStringLiteral("Date=?");
         v << jour;
     }
     if (debut.isValid() || fin.isValid()) {
-        c << QStringLiteral("(Date>=? and Date<=?)");
+        c << QStringLiteral("(%1Date>=? and %1Date<=?)").arg(p);
         v << (debut.isValid() ? debut : QDate(1, 1, 1)) << (fin.isValid() ? fin : QDate(9999, 12, 31));
     }
     if (mode_id) {
-        c << QStringLiteral("(Mode_ID=?)");
+        c << QStringLiteral("(%1Mode_ID=?)").arg(p);
         v << *mode_id;
     }
     if (operateur != Aucun_Operateur) {
         QChar masque;
         const QString prefixe = prefixes_operateur(operateur, masque);
-        c << QStringLiteral("(Correspondant_Num LIKE ? or Correspondant_Num LIKE ?)");
+        c << QStringLiteral("(%1 LIKE ? or %1 LIKE ?)").arg(num);
         v << prefixe + QLatin1Char('%') << QStringLiteral("0") + masque + QLatin1Char('%');
     }
     if (statut == Statut::Succes)
-        c << QStringLiteral("(Status=2)");
+        c << QStringLiteral("(%1Status=2)").arg(p);
     else if (statut == Statut::Echec)
-        c << QStringLiteral("(Status=3)");
+        c << QStringLiteral("(%1Status=3)").arg(p);
     if (paiement == Paiement::Payee)
-        c << QStringLiteral("(Operation_Payee=1)");
+        c << QStringLiteral("(%1Operation_Payee=1)").arg(p);
     else if (paiement == Paiement::Non_Payee)
-        c << QStringLiteral("((Operation_Payee=0)or(Operation_Payee Is Null))");
+        c << QStringLiteral("((%1Operation_Payee=0)or(%1Operation_Payee Is Null))").arg(p);
     if (client_id) {
-        c << QStringLiteral("(Correspondant_Num in (SELECT Numero_Tel FROM client_numero_table WHERE Client_ID=?))");
+        c << QStringLiteral("(%1 in (SELECT Numero_Tel FROM client_numero_table WHERE Client_ID=?))").arg(num);
         v << *client_id;
     }
     if (depanneur_id) {
-        c << QStringLiteral("(Depanneur_ID=?)");
+        c << QStringLiteral("(%1Depanneur_ID=?)").arg(p);
         v << *depanneur_id;
     }
     if (c.isEmpty())

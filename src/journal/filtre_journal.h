@@ -37,9 +37,10 @@ public:
 
     bool Accepte(const Ligne_Transfert &ligne) const;
 
-    // The WHERE condition of the totals query, "(1=1)" when empty, '?' placeholders appended
-    // to valeurs in order. Columns are unqualified so it applies to the journal and the archive.
-    QString Condition_SQL(QVariantList &valeurs) const;
+    // The WHERE condition of the journal queries, "(1=1)" when empty, '?' placeholders appended
+    // to valeurs in order. Columns are prefixed with alias ("t" gives "t.Date") or unqualified
+    // when it is empty, so one text applies to the journal and to the archive.
+    QString Condition_SQL(QVariantList &valeurs, const QString &alias = QString()) const;
 
     // The conditions reach the archive: a day more than 15 days before today, or a month/year.
     bool Regarde_Archive(const QDate &aujourdhui) const;

@@ -120,6 +120,14 @@ QString Formater_Montant_Journal(double montant)
     return (arrondi < 0 ? QStringLiteral("-") : QString()) + grouper(chiffres) + QStringLiteral(" DA");
 }
 
+QString Numero_Affiche(const QString &numero)
+{
+    if (numero.size() != 10)
+        return numero;
+    return numero.mid(0, 2) + QLatin1Char(' ') + numero.mid(2, 2) + QLatin1Char(' ') + numero.mid(4, 2)
+        + QLatin1Char(' ') + numero.mid(6, 2) + QLatin1Char(' ') + numero.mid(8, 2);
+}
+
 QString Formater_Montant_Credit(double montant)
 {
     const qint64 centimes = qint64(std::llround(std::fabs(montant) * 100));

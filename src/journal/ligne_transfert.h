@@ -71,6 +71,8 @@ void TransfertCalcFields(Ligne_Transfert &ligne);
 QString Texte_Status(int status);
 QString Texte_Mode(int mode);
 QString Texte_Operateur_Numero(const QString &numero);
+// A ten-digit number as the journal shows it: five groups of two ("06 61 23 45 67").
+QString Numero_Affiche(const QString &numero);
 
 // Journal amounts: whole dinars, groups of three separated by spaces, " DA" ("1 500 DA").
 QString Formater_Montant_Journal(double montant);

@@ -33,21 +33,18 @@ QString partie(const QString &debut, double valeur)
 
 Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QVariantList &valeurs)
 {
-    // Each of the eight sub-selects repeats the condition, so its values are bound eight times.
-    auto somme = [&](const QString &colonne, int status) {
-        return QStringLiteral("((SELECT COALESCE(SUM(%1), 0) FROM transfert_table WHERE Status=%2 AND (%3))"
-                              "+(SELECT COALESCE(SUM(%1), 0) FROM transfert_archive_table WHERE Status=%2 AND (%3)))")
-            .arg(colonne, QString::number(status), condition);
-    };
-    const QString sql = QStringLiteral("SELECT ") + somme(QStringLiteral("Montant_Transfert"), 2)
-        + QStringLiteral(" AS ENVOYE, ") + somme(QStringLiteral("Supplement"), 2)
-        + QStringLiteral(" AS SUPPLEMENT, ") + somme(QStringLiteral("Montant_Transfert"), 4)
-        + QStringLiteral(" AS RECU, ") + somme(QStringLiteral("Montant_Transfert"), 5) + QStringLiteral(" AS MANQUE");
-    QVariantList tous;
-    for (int i = 0; i < 8; ++i)
-        tous += valeurs;
+    // One pass over the matching rows of each table; the condition's values are bound once per table.
+    const QString lignes = QStringLiteral("SELECT Status, Montant_Transfert, Supplement FROM %1 WHERE (") + condition
+        + QLatin1Char(')');
+    const QString sql =
+        QStringLiteral("SELECT COALESCE(SUM(CASE WHEN Status=2 THEN Montant_Transfert END), 0) AS ENVOYE, "
+                       "COALESCE(SUM(CASE WHEN Status=2 THEN Supplement END), 0) AS SUPPLEMENT, "
+                       "COALESCE(SUM(CASE WHEN Status=4 THEN Montant_Transfert END), 0) AS RECU, "
+                       "COALESCE(SUM(CASE WHEN Status=5 THEN Montant_Transfert END), 0) AS MANQUE FROM (")
+        + lignes.arg(QStringLiteral("transfert_table")) + QStringLiteral(" UNION ALL ")
+        + lignes.arg(QStringLiteral("transfert_archive_table")) + QStringLiteral(") u");
     bool ok = false;
-    QSqlQuery q = Executer_Requete(db, sql, tous, nullptr, &ok);
+    QSqlQuery q = Executer_Requete(db, sql, valeurs + valeurs, nullptr, &ok);
     Recap_Journal r;
     if (!ok || !q.next())
         return r;
@@ -61,6 +58,19 @@ Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QV
     r.Recu = lire(2);
     r.Manque = lire(3);
     return r;
+}
+
+void Compter_Ligne(Recap_Journal &r, int status, double montant, double supplement, int signe)
+{
+    switch (status) {
+    case 2:
+        r.Envoye += signe * montant;
+        r.Supplement += signe * supplement;
+        break;
+    case 4: r.Recu += signe * montant; break;
+    case 5: r.Manque += signe * montant; break;
+    default: break;
+    }
 }
 
 Recap_Journal Calculer_Recap_Du_Jour(QSqlDatabase db, const QDate &jour)

@@ -14,6 +14,11 @@ struct Recap_Journal
     double Supplement = 0; // Status 2 fees
     double Recu = 0;       // Status 4 amounts
     double Manque = 0;     // Status 5 amounts
+
+    bool operator==(const Recap_Journal &o) const
+    {
+        return Envoye == o.Envoye && Supplement == o.Supplement && Recu == o.Recu && Manque == o.Manque;
+    }
 };
 
 // Totals of one day. A total that cannot be read counts as 0 (the query failing gives all 0).
@@ -21,6 +26,10 @@ Recap_Journal Calculer_Recap_Du_Jour(QSqlDatabase db, const QDate &jour);
 // Totals under a condition on the journal columns, '?' placeholders bound from valeurs. The
 // condition is the program's own text, never outside input.
 Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QVariantList &valeurs);
+
+// Adds (signe 1) or takes away (signe -1) one row's part of the totals: the footer follows a
+// changed row without asking the server again.
+void Compter_Ligne(Recap_Journal &recap, int status, double montant, double supplement, int signe);
 
 // Rounded to whole dinars, groups of three separated by spaces ("12 500").
 QString Formater_Nombre_Recap(double valeur);

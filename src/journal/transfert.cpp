@@ -1,67 +1,17 @@
 #include "journal/transfert.h"
 
+#include "journal/chargeur_journal.h"
+#include "journal/requete_journal.h"
 #include "storage/sql.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <algorithm>
+#include <QTimer>
 
 namespace {
-
-// The customer's name comes from a left join on the number (unique in client_numero_table),
-// which returns the same rows as a per-row subselect at a fraction of the cost.
-QString select_de(const QString &table)
-{
-    return QStringLiteral(
-               "select t.Transfert_ID, t.Mode_ID, t.Correspondant_Num, t.Nom, t.Montant_Transfert, "
-               "t.Message_Transfert, t.User_ID, t.Status, to_days(t.Date), time_to_sec(t.Heure), t.Ancien_Credit, t.Supplement, "
-               "t.Reponse, t.Nouveau_Credit, t.Choix, t.Operation_Payee, t.DateHeure, t.Depanneur_ID, "
-               "c.Nom as client, cn.Client_ID as Client_ID_Recherche from ")
-        + table
-        + QStringLiteral(" t left join client_numero_table cn on cn.Numero_Tel=t.Correspondant_Num"
-                         " left join client_table c on c.Client_ID=cn.Client_ID where t.Transfert_ID<>0");
-}
-
-// Dates and times come as day and second counts, which read faster than their texts:
-// to_days('1970-01-01') is 719528, the Julian day of that date 2440588.
-constexpr qint64 Decalage_Jours = 2440588 - 719528;
-
-struct Index_Nomme
-{
-    const char *nom;
-    int cle;
-};
-
-// Index names and the key each sorts on (the enum Cle of the class, in its order).
-constexpr Index_Nomme index_nommes[] = {
-    {"NOM_DU_USER_CALCULE", 0}, {"MODE_CALCULE", 1},     {"NOM_CALCULE", 2},
-    {"CORRESPONDANT_NUM", 3},   {"MONTANT_TRANSFERT", 4}, {"DATE_HEURE_CALCULE", 5},
-    {"ANCIEN_CREDIT", 6},       {"NOUVEAU_CREDIT", 7},    {"DIFFERENCE_CREDIT", 8},
-    {"STATUS_CALCULE", 9},      {"MESSAGE_TRANSFERT", 10}, {"OPERATEUR_CALCULE", 3},
-    {"IMAGE", 11},              {"TRANSFERT_ID", 12},
-};
-
-template <typename T>
-int cmp(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// Missing values sort first.
-int cmp_opt(const std::optional<double> &a, const std::optional<double> &b)
-{
-    if (!a || !b)
-        return cmp(bool(a), bool(b));
-    return cmp(*a, *b);
-}
-
-int cmp_texte(const QString &a, const QString &b)
-{
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
 
 QVariant opt(const std::optional<double> &v)
 {
@@ -81,76 +31,49 @@ Transfert::Transfert(QSqlDatabase db, QObject *parent)
 {
 }
 
+Transfert::~Transfert() = default;
+
+std::vector<Ligne_Transfert> Transfert::lignes_prioritaires() const
+{
+    std::vector<Ligne_Transfert> r;
+    r.reserve(size_t(m_session.size()));
+    for (const int id : m_session)
+        if (const Ligne_Transfert *l = Ligne_Par_ID(id))
+            r.push_back(*l);
+    return r;
+}
+
 bool Transfert::Charger(Source source, QString *erreur)
 {
-    const QString sql = source == Source_Tout
-        ? QLatin1Char('(') + select_de(QStringLiteral("transfert_table")) + QStringLiteral(") union (")
-            + select_de(QStringLiteral("transfert_archive_table")) + QLatin1Char(')')
-        : select_de(QStringLiteral("transfert_table"));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql) || !q.exec()) {
+    if (m_chargeur)
+        m_chargeur->Annuler();
+    m_attendu = false;
+    charger_utilisateurs();
+    Contenu_Journal c;
+    const Requete_Journal requete = Requete_Lignes_Journal(source == Source_Tout, m_filtre, m_nom_index);
+    QString e;
+    if (!Lire_Lignes_Journal(m_db, requete, m_utilisateurs, c.lignes, {}, &e)) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = e;
         return false;
     }
-    charger_utilisateurs();
-
-    std::vector<Ligne_Transfert> lignes;
-    if (q.size() > 0)
-        lignes.reserve(size_t(q.size()) + 1024);
-    while (q.next()) {
-        Ligne_Transfert l;
-        l.Transfert_ID = q.value(0).toInt();
-        l.Mode_ID = q.value(1).toInt();
-        l.Correspondant_Num = q.value(2).toString();
-        l.Nom = q.value(3).toString();
-        l.Montant_Transfert = q.value(4).toDouble();
-        l.Message_Transfert = q.value(5).toString();
-        l.User_ID = q.value(6).toInt();
-        l.Status = q.value(7).toInt();
-        const QVariant jours = q.value(8);
-        if (!jours.isNull())
-            l.Date = QDate::fromJulianDay(jours.toLongLong() + Decalage_Jours);
-        const QVariant secondes = q.value(9);
-        if (!secondes.isNull())
-            l.Heure = QTime::fromMSecsSinceStartOfDay(int(secondes.toLongLong() % 86400) * 1000);
-        const QVariant ancien = q.value(10);
-        if (!ancien.isNull())
-            l.Ancien_Credit = ancien.toDouble();
-        l.Supplement = q.value(11).toDouble();
-        l.Reponse = q.value(12).toInt();
-        const QVariant nouveau = q.value(13);
-        if (!nouveau.isNull())
-            l.Nouveau_Credit = nouveau.toDouble();
-        l.Choix = q.value(14).toString();
-        const QVariant payee = q.value(15);
-        if (!payee.isNull())
-            l.Operation_Payee = payee.toInt();
-        l.DateHeure = q.value(16).toString();
-        const QVariant depanneur = q.value(17);
-        if (!depanneur.isNull())
-            l.Depanneur_ID = depanneur.toInt();
-        l.client = q.value(18).toString();
-        l.Client_ID = q.value(19).toInt();
-        l.Nom_Du_User = m_utilisateurs.value(l.User_ID);
-        TransfertCalcFields(l);
-        lignes.push_back(std::move(l));
-    }
-
-    const bool changee = source != m_source;
-    beginResetModel();
-    m_source = source;
-    m_lignes = std::move(lignes);
-    m_supprimee.assign(m_lignes.size(), 0);
-    m_par_id.clear();
-    m_par_id.reserve(qsizetype(m_lignes.size()));
-    for (int i = 0; i < int(m_lignes.size()); ++i)
-        m_par_id.insert(m_lignes[size_t(i)].Transfert_ID, i);
-    reconstruire_vue();
-    endResetModel();
-    if (changee)
-        Q_EMIT Source_Changee(m_source);
+    // Rows of this session keep their in-memory state.
+    std::vector<Ligne_Transfert> prioritaires = lignes_prioritaires();
+    for (Ligne_Transfert &l : c.lignes)
+        if (m_session.contains(l.Transfert_ID))
+            l = *Ligne_Par_ID(l.Transfert_ID);
+    QSet<int> presents;
+    for (const Ligne_Transfert &l : c.lignes)
+        presents.insert(l.Transfert_ID);
+    for (Ligne_Transfert &l : prioritaires)
+        if (!presents.contains(l.Transfert_ID))
+            c.lignes.push_back(std::move(l));
+    c.Preparer(m_filtre, m_ordre);
+    QVariantList valeurs;
+    const QString condition = m_filtre.Condition_SQL(valeurs);
+    const Recap_Journal recap = Calculer_Recap(m_db, condition, valeurs);
+    m_touchees.clear();
+    installer(source, m_filtre, m_ordre, m_nom_index, std::move(c), recap);
     return true;
 }
 
@@ -159,15 +82,104 @@ bool Transfert::Recharger_Journal(QString *erreur)
     return Charger(m_source, erreur);
 }
 
+void Transfert::Demander_Vue(Source source, const Filtre_Journal &filtre, const QString &index)
+{
+    if (!m_chargeur) {
+        m_chargeur = std::make_unique<Chargeur_Journal>(m_db);
+        connect(m_chargeur.get(), &Chargeur_Journal::Termine, this, &Transfert::resultat);
+    }
+    Demande_Journal d;
+    d.avecArchive = source == Source_Tout;
+    d.filtre = filtre;
+    d.index = index;
+    d.prioritaires = lignes_prioritaires();
+    m_source_demandee = source;
+    m_filtre_demande = filtre;
+    m_index_demande = index;
+    m_touchees.clear();
+    m_attendu = true;
+    m_chargeur->Demander(std::move(d));
+    Q_EMIT Chargement_Commence();
+}
+
+bool Transfert::Attendre_Chargement(int delaiMs)
+{
+    const QDeadlineTimer limite(delaiMs);
+    while (m_attendu && !limite.hasExpired()) {
+        QEventLoop boucle;
+        QTimer::singleShot(5, &boucle, &QEventLoop::quit);
+        boucle.exec();
+    }
+    return !m_attendu;
+}
+
+void Transfert::resultat(const Resultat_Journal &r)
+{
+    if (!m_attendu)
+        return;
+    m_attendu = false;
+    if (!r.ok) {
+        Q_EMIT Vue_Chargee(false, r.erreur);
+        return;
+    }
+    Ordre_Journal ordre;
+    Ordre_Journal::Lire(m_index_demande, &ordre);
+    Contenu_Journal c = std::move(*r.contenu);
+    // Rows changed, appended or removed here while the server answered: their state now wins.
+    for (const int id : std::as_const(m_touchees)) {
+        const Ligne_Transfert *actuelle = Ligne_Par_ID(id);
+        const int slot = c.par_id.value(id, -1);
+        if (slot >= 0) {
+            const int p = c.Position(ordre, slot);
+            if (p >= 0)
+                c.vue.erase(c.vue.begin() + p);
+            if (!actuelle) {
+                c.supprimee[size_t(slot)] = 1;
+                c.par_id.remove(id);
+                continue;
+            }
+            c.lignes[size_t(slot)] = *actuelle;
+            if (m_filtre_demande.Accepte(*actuelle))
+                c.vue.insert(c.vue.begin() + c.Position_Insertion(ordre, slot), slot);
+        } else if (actuelle && m_session.contains(id)) {
+            const int nouveau = int(c.lignes.size());
+            c.lignes.push_back(*actuelle);
+            c.supprimee.push_back(0);
+            c.par_id.insert(id, nouveau);
+            if (m_filtre_demande.Accepte(*actuelle))
+                c.vue.insert(c.vue.begin() + c.Position_Insertion(ordre, nouveau), nouveau);
+        }
+    }
+    m_touchees.clear();
+    installer(m_source_demandee, m_filtre_demande, ordre, m_index_demande, std::move(c), r.recap);
+    Q_EMIT Vue_Chargee(true, QString());
+}
+
+void Transfert::installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre,
+                          const QString &index, Contenu_Journal contenu, const Recap_Journal &recap)
+{
+    const bool changee = source != m_source;
+    auto ancien = std::make_shared<Contenu_Journal>();
+    beginResetModel();
+    std::swap(*ancien, m_c);
+    m_c = std::move(contenu);
+    m_source = source;
+    m_filtre = filtre;
+    m_ordre = ordre;
+    m_nom_index = index;
+    m_recap = recap;
+    endResetModel();
+    // A large content takes a while to free: the loader's thread does it.
+    if (m_chargeur)
+        m_chargeur->Jeter(std::move(ancien));
+    Q_EMIT Recap_Change();
+    if (changee)
+        Q_EMIT Source_Changee(m_source);
+}
+
 void Transfert::charger_utilisateurs()
 {
-    m_utilisateurs.clear();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("select User_ID, Nom from user_table"))) {
-        while (q.next())
-            m_utilisateurs.insert(q.value(0).toInt(), q.value(1).toString());
-    }
+    m_utilisateurs = Lire_Utilisateurs(m_db);
 }
 
 void Transfert::Definir_Filtre(const Filtre_Journal &filtre)
@@ -180,29 +192,15 @@ void Transfert::Definir_Filtre(const Filtre_Journal &filtre)
 
 bool Transfert::Definir_Index(const QString &nom)
 {
-    QString base = nom.toUpper();
-    bool desc;
-    if (base.endsWith(QLatin1String("_DESC"))) {
-        desc = true;
-        base.chop(5);
-    } else if (base.endsWith(QLatin1String("_ASC"))) {
-        desc = false;
-        base.chop(4);
-    } else {
+    Ordre_Journal ordre;
+    if (!Ordre_Journal::Lire(nom, &ordre))
         return false;
-    }
-    for (const Index_Nomme &i : index_nommes) {
-        if (base == QLatin1String(i.nom)) {
-            beginResetModel();
-            m_cle = Cle(i.cle);
-            m_desc = desc;
-            m_nom_index = nom.toUpper();
-            reconstruire_vue();
-            endResetModel();
-            return true;
-        }
-    }
-    return false;
+    beginResetModel();
+    m_ordre = ordre;
+    m_nom_index = nom.toUpper();
+    reconstruire_vue();
+    endResetModel();
+    return true;
 }
 
 QString Transfert::Index() const
@@ -222,74 +220,30 @@ QString Transfert::Basculer_Index(int colonne)
     const QString n = Nom_Index_Colonne(colonne);
     if (n.isEmpty())
         return QString();
-    const QString nom = m_nom_index == n + QLatin1String("_ASC") ? n + QLatin1String("_DESC")
-                                                                 : n + QLatin1String("_ASC");
-    Definir_Index(nom);
+    const QString courant = m_attendu ? m_index_demande : m_nom_index;
+    const QString nom = courant == n + QLatin1String("_ASC") ? n + QLatin1String("_DESC")
+                                                             : n + QLatin1String("_ASC");
+    if (rowCount() <= Seuil_Tri_Local && !m_attendu)
+        Definir_Index(nom);
+    else
+        Demander_Vue(m_attendu ? m_source_demandee : m_source, m_attendu ? m_filtre_demande : m_filtre, nom);
     return nom;
-}
-
-int Transfert::comparer(const Ligne_Transfert &a, const Ligne_Transfert &b) const
-{
-    switch (m_cle) {
-    case Cle_Nom_Du_User: return cmp_texte(a.Nom_Du_User_Calcule, b.Nom_Du_User_Calcule);
-    case Cle_Mode_ID: return cmp(a.Mode_ID, b.Mode_ID);
-    case Cle_Nom: return cmp_texte(a.Nom_Calcule, b.Nom_Calcule);
-    case Cle_Numero: return cmp(a.Correspondant_Num, b.Correspondant_Num);
-    case Cle_Montant: return cmp(a.Montant_Transfert, b.Montant_Transfert);
-    case Cle_Date_Heure: {
-        const int c = cmp(a.Date, b.Date);
-        return c != 0 ? c : cmp(a.Heure, b.Heure);
-    }
-    case Cle_Ancien: return cmp_opt(a.Ancien_Credit, b.Ancien_Credit);
-    case Cle_Nouveau: return cmp_opt(a.Nouveau_Credit, b.Nouveau_Credit);
-    case Cle_Difference: return cmp_opt(a.Difference_Credit, b.Difference_Credit);
-    case Cle_Status: return cmp(a.Status, b.Status);
-    case Cle_Message: return cmp_texte(a.Message_Transfert, b.Message_Transfert);
-    case Cle_Payee: return cmp(a.Operation_Payee.value_or(0), b.Operation_Payee.value_or(0));
-    case Cle_Transfert_ID: return 0;
-    }
-    return 0;
-}
-
-// A strict total order: the index key, then the operation number, then the slot.
-bool Transfert::avant(int a, int b) const
-{
-    const Ligne_Transfert &la = m_lignes[size_t(a)];
-    const Ligne_Transfert &lb = m_lignes[size_t(b)];
-    int c = comparer(la, lb);
-    if (c == 0)
-        c = cmp(la.Transfert_ID, lb.Transfert_ID);
-    if (c == 0)
-        c = cmp(a, b);
-    return m_desc ? c > 0 : c < 0;
 }
 
 void Transfert::reconstruire_vue()
 {
-    m_vue.clear();
-    m_vue.reserve(m_lignes.size());
-    for (int i = 0; i < int(m_lignes.size()); ++i)
-        if (!m_supprimee[size_t(i)] && m_filtre.Accepte(m_lignes[size_t(i)]))
-            m_vue.push_back(i);
-    std::sort(m_vue.begin(), m_vue.end(), [this](int a, int b) { return avant(a, b); });
+    m_c.Construire_Vue(m_filtre, m_ordre);
 }
 
-int Transfert::position_insertion(int slot) const
+void Transfert::compter(const Ligne_Transfert &l, int signe)
 {
-    const auto it = std::lower_bound(m_vue.begin(), m_vue.end(), slot,
-                                     [this](int a, int b) { return avant(a, b); });
-    return int(it - m_vue.begin());
-}
-
-int Transfert::position_vue(int slot) const
-{
-    const int p = position_insertion(slot);
-    return p < int(m_vue.size()) && m_vue[size_t(p)] == slot ? p : -1;
+    if (m_filtre.Accepte(l))
+        Compter_Ligne(m_recap, l.Status, l.Montant_Transfert, l.Supplement, signe);
 }
 
 int Transfert::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_vue.size());
+    return parent.isValid() ? 0 : int(m_c.vue.size());
 }
 
 int Transfert::columnCount(const QModelIndex &parent) const
@@ -299,26 +253,26 @@ int Transfert::columnCount(const QModelIndex &parent) const
 
 const Ligne_Transfert &Transfert::Ligne(int rangee) const
 {
-    return m_lignes[size_t(m_vue[size_t(rangee)])];
+    return m_c.lignes[size_t(m_c.vue[size_t(rangee)])];
 }
 
 int Transfert::Rangee_De(int transfert_id) const
 {
-    const int slot = m_par_id.value(transfert_id, -1);
-    return slot < 0 ? -1 : position_vue(slot);
+    const int slot = m_c.par_id.value(transfert_id, -1);
+    return slot < 0 ? -1 : m_c.Position(m_ordre, slot);
 }
 
 const Ligne_Transfert *Transfert::Ligne_Par_ID(int transfert_id) const
 {
-    const int slot = m_par_id.value(transfert_id, -1);
-    return slot < 0 ? nullptr : &m_lignes[size_t(slot)];
+    const int slot = m_c.par_id.value(transfert_id, -1);
+    return slot < 0 ? nullptr : &m_c.lignes[size_t(slot)];
 }
 
 void Transfert::Pour_Chaque_Ligne(const std::function<void(const Ligne_Transfert &)> &f) const
 {
-    for (size_t i = 0; i < m_lignes.size(); ++i)
-        if (!m_supprimee[i])
-            f(m_lignes[i]);
+    for (size_t i = 0; i < m_c.lignes.size(); ++i)
+        if (!m_c.supprimee[i])
+            f(m_c.lignes[i]);
 }
 
 QString Transfert::Nom_Champ(int colonne)
@@ -419,9 +373,9 @@ QVariant Transfert::brut(const Ligne_Transfert &l, int colonne) const
 
 QVariant Transfert::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_vue.size()) || index.column() >= Nb_Colonnes)
+    if (!index.isValid() || index.row() >= int(m_c.vue.size()) || index.column() >= Nb_Colonnes)
         return QVariant();
-    const Ligne_Transfert &l = m_lignes[size_t(m_vue[size_t(index.row())])];
+    const Ligne_Transfert &l = m_c.lignes[size_t(m_c.vue[size_t(index.row())])];
     switch (role) {
     case Qt::DisplayRole: return affichage(l, index.column());
     case Role_Brut: return brut(l, index.column());
@@ -464,64 +418,76 @@ void Transfert::completer(Ligne_Transfert &l)
 
 bool Transfert::Ajouter_Ligne(Ligne_Transfert ligne)
 {
-    if (m_par_id.contains(ligne.Transfert_ID))
+    if (m_c.par_id.contains(ligne.Transfert_ID))
         return false;
     completer(ligne);
-    const int slot = int(m_lignes.size());
-    m_lignes.push_back(std::move(ligne));
-    m_supprimee.push_back(0);
-    m_par_id.insert(m_lignes.back().Transfert_ID, slot);
-    if (m_filtre.Accepte(m_lignes.back())) {
-        const int p = position_insertion(slot);
+    const int slot = int(m_c.lignes.size());
+    m_c.lignes.push_back(std::move(ligne));
+    m_c.supprimee.push_back(0);
+    m_c.par_id.insert(m_c.lignes.back().Transfert_ID, slot);
+    m_session.insert(m_c.lignes.back().Transfert_ID);
+    if (m_attendu)
+        m_touchees.insert(m_c.lignes.back().Transfert_ID);
+    compter(m_c.lignes.back(), 1);
+    if (m_filtre.Accepte(m_c.lignes.back())) {
+        const int p = m_c.Position_Insertion(m_ordre, slot);
         beginInsertRows(QModelIndex(), p, p);
-        m_vue.insert(m_vue.begin() + p, slot);
+        m_c.vue.insert(m_c.vue.begin() + p, slot);
         endInsertRows();
     }
+    Q_EMIT Recap_Change();
     return true;
 }
 
 bool Transfert::Modifier_Ligne(int transfert_id, const std::function<void(Ligne_Transfert &)> &modifier)
 {
-    const int slot = m_par_id.value(transfert_id, -1);
+    const int slot = m_c.par_id.value(transfert_id, -1);
     if (slot < 0)
         return false;
-    const int avant_modif = position_vue(slot);
-    Ligne_Transfert &l = m_lignes[size_t(slot)];
+    const int avant_modif = m_c.Position(m_ordre, slot);
+    Ligne_Transfert &l = m_c.lignes[size_t(slot)];
     const int id = l.Transfert_ID;
+    const Recap_Journal recap_avant = m_recap;
+    compter(l, -1);
     modifier(l);
     l.Transfert_ID = id; // the key of the copy does not move
     TransfertCalcFields(l);
+    compter(l, 1);
+    if (m_attendu)
+        m_touchees.insert(id);
+    if (!(m_recap == recap_avant))
+        Q_EMIT Recap_Change();
     const bool visible = m_filtre.Accepte(l);
 
     if (avant_modif < 0) {
         if (visible) {
-            const int p = position_insertion(slot);
+            const int p = m_c.Position_Insertion(m_ordre, slot);
             beginInsertRows(QModelIndex(), p, p);
-            m_vue.insert(m_vue.begin() + p, slot);
+            m_c.vue.insert(m_c.vue.begin() + p, slot);
             endInsertRows();
         }
         return true;
     }
     if (!visible) {
         beginRemoveRows(QModelIndex(), avant_modif, avant_modif);
-        m_vue.erase(m_vue.begin() + avant_modif);
+        m_c.vue.erase(m_c.vue.begin() + avant_modif);
         endRemoveRows();
         return true;
     }
-    const bool en_ordre = (avant_modif == 0 || avant(m_vue[size_t(avant_modif - 1)], slot))
-        && (avant_modif + 1 == int(m_vue.size()) || avant(slot, m_vue[size_t(avant_modif + 1)]));
+    const bool en_ordre = (avant_modif == 0 || m_c.Avant(m_ordre, m_c.vue[size_t(avant_modif - 1)], slot))
+        && (avant_modif + 1 == int(m_c.vue.size()) || m_c.Avant(m_ordre, slot, m_c.vue[size_t(avant_modif + 1)]));
     if (en_ordre) {
         Q_EMIT dataChanged(index(avant_modif, 0), index(avant_modif, Nb_Colonnes - 1));
         return true;
     }
     // The edit moved the row in the index order: one row moves, the others stay.
-    m_vue.erase(m_vue.begin() + avant_modif);
-    const int p = position_insertion(slot);
-    m_vue.insert(m_vue.begin() + avant_modif, slot); // back for the move notification
+    m_c.vue.erase(m_c.vue.begin() + avant_modif);
+    const int p = m_c.Position_Insertion(m_ordre, slot);
+    m_c.vue.insert(m_c.vue.begin() + avant_modif, slot); // back for the move notification
     const int destination = p >= avant_modif ? p + 1 : p;
     beginMoveRows(QModelIndex(), avant_modif, avant_modif, QModelIndex(), destination);
-    m_vue.erase(m_vue.begin() + avant_modif);
-    m_vue.insert(m_vue.begin() + p, slot);
+    m_c.vue.erase(m_c.vue.begin() + avant_modif);
+    m_c.vue.insert(m_c.vue.begin() + p, slot);
     endMoveRows();
     Q_EMIT dataChanged(index(p, 0), index(p, Nb_Colonnes - 1));
     return true;
@@ -529,17 +495,22 @@ bool Transfert::Modifier_Ligne(int transfert_id, const std::function<void(Ligne_
 
 bool Transfert::Supprimer_Ligne(int transfert_id)
 {
-    const int slot = m_par_id.value(transfert_id, -1);
+    const int slot = m_c.par_id.value(transfert_id, -1);
     if (slot < 0)
         return false;
-    const int p = position_vue(slot);
+    const int p = m_c.Position(m_ordre, slot);
     if (p >= 0) {
         beginRemoveRows(QModelIndex(), p, p);
-        m_vue.erase(m_vue.begin() + p);
+        m_c.vue.erase(m_c.vue.begin() + p);
         endRemoveRows();
     }
-    m_supprimee[size_t(slot)] = 1;
-    m_par_id.remove(transfert_id);
+    compter(m_c.lignes[size_t(slot)], -1);
+    m_c.supprimee[size_t(slot)] = 1;
+    m_c.par_id.remove(transfert_id);
+    m_session.remove(transfert_id);
+    if (m_attendu)
+        m_touchees.insert(transfert_id);
+    Q_EMIT Recap_Change();
     return true;
 }
 

@@ -4,23 +4,36 @@
 //
 // It is loaded from the journal table (or the journal and the archive together) and then
 // detached: edits stay in memory and every database change is made elsewhere by explicit SQL.
-// All rows stay in memory; a filter (Filtre_Journal) and a named index ("TRANSFERT_ID_DESC",
-// "MONTANT_TRANSFERT_ASC", ...) decide which rows the view shows and in what order. The sort
-// uses raw values, never the displayed text.
+// A load reads only the rows its filter (Filtre_Journal) matches, the condition applied by the
+// server; a named index ("TRANSFERT_ID_DESC", "MONTANT_TRANSFERT_ASC", ...) orders the view. The
+// sort uses raw values, never the displayed text. Demander_Vue loads on a thread of its own
+// (Chargeur_Journal) and swaps the rows in when they come; Charger reads at once. Rows appended
+// since the window opened (the engine's operations) survive every load, with their in-memory
+// state, so the engine always finds its rows.
+//
+// The copy also keeps the footer's totals of the rows in view: read with each load, then moved
+// by each change of a row, so a transfer never asks the server for them again.
 //
 // Rows are found by Transfert_ID whatever the filter, so the engine never touches the user's
 // view to reach its row. An edit, an append or a removal changes one row of the view (changed,
 // moved, inserted or removed); only a load, a filter change or an index change resets it.
 
+#include "journal/contenu_journal.h"
 #include "journal/filtre_journal.h"
 #include "journal/ligne_transfert.h"
+#include "journal/recap.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class Chargeur_Journal;
+struct Resultat_Journal;
 
 class Transfert : public QAbstractTableModel
 {
@@ -74,16 +87,28 @@ public:
     };
 
     explicit Transfert(QSqlDatabase db, QObject *parent = nullptr);
+    ~Transfert() override;
 
-    // Reads the source again (the journal, or the journal and the archive), keeping the
-    // filter and the index. False with the database error when the query fails (the copy then
-    // keeps its rows).
+    // Reads the rows of the source (the journal, or the journal and the archive) that the
+    // filter matches, at once, keeping the filter and the index, with their totals. False with
+    // the database error when the query fails (the copy then keeps its rows).
     bool Charger(Source source, QString *erreur = nullptr);
     bool Recharger_Journal(QString *erreur = nullptr);
     Source source() const { return m_source; }
 
+    // The same off the window's thread: the copy keeps its rows until the new ones come, then
+    // takes source, filter and index together (Vue_Chargee). A newer request cancels this one.
+    void Demander_Vue(Source source, const Filtre_Journal &filtre, const QString &index);
+    bool Chargement_En_Cours() const { return m_attendu; }
+    // Runs the event loop until the load in flight is shown; false after delaiMs.
+    bool Attendre_Chargement(int delaiMs = 60000);
+
+    // Narrows (or widens) the view over the rows already loaded, without reading.
     void Definir_Filtre(const Filtre_Journal &filtre);
     const Filtre_Journal &Filtre() const { return m_filtre; }
+
+    // Totals of the rows in view (Status 2, 4 and 5 over the journal and the archive).
+    const Recap_Journal &Recap() const { return m_recap; }
 
     // "NAME_ASC" / "NAME_DESC"; false (nothing changes) for an unknown name.
     bool Definir_Index(const QString &nom);
@@ -91,8 +116,10 @@ public:
     // Field name in capitals of a column ("MONTANT_TRANSFERT"), empty when not sortable.
     static QString Nom_Index_Colonne(int colonne);
     // A click on a column title: NAME_ASC unless already NAME_ASC, then NAME_DESC. Returns
-    // the new index name (empty when the column does not sort).
+    // the new index name (empty when the column does not sort). Up to Seuil_Tri_Local rows in
+    // view are sorted here; more are asked of the server in the new order, same condition.
     QString Basculer_Index(int colonne);
+    static constexpr int Seuil_Tri_Local = 30000;
 
     // Rows in view.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -106,7 +133,7 @@ public:
     int Rangee_De(int transfert_id) const;
 
     // Every row of the copy, whatever the filter.
-    int Nombre_Total() const { return int(m_par_id.size()); }
+    int Nombre_Total() const { return int(m_c.par_id.size()); }
     const Ligne_Transfert *Ligne_Par_ID(int transfert_id) const;
     void Pour_Chaque_Ligne(const std::function<void(const Ligne_Transfert &)> &f) const;
 
@@ -123,29 +150,19 @@ public:
 
 Q_SIGNALS:
     void Source_Changee(Transfert::Source source);
+    // A load was asked (Chargement_Commence) and is now shown, or failed with erreur.
+    void Chargement_Commence();
+    void Vue_Chargee(bool ok, const QString &erreur);
+    // The totals of the rows in view changed.
+    void Recap_Change();
 
 private:
-    enum Cle {
-        Cle_Nom_Du_User,
-        Cle_Mode_ID,
-        Cle_Nom,
-        Cle_Numero,
-        Cle_Montant,
-        Cle_Date_Heure,
-        Cle_Ancien,
-        Cle_Nouveau,
-        Cle_Difference,
-        Cle_Status,
-        Cle_Message,
-        Cle_Payee,
-        Cle_Transfert_ID,
-    };
-
-    bool avant(int a, int b) const;
-    int comparer(const Ligne_Transfert &a, const Ligne_Transfert &b) const;
+    void installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre, const QString &index,
+                   Contenu_Journal contenu, const Recap_Journal &recap);
+    void resultat(const Resultat_Journal &r);
+    std::vector<Ligne_Transfert> lignes_prioritaires() const;
+    void compter(const Ligne_Transfert &l, int signe);
     void reconstruire_vue();
-    int position_vue(int slot) const;
-    int position_insertion(int slot) const;
     void completer(Ligne_Transfert &ligne);
     void charger_utilisateurs();
     QVariant affichage(const Ligne_Transfert &l, int colonne) const;
@@ -154,13 +171,19 @@ private:
     QSqlDatabase m_db;
     Source m_source = Source_Journal;
     Filtre_Journal m_filtre;
-    Cle m_cle = Cle_Transfert_ID;
-    bool m_desc = true;
+    Ordre_Journal m_ordre;
     QString m_nom_index = QStringLiteral("TRANSFERT_ID_DESC");
+    Recap_Journal m_recap;
 
-    std::vector<Ligne_Transfert> m_lignes; // every row loaded or appended, removed ones too
-    std::vector<char> m_supprimee;
-    QHash<int, int> m_par_id;              // Transfert_ID -> slot
-    std::vector<int> m_vue;                // slots in view, in index order
+    Contenu_Journal m_c;
     QHash<int, QString> m_utilisateurs;    // User_ID -> Nom
+    QSet<int> m_session;                   // rows appended since the window opened
+
+    // The load in flight: what it was asked for, and the rows touched since it was asked.
+    std::unique_ptr<Chargeur_Journal> m_chargeur;
+    bool m_attendu = false;
+    Source m_source_demandee = Source_Journal;
+    Filtre_Journal m_filtre_demande;
+    QString m_index_demande;
+    QSet<int> m_touchees;
 };

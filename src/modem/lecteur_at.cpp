@@ -193,13 +193,16 @@ void Lecteur_AT::Limiter(Tampon_Surveille &t)
 Lecteur_AT::Resultat Lecteur_AT::Lire(const QByteArray &octets, const QString &derniere_commande)
 {
     Resultat r;
+    const Filtre_Non_Sollicites::Sortie f = m_filtre.Filtrer(octets, derniere_commande);
+    for (const QByteArray &ligne : f.non_sollicites)
+        r.non_sollicites << Convertir(ligne, QString());
     if (m_type == Type_Lecteur::Mobilis) {
         r.morceau = Convertir(octets, QString());
-        Ajouter(m_lignes, Convertir(octets, QStringLiteral("\n")), derniere_commande);
-        Ajouter(m_sans_lignes, r.morceau, derniere_commande);
+        Ajouter(m_lignes, Convertir(f.octets, QStringLiteral("\n")), derniere_commande);
+        Ajouter(m_sans_lignes, Convertir(f.octets, QString()), derniere_commande);
     } else {
         r.morceau = Convertir(octets, QStringLiteral("\r\n"));
-        Ajouter(m_lignes, r.morceau, derniere_commande);
+        Ajouter(m_lignes, Convertir(f.octets, QStringLiteral("\r\n")), derniere_commande);
     }
 
     if (Complete(m_lignes, m_type)) {

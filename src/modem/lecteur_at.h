@@ -11,6 +11,11 @@
 // Djezzy and Ooredoo keep line breaks in the buffer, each CR and each LF becoming "\r\n".
 // Mobilis keeps none in its buffer; it only notes where they arrived, in a second copy used to
 // judge completeness.
+//
+// Unsolicited result codes ("RING", "+CMTI:", "^RSSI:", a "+CSQ:" nobody asked for...) never
+// enter the buffer (modem/non_sollicites.h): they complete nothing and join no reply.
+
+#include "modem/non_sollicites.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,6 +54,7 @@ public:
         QString morceau;       // the chunk as read, for the trace
         bool complete = false;
         QString reponse;       // complete: the buffer upper-cased (a-z), spaces kept
+        QStringList non_sollicites; // unsolicited codes whose line ended in this chunk
     };
 
     // Appends one notification's bytes, strips the echo of derniere_commande and, when the
@@ -88,6 +94,7 @@ private:
     static bool Complete(Tampon_Surveille &t, Type_Lecteur type);
 
     Type_Lecteur m_type;
+    Filtre_Non_Sollicites m_filtre;
     Tampon_Surveille m_lignes;       // with its line breaks: the buffer itself on Djezzy and Ooredoo
     Tampon_Surveille m_sans_lignes;  // Mobilis: the buffer, without line breaks
 };

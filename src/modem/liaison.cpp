@@ -3,6 +3,8 @@
 #include "modem/ussd.h"
 #include "modem/windows_1252.h"
 
+#include <utility>
+
 namespace {
 
 QString Nom_Port(Operateur op)
@@ -22,6 +24,49 @@ Liaison::Liaison(Operateur op, const QString &dossier_programme, QObject *parent
 {
     setObjectName(Nom_Operateur(op));
     connect(&m_port, &Port_Serie::Octets_Recus, this, &Liaison::Lire);
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(0);
+    connect(&m_silence, &QTimer::timeout, this, &Liaison::Silence);
+}
+
+bool Liaison::Definir_Port(int com, const QString &peripherique)
+{
+    const bool change = com != m_port.ComNumber() || peripherique != m_port.Peripherique();
+    if (change && Occupee()) {
+        m_port_differe = true;
+        m_com_differe = com;
+        m_peripherique_differe = peripherique;
+        return true;
+    }
+    m_port_differe = false;
+    m_port.Definir_ComNumber(com, peripherique);
+    if (change) {
+        // Another device: what was known of the old one's silence no longer holds.
+        m_silence.stop();
+        m_muet = false;
+    }
+    return false;
+}
+
+bool Liaison::Appliquer_Port_Differe()
+{
+    if (!m_port_differe || Occupee())
+        return false;
+    Definir_Port(m_com_differe, m_peripherique_differe);
+    return true;
+}
+
+void Liaison::Definir_Delai_Silence(int ms)
+{
+    m_silence.setInterval(ms);
+}
+
+void Liaison::Silence()
+{
+    if (m_muet)
+        return;
+    m_muet = true;
+    Q_EMIT Appareil_Muet();
 }
 
 void Liaison::Definir_Pins(const QStringList &pins)
@@ -43,7 +88,16 @@ QString Liaison::Heure() const
 void Liaison::Ecrire_Octets(const QString &texte, const QByteArray &fin)
 {
     m_masque.Commande_Ecrite(texte);
-    m_port.Ecrire(Vers_Windows_1252(texte) + fin);
+    try {
+        m_port.Ecrire(Vers_Windows_1252(texte) + fin);
+    } catch (const Erreur_Liaison &) {
+        // The port itself failed: that is what the user is told, not a silent device.
+        m_silence.stop();
+        throw;
+    }
+    // Timed from the first command left unanswered.
+    if (m_silence.interval() > 0 && !m_silence.isActive() && !m_muet)
+        m_silence.start();
 }
 
 void Liaison::Ecrire_Commande(const QString &texte)
@@ -89,8 +143,24 @@ void Liaison::Destroy_Create_Com_Envoi()
 
 void Liaison::Lire(const QByteArray &octets)
 {
+    m_silence.stop();
+    if (m_muet) {
+        m_muet = false;
+        Q_EMIT Appareil_Revenu();
+    }
     if (!m_lecture_active)
         return;
+    m_en_attente += octets;
+    if (m_en_traitement)
+        return;
+    m_en_traitement = true;
+    while (!m_en_attente.isEmpty())
+        Traiter(std::exchange(m_en_attente, QByteArray()));
+    m_en_traitement = false;
+}
+
+void Liaison::Traiter(const QByteArray &octets)
+{
     const Lecteur_AT::Resultat r = m_lecteur.Lire(octets, Derniere_Commande);
 
     const QString morceau = m_masque.Masquer_Morceau(r.morceau);
@@ -104,6 +174,9 @@ void Liaison::Lire(const QByteArray &octets)
         Q_EMIT Trace(morceau + QStringLiteral("   (Lecture)  ") + heure);
     }
     Journal_Jour.Ajouter(morceau + QStringLiteral("  (Lecture)  ") + heure);
+    // Traced, answered to nobody.
+    for (const QString &ligne : r.non_sollicites)
+        Tracer(ligne + QStringLiteral("   (Non sollicité)"), ligne + QStringLiteral("  (Non sollicité)  ") + heure);
 
     if (!r.complete)
         return;

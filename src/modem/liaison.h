@@ -20,6 +20,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class Liaison : public QObject
 {
@@ -68,6 +69,20 @@ public:
     // link's reader leaves the received bytes to it.
     void Definir_Lecture_Active(bool active) { m_lecture_active = active; }
 
+    // An exchange is under way on the link.
+    bool Occupee() const { return Etat_Port != 0 || Port_Occupe; }
+    // A new COM number and device for the port. On a busy link a change waits (the reply
+    // under way would be lost): true when it waits; Appliquer_Port_Differe applies it.
+    bool Definir_Port(int com, const QString &peripherique);
+    bool Port_Differe() const { return m_port_differe; }
+    // Applies a waiting change once the link is idle; true when the port changed.
+    bool Appliquer_Port_Differe();
+
+    // A device that sends nothing at all (no echo, no result code) for this long after a
+    // command is silent (Appareil_Muet); its first byte brings it back. 0: never silent.
+    void Definir_Delai_Silence(int ms);
+    bool Muet() const { return m_muet; }
+
 Q_SIGNALS:
     void Trace(const QString &ligne);
     // Djezzy and Ooredoo: the decoded reply's lines for the reply pane.
@@ -77,9 +92,13 @@ Q_SIGNALS:
     void Reponse_Flexy(const QString &decode);
     void Reponse_Consultation(const QString &decode);
     void Operation_Suivante_Demandee();
+    void Appareil_Muet();
+    void Appareil_Revenu();
 
 private:
     void Lire(const QByteArray &octets);
+    void Traiter(const QByteArray &octets);
+    void Silence();
     void Ecrire_Octets(const QString &texte, const QByteArray &fin);
 
     Operateur m_operateur;
@@ -88,4 +107,13 @@ private:
     Lecteur_AT m_lecteur;
     Journal_Modem::Horloge m_horloge;
     bool m_lecture_active = true;
+    // A reply is handed on only once the handler of the one before has returned (a handler
+    // may open a dialog and so run the event loop): bytes that arrive meanwhile wait here.
+    bool m_en_traitement = false;
+    QByteArray m_en_attente;
+    bool m_port_differe = false;
+    int m_com_differe = 0;
+    QString m_peripherique_differe;
+    QTimer m_silence;
+    bool m_muet = false;
 };

@@ -35,7 +35,7 @@ void Liaisons::Definir_Pins(const Parametres_Globaux &parametres)
         (*this)[op].Definir_Pins(pins);
 }
 
-void Liaisons::Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisateur)
+QList<Operateur> Liaisons::Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisateur)
 {
     IniFile ini(m_dossier, Fichiers_Ini::Structure_Gros);
     const QString section = QStringLiteral("Parametres");
@@ -48,10 +48,15 @@ void Liaisons::Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisate
     ini.writeInt(section, QStringLiteral("Ooredoo"), ooredoo);
 
     const struct { Operateur op; int com; } ports[] = {{Mobilis, mobilis}, {Djezzy, djezzy}, {Ooredoo, ooredoo}};
+    QList<Operateur> differes;
     for (const auto &p : ports) {
-        (*this)[p.op].Port().Definir_ComNumber(p.com, Peripherique_Du_Com(m_dossier, p.com));
+        if ((*this)[p.op].Definir_Port(p.com, Peripherique_Du_Com(m_dossier, p.com))) {
+            differes << p.op;
+            continue;
+        }
         if (p.com == 0 && interface_utilisateur)
             interface_utilisateur->Afficher_Credit(p.op, QStringLiteral("Equipement non connecté!"));
     }
     m_activation.Definir_ComNumber(activation, Peripherique_Du_Com(m_dossier, activation));
+    return differes;
 }

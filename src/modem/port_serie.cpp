@@ -102,9 +102,16 @@ void Port_Serie::Ecrire(const QByteArray &octets)
 
 void Port_Serie::Lire_Disponible()
 {
-    const QByteArray octets = m_port->readAll();
-    if (!octets.isEmpty())
+    // Bytes that came while a receiver ran the event loop (a dialog) raise no new notification
+    // of the port: they are taken once it has returned.
+    for (;;) {
+        if (!m_port->isOpen())
+            return;
+        const QByteArray octets = m_port->readAll();
+        if (octets.isEmpty())
+            return;
         Q_EMIT Octets_Recus(octets);
+    }
 }
 
 void Port_Serie::Sur_Erreur(int erreur)

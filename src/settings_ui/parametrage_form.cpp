@@ -510,6 +510,8 @@ void TParametrage_Form::Valider_ButtonClick()
         QMessageBox::critical(this, windowTitle(), r.Erreur);
         return;
     }
+    if (!r.Ports_Differes.isEmpty())
+        message(Message_Ports_Differes(r.Ports_Differes));
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,13 @@ QHash<QString, std::function<void(const QString &)>> &observateurs()
 {
     static QHash<QString, std::function<void(const QString &)>> o;
     return o;
+}
+
+// Statements may run on a loader thread too.
+QMutex &verrou_observateurs()
+{
+    static QMutex m;
+    return m;
 }
 
 QString texteErreur(const QSqlQuery &q)
@@ -52,9 +60,13 @@ QString Texte_Erreur_Base(const QSqlError &e, bool ouverte)
     if (Est_Perte_Connexion(e, ouverte)) {
         const QString pilote = e.text().isEmpty() ? QStringLiteral("connexion fermée") : e.text();
         // One watcher per connection; the driver's own words go to its log, not to the user.
-        const auto &o = observateurs();
-        for (auto it = o.cbegin(); it != o.cend(); ++it)
-            it.value()(pilote);
+        QList<std::function<void(const QString &)>> a_prevenir;
+        {
+            QMutexLocker garde(&verrou_observateurs());
+            a_prevenir = observateurs().values();
+        }
+        for (const auto &observateur : a_prevenir)
+            observateur(pilote);
         return Message_Base_Perdue();
     }
     return e.text().isEmpty() ? QStringLiteral("Erreur inconnue de la base de données") : e.text();
@@ -67,6 +79,7 @@ QString Texte_Erreur_Base(QSqlDatabase db)
 
 void Observer_Perte_Connexion(const QString &cle, std::function<void(const QString &)> observateur)
 {
+    QMutexLocker garde(&verrou_observateurs());
     if (observateur)
         observateurs().insert(cle, std::move(observateur));
     else

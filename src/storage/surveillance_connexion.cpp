@@ -16,7 +16,10 @@ Surveillance_Connexion::Surveillance_Connexion(QSqlDatabase db, const QString &d
 {
     m_timer.setInterval(intervalle_ms);
     connect(&m_timer, &QTimer::timeout, this, &Surveillance_Connexion::Essayer_Reconnexion);
-    Observer_Perte_Connexion(m_cle, [this](const QString &texte) { perte(texte); });
+    // Told from whichever thread ran the statement; handled on this object's thread.
+    Observer_Perte_Connexion(m_cle, [this](const QString &texte) {
+        QMetaObject::invokeMethod(this, [this, texte] { perte(texte); }, Qt::AutoConnection);
+    });
 }
 
 Surveillance_Connexion::~Surveillance_Connexion()

@@ -30,6 +30,7 @@ struct Enregistreur : Interface_Utilisateur
     QMap<int, int> signal;
     QMap<int, QPair<int, bool>> batterie;
     QMap<int, bool> alerte;
+    QMap<int, bool> muet;
     QList<Son> sons;
     QStringList messages, erreurs;
     int contrats = 0;
@@ -47,6 +48,7 @@ struct Enregistreur : Interface_Utilisateur
     }
     void Afficher_Signal(Operateur op, int v) override { signal[op] = v; }
     void Afficher_Batterie(Operateur op, int n, bool c) override { batterie[op] = {n, c}; }
+    void Afficher_Appareil_Muet(Operateur op, bool m) override { muet[op] = m; }
     void Rafraichir_Recap() override { ++recaps; }
     void Definir_Alerte_Credit(Operateur op, bool bas) override { alerte[op] = bas; }
     void Afficher_Fenetre_Contrat() override { ++contrats; }
@@ -111,6 +113,10 @@ private Q_SLOTS:
     void smsActivation();
     void premiereLectureEtPeriodique();
     void deconnexionApresOperation();
+    void ligneNonSollicitee_data();
+    void ligneNonSollicitee();
+    void appareilMuet();
+    void portAZeroPendantEssais();
 
 private:
     // Plays a device on the pty until the engine is idle: each command line written by the
@@ -777,3 +783,96 @@ void TestExecution::deconnexionApresOperation()
 
 QTEST_GUILESS_MAIN(TestExecution)
 #include "tst_engine_execution.moc"
+
+// A line the device sends of its own accord, before the menu, between the confirmation and the
+// final text, or during the balance reading: the transfer still ends as the network delivered
+// it, once, and the debt moves once.
+void TestExecution::ligneNonSollicitee_data()
+{
+    QTest::addColumn<Operateur>("op");
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QString>("ligne");
+    const QStringList lignes = {QStringLiteral("+CSQ: 14,99"), QStringLiteral("RING"), QStringLiteral("+CMTI: \"SM\",3")};
+    int i = 0;
+    for (Operateur op : {Djezzy, Ooredoo, Mobilis})
+        for (const char *moment : {"menu", "final", "solde"}) {
+            const QString ligne = lignes[i++ % lignes.size()];
+            QTest::addRow("%s %s %s", qPrintable(Nom_Operateur(op)), moment, qPrintable(ligne))
+                << op << QString::fromLatin1(moment) << ligne;
+        }
+    QTest::newRow("Djezzy final +CSQ") << Djezzy << QStringLiteral("final") << lignes[0];
+    QTest::newRow("Mobilis menu +CSQ") << Mobilis << QStringLiteral("menu") << lignes[0];
+    QTest::newRow("Ooredoo solde +CSQ") << Ooredoo << QStringLiteral("solde") << lignes[0];
+}
+
+void TestExecution::ligneNonSollicitee()
+{
+    QFETCH(Operateur, op);
+    QFETCH(QString, moment);
+    QFETCH(QString, ligne);
+    const QString appareil = nom_appareil(op);
+    demarrer({appareil + QStringLiteral(".solde=10000"), appareil + QStringLiteral(".bonus=0"),
+              appareil + QStringLiteral(".injecter=") + moment + QLatin1Char(':') + ligne});
+    const int t = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(op), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    QVERIFY(t > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
+
+    QVERIFY(m_sim->Entrees(appareil, QStringLiteral("reponse")).join(QString()).contains(ligne));
+    QCOMPARE(transferts_recus(op), 1);
+    QCOMPARE(statut(t), 2);
+    QVERIFY(message_bd(t) != QLatin1String("CONFIRMATION ENVOYÉE"));
+    QVERIFY(!message_bd(t).contains(ligne));
+    QCOMPARE(dette(), 500.0);
+    QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 10000.0);
+    QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 9500.0);
+    QVERIFY(m_ui.erreurs.isEmpty());
+}
+
+// A device that answers nothing at all: its panel says so at once, the transfers waiting on it
+// fail with that message and owe nothing, and the link comes back by itself once it answers.
+void TestExecution::appareilMuet()
+{
+    m_d.Silence_Appareil = 400;
+    m_d.Sonde_Appareil = 200;
+    demarrer({QStringLiteral("djezzy.panne=silence"), QStringLiteral("djezzy.solde=10000"), QStringLiteral("djezzy.bonus=0")});
+    const int t = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    // Well before the no-answer time of a single balance request.
+    QTRY_COMPARE_WITH_TIMEOUT(message_bd(t), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"), int(m_d.Attente_Credit));
+    QVERIFY(repos());
+    QCOMPARE(statut(t), 3);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Le téléphone ne répond pas"));
+    QCOMPARE(m_ui.muet.value(Djezzy), true);
+    QCOMPARE(transferts_recus(Djezzy), 0);
+    QCOMPARE(dette(), 0.0);
+
+    // Launched while it is silent: failed at once.
+    const int t2 = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(Djezzy), 300, 0, 1, QStringLiteral("TRANSFERT"));
+    QCOMPARE(message_bd(t2), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"));
+    QCOMPARE(m_journal->Ligne_Par_ID(t2)->Status, 3);
+    QVERIFY(repos());
+
+    QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.muet.value(Djezzy), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.credit[Djezzy], QStringLiteral("Crédit total: 10 000 DA"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
+    const int t3 = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos() && statut(t3) == 2, 20000);
+    QCOMPARE(transferts_recus(Djezzy), 1);
+    QCOMPARE(dette(), 500.0);
+    QCOMPARE(m_ui.signal.value(Djezzy), 18);
+}
+
+// The device taken away (COM0) while a reading retries after errors: the link is idle again,
+// never left busy with nothing to wake it.
+void TestExecution::portAZeroPendantEssais()
+{
+    demarrer({QStringLiteral("ooredoo.panne=ok_sans_rapport")});
+    QVERIFY(m_exe->Demander_Credit(Ooredoo));
+    QVERIFY(m_sim->Attendre_Commande(QStringLiteral("ooredoo"), QStringLiteral("*200*")));
+    m_exe->Liaison_De(Ooredoo).Port().Definir_ComNumber(0, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
+    QCOMPARE(m_ui.credit[Ooredoo], QStringLiteral("Téléphone débranché!"));
+    QVERIFY(m_exe->Demander_Credit(Ooredoo));
+    QVERIFY(repos());
+}

@@ -1,6 +1,6 @@
-// The engine's debugging view on the offscreen platform: a transfer launched from it runs on
-// the simulated device, the panes show the traffic without the PIN, and "Envoi" restarts a
-// queue by hand.
+// The engine's debugging view on the offscreen platform: it offers no way to send a transfer
+// past the send dialog's checks, its panes show the traffic without the PIN, and "Envoi"
+// restarts a queue by hand.
 
 #include "app/parametres.h"
 #include "engine/execution.h"
@@ -47,12 +47,12 @@ void TestExecutionForm::transfertDepuisLaVue()
     exe.Liaison_De(Djezzy).Port().Definir_ComNumber(7, sim.Lien(QStringLiteral("djezzy")));
     exe.Liaison_De(Ooredoo).Port().Definir_ComNumber(5, sim.Lien(QStringLiteral("ooredoo")));
 
-    TExecution_Form vue(&exe, 1);
+    TExecution_Form vue(&exe);
     vue.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vue));
-    QTest::keyClicks(vue.Numero_Edit, QStringLiteral("0770123456"));
-    vue.Montant_Edit->setValue(700);
-    QTest::mouseClick(vue.Lancer_Button, Qt::LeftButton);
+    QVERIFY(vue.findChildren<QLineEdit *>().isEmpty());
+    QVERIFY(vue.findChildren<QDoubleSpinBox *>().isEmpty());
+    QVERIFY(exe.Lancer_Operation(1, 1, QString(), QStringLiteral("0770123456"), 700, 0, 1, QStringLiteral("TRANSFERT")) > 0);
     const auto repos = [&exe] {
         return exe.Etat_Port(Djezzy) == 0 && !exe.Liaison_De(Djezzy).Port_Occupe && exe.File(Djezzy).empty();
     };

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void flexyOoredoo();
     void flexyMobilis_data();
     void flexyMobilis();
+    void apresConfirmation_data();
+    void apresConfirmation();
     void codeAvantMot_data();
     void codeAvantMot();
     void consultation_data();
@@ -163,6 +165,42 @@ void TestRegles::flexyMobilis()
         QCOMPARE(d.reponse_menu, menu);
     if (action == Action_Flexy::Confirmer || action == Action_Flexy::Refuser_Menu)
         QVERIFY(d.trace.startsWith(QLatin1String("Flexy_Traitement_Mobilis (")));
+}
+
+// Once the confirmation was answered, a device's own report never fails the transfer; the
+// operator's text still decides, a failure text included.
+void TestRegles::apresConfirmation_data()
+{
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<Action_Flexy>("djezzy");
+    QTest::addColumn<Action_Flexy>("ooredoo");
+    QTest::addColumn<Action_Flexy>("mobilis");
+    QTest::newRow("device error") << QStringLiteral("\r\nERROR\r\n") << Action_Flexy::Attendre << Action_Flexy::Attendre
+                                  << Action_Flexy::Attendre;
+    QTest::newRow("extended error") << QStringLiteral("\r\n+CME ERROR: 100\r\n") << Action_Flexy::Attendre
+                                    << Action_Flexy::Attendre << Action_Flexy::Attendre;
+    QTest::newRow("signal report") << QStringLiteral("\r\n+CSQ: 14,99\r\n") << Action_Flexy::Attendre
+                                   << Action_Flexy::Attendre << Action_Flexy::Attendre;
+    QTest::newRow("operator refuses") << QStringLiteral("SOLDE INSUFFISANT") << Action_Flexy::Echec << Action_Flexy::Echec
+                                      << Action_Flexy::Echec;
+    QTest::newRow("operator text with error") << QStringLiteral("+CUSD: 0,\"ERROR SYSTEME\",15") << Action_Flexy::Echec
+                                              << Action_Flexy::Echec << Action_Flexy::Echec;
+    QTest::newRow("delivered") << QStringLiteral("500 DA TRANSFERE DE VOTRE COMPTE. CREDIT TRANSMIS. EFFECTUE AVEC SUCCES")
+                               << Action_Flexy::Succes << Action_Flexy::Succes << Action_Flexy::Succes;
+}
+
+void TestRegles::apresConfirmation()
+{
+    QFETCH(QString, reponse);
+    QFETCH(Action_Flexy, djezzy);
+    QFETCH(Action_Flexy, ooredoo);
+    QFETCH(Action_Flexy, mobilis);
+    QCOMPARE(Apres_Confirmation(Classer_Flexy_Djezzy(reponse, false), reponse).action, djezzy);
+    QCOMPARE(Apres_Confirmation(Classer_Flexy_Ooredoo(reponse, false, 500), reponse).action, ooredoo);
+    QCOMPARE(Apres_Confirmation(Classer_Flexy_Mobilis(reponse, 1), reponse).action, mobilis);
+    // Before any confirmation the device's error still ends the request.
+    if (!Texte_Operateur(reponse) && reponse.contains(QLatin1String("ERROR")))
+        QCOMPARE(Classer_Flexy_Djezzy(reponse, false).action, Action_Flexy::Echec);
 }
 
 void TestRegles::codeAvantMot_data()

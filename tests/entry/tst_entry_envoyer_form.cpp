@@ -254,10 +254,14 @@ private Q_SLOTS:
         QStringList titres;
         int reponses = 0;
         bool focusOui = false;
+        bool numeroCouvert = false;
         r.Pour("ShowMessage_Form", [&](QDialog *d) {
             auto *f = static_cast<ShowMessage_Form *>(d);
             titres << f->Label1->text() + " | " + f->Label2->text();
             focusOui = d->focusWidget() == f->Oui_Button;
+            // The question leaves the number it asks about in sight.
+            const QRect numero(m_form->Numero_Edit->mapToGlobal(QPoint(0, 0)), m_form->Numero_Edit->size());
+            numeroCouvert = numeroCouvert || d->frameGeometry().intersects(numero);
             // First "Non", then Escape (also "Non"), then "Oui".
             if (reponses == 0)
                 cliquer(d, "Non_Button");
@@ -276,6 +280,7 @@ private Q_SLOTS:
         QCOMPARE(m_lancements.size(), 1);
         QCOMPARE(titres.size(), 3);
         QVERIFY(focusOui);
+        QVERIFY(!numeroCouvert);
         QCOMPARE(titres.first(), QString("Nouveau numéro! | Vous n'avez jamais utilisé ce numéro voulez vous continuer ?"));
         QCOMPARE(m_lancements.first().client, QString());
         QVERIFY(r.Textes.isEmpty());

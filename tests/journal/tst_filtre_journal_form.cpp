@@ -14,6 +14,7 @@
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"
+#include "tableur/classeur_lu.h"
 #include "users/utilisateurs.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <quazip/quazipfile.h>
 
 #include <memory>
 
@@ -137,7 +137,12 @@ struct Session
         programme->Parametres().Jouer_Sons = false;
         fenetre = std::make_unique<TKorvane_Form>(*programme, [] {});
         filtre = new TFiltre_Form(programme->Base(), programme->Dossier(), *fenetre);
-        filtre->Ouvrir_Fichier = [this](const QString &chemin) { ouverts << chemin; };
+        filtre->Delai_Saisie = 20;
+        filtre->Sortie.Choisir = [this](QWidget *, const QString &) { return dossier.filePath("journal"); };
+        filtre->Sortie.Ouvrir = [this](const QString &chemin) {
+            ouverts << chemin;
+            return true;
+        };
         fenetre->Brancher(TKorvane_Form::Entree::Filtre, [this](int) { filtre->Ouvrir(); });
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
@@ -145,8 +150,15 @@ struct Session
 
     Transfert &journal() { return fenetre->Journal(); }
 
+    // Typing waits for a pause, then the rows come from the loader's thread.
+    void attendre()
+    {
+        QTRY_VERIFY(!filtre->Saisie_Timer.isActive() && !journal().Chargement_En_Cours());
+    }
+
     QStringList noms_en_vue()
     {
+        attendre();
         QStringList out;
         for (int r = 0; r < journal().rowCount(); ++r)
             out << g_ids.key(journal().Ligne(r).Transfert_ID, "?");
@@ -157,6 +169,7 @@ struct Session
     // The footer the rows in view call for.
     QString recap_attendu()
     {
+        attendre();
         Recap_Journal r;
         for (int i = 0; i < journal().rowCount(); ++i) {
             const Ligne_Transfert &l = journal().Ligne(i);
@@ -170,6 +183,14 @@ struct Session
             }
         }
         return Texte_Recap(journal().rowCount(), r);
+    }
+    // Once the filter window is closed, the footer says when a filter narrows the view.
+    QString recap_ferme()
+    {
+        const QString texte = recap_attendu();
+        const bool du_jour = journal().source() == Transfert::Source_Journal
+            && journal().Filtre() == Filtre_Journal::Du_Jour(aujourdhui());
+        return du_jour ? texte : "Journal filtré: " + texte;
     }
 
     void ouvrir_par_clavier()
@@ -289,6 +310,7 @@ private Q_SLOTS:
 
         s->ouvrir_par_clavier();
         TFiltre_Form &f = *s->filtre;
+        s->attendre();
         QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QTest::keyClicks(f.Numero_Edit, numero);
         if (jour == QLatin1String("Clr"))
@@ -330,13 +352,13 @@ private Q_SLOTS:
         f.OK_Button->click();
         QVERIFY(!f.isVisible());
         QCOMPARE(s->noms_en_vue(), attendus);
-        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_attendu());
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
         // The engine's refresh after a transfer keeps the totals of the rows in view.
         s->fenetre->Rafraichir_Recap();
-        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_attendu());
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
         s->ouvrir_par_clavier();
-        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->noms_en_vue(), QStringList({"A", "B", "C", "D", "E", "F"}));
+        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(f.Date_Edit->text(), aujourdhui().toString("dd/MM/yyyy"));
         QCOMPARE(s->fenetre->Recap_Label->text(),
                  Texte_Recap(6, Calculer_Recap_Du_Jour(db(), aujourdhui())));
@@ -369,6 +391,7 @@ private Q_SLOTS:
         });
         f.Client_Rechercher_Button->click();
         QCOMPARE(f.Client_Name_Edit->text(), QString("VIDE"));
+        s->attendre();
         QCOMPARE(s->journal().rowCount(), 0);
         QCOMPARE(s->fenetre->Recap_Label->text(), QString("0 Opérations "));
         QVERIFY(r.Inattendues.isEmpty());
@@ -377,11 +400,13 @@ private Q_SLOTS:
         // the next change of a criterion.
         f.Remise_A_Zero_Button->click();
         QTest::keyClicks(f.Numero_Edit, "0661000001");
+        s->attendre();
         QCOMPARE(f.Client_Name_Edit->text(), QString("AMINE"));
         QCOMPARE(s->noms_en_vue(), QStringList({"A"}));
         choisir(f.Status_ComboBox, "Succès");
         QCOMPARE(s->noms_en_vue(), QStringList({"A"}));
         QTest::keyClick(f.Numero_Edit, Qt::Key_Backspace);
+        s->attendre();
         QCOMPARE(f.Client_Name_Edit->text(), QString());
         f.reject();
     }
@@ -405,6 +430,7 @@ private Q_SLOTS:
         f.Date_Edit->setText("01/03/2020");
         QCOMPARE(f.Mois_ComboBox->currentIndex(), 0);
         QCOMPARE(f.Annee_ComboBox->currentIndex(), 0);
+        s->attendre();
         QCOMPARE(f.Filtre().jour, QDate(2020, 3, 1));
         QVERIFY(!f.Filtre().debut.isValid());
         QCOMPARE(s->noms_en_vue(), QStringList({"J"}));
@@ -422,17 +448,20 @@ private Q_SLOTS:
         s->ouvrir_par_clavier();
         TFiltre_Form &f = *s->filtre;
         choisir(f.Annee_ComboBox, "2020");
+        s->attendre();
         QCOMPARE(s->journal().source(), Transfert::Source_Tout);
         f.OK_Button->click();
         QCOMPARE(s->noms_en_vue(), QStringList({"I", "J"}));
-        // A title click reloads the copy and keeps the filter.
+        QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
+        QVERIFY(s->fenetre->Recap_Label->text().startsWith("Journal filtré: 2 Opérations "));
+        // A title click and a reload keep the filter.
         s->journal().Basculer_Index(Transfert::Col_Montant_Transfert);
         QVERIFY(s->journal().Recharger_Journal());
         QCOMPARE(s->noms_en_vue(), QStringList({"I", "J"}));
         // An entry dialog returns to today's journal.
         s->fenetre->Vue_Du_Jour();
-        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->noms_en_vue(), QStringList({"A", "B", "C", "D", "E", "F"}));
+        QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QCOMPARE(s->fenetre->Recap_Label->text(), Texte_Recap(6, Calculer_Recap_Du_Jour(db(), aujourdhui())));
     }
 
@@ -443,23 +472,35 @@ private Q_SLOTS:
         choisir(f.Operateur_ComboBox, "Mobilis");
         s->ouverts.clear();
         f.Export_Excel_Button->click();
-        const QString chemin = s->dossier.filePath("export.xlsx");
-        QCOMPARE(s->ouverts, QStringList{chemin});
-        auto lire = [&](const QString &membre) {
-            QuaZipFile f(chemin, membre);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QByteArray xml = lire("xl/worksheets/sheet1.xml");
-        QCOMPARE(xml.count("<row "), 1 + 3); // titles, then A, D and E
-        const QString t = QString::fromUtf8(xml);
-        QVERIFY(t.contains("<t>Numéro</t>"));
-        QVERIFY(t.contains("<t>Mobilis</t>"));
-        QVERIFY(t.contains("<t>Opération manuelle</t>"));
-        QVERIFY(!t.contains("Djezzy"));
-        // Amounts as numbers; the paid mark as a word.
-        QVERIFY(t.contains("<v>100</v>") && t.contains("<v>400</v>") && t.contains("<v>500</v>"));
-        QCOMPARE(t.count("<t>Oui</t>"), 1);
-        QCOMPARE(t.count("<t>Non</t>"), 2);
+        // The name chosen in the save dialog, given its extension, then opened.
+        const QString chemin = s->dossier.filePath("journal.xlsx");
+        QTRY_COMPARE(s->ouverts, QStringList{chemin});
+        QString erreur;
+        const std::optional<Classeur_Lu> c = Lire_Classeur(chemin, &erreur);
+        QVERIFY2(c, qPrintable(erreur));
+        const Feuille_Lue &feuille = c->Feuilles.first();
+        // Titles, A, D and E, a blank row, the totals.
+        QCOMPARE(feuille.Nombre_Lignes(), 1 + 3 + 1 + 1);
+        const QStringList titres = feuille.Lignes.first();
+        QCOMPARE(titres.mid(3, 5), QStringList({"Numéro", "Montant", "Supplément", "Date", "Heure"}));
+        QCOMPARE(titres.last(), QString("Payée"));
+        QString tout;
+        for (const QStringList &l : feuille.Lignes)
+            tout += l.join('|') + '\n';
+        QVERIFY(tout.contains("Mobilis"));
+        QVERIFY(tout.contains("Opération manuelle"));
+        QVERIFY(!tout.contains("Djezzy"));
+        // Dates are dates, amounts numbers; the paid mark as a word.
+        for (int r = 2; r <= 4; ++r)
+            QVERIFY(QDate::fromString(feuille.Cellule(r, 7), "dd/MM/yyyy").isValid());
+        QStringList montants;
+        for (int r = 2; r <= 4; ++r)
+            montants << feuille.Cellule(r, 5);
+        QCOMPARE(montants.count("100"), 1);
+        QVERIFY(montants.contains("400") && montants.contains("500"));
+        QCOMPARE(tout.count("|Oui\n"), 1);
+        QCOMPARE(tout.count("|Non\n"), 2);
+        QVERIFY(feuille.Cellule(6, 1).startsWith("Total"));
         f.reject();
     }
 };

@@ -132,11 +132,14 @@ void TestJournalChargement::sources()
     QVERIFY(ancien.Regarde_Archive(m_aujourdhui));
     t.Definir_Filtre(ancien);
     QCOMPARE(t.rowCount(), 0);
+    // Only the rows of that day are read, from both tables.
     QVERIFY(t.Charger(Transfert::Source_Tout));
     QCOMPARE(source.count(), 1);
-    QCOMPARE(t.Nombre_Total(), journal + archive);
-    QCOMPARE(t.rowCount(), Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_archive_table where Date=?"),
-                                      {ancien.jour}).toInt());
+    const int du_jour = Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_archive_table where Date=?"),
+                                   {ancien.jour}).toInt();
+    QVERIFY(du_jour > 0);
+    QCOMPARE(t.Nombre_Total(), du_jour);
+    QCOMPARE(t.rowCount(), du_jour);
     QCOMPARE(t.Filtre(), ancien); // a reload keeps the filter
 }
 
@@ -231,6 +234,17 @@ void TestJournalChargement::filtreSqlEtCopie()
             ids_sql.insert(q.value(0).toInt());
     }
     QCOMPARE(ids_copie(t), ids_sql);
+
+    // The same rows read by the server's condition off the window's thread, in index order,
+    // with the totals of the same condition.
+    Transfert lu(db());
+    lu.Demander_Vue(Transfert::Source_Tout, filtre, QStringLiteral("MONTANT_TRANSFERT_DESC"));
+    QVERIFY(lu.Attendre_Chargement());
+    QCOMPARE(ids_copie(lu), ids_sql);
+    QCOMPARE(lu.Nombre_Total(), int(ids_sql.size()));
+    for (int r = 1; r < lu.rowCount(); ++r)
+        QVERIFY(lu.Ligne(r - 1).Montant_Transfert >= lu.Ligne(r).Montant_Transfert);
+    QCOMPARE(Texte_Recap(lu.rowCount(), lu.Recap()), Texte_Recap(lu.rowCount(), Calculer_Recap(db(), condition, valeurs)));
 }
 
 QTEST_GUILESS_MAIN(TestJournalChargement)

@@ -130,6 +130,7 @@ struct Session
         fenetre->Attacher_Moteur(moteur.get());
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        QVERIFY(fenetre->Journal().Attendre_Chargement());
     }
     ~Session()
     {
@@ -262,10 +263,13 @@ private Q_SLOTS:
                                  "Message opérateur", "Opérateur"};
         for (int i = 0; i < 13; ++i)
             QCOMPARE(g.model()->headerData(i, Qt::Horizontal).toString(), titres[i]);
-        // No "DBGrid_Gros.ini" yet: every column 100 pixels, the icon column 30.
-        QCOMPARE(g.horizontalHeader()->sectionSize(0), 30);
-        for (int i = 1; i < 12; ++i)
-            QCOMPARE(g.horizontalHeader()->sectionSize(i), 100);
+        // No "DBGrid_Gros.ini" yet: the first start writes readable widths there and uses them.
+        const QList<int> largeurs{30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128};
+        IniFile ini(s.dossier.path(), "DBGrid_Gros.ini");
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(g.horizontalHeader()->sectionSize(i), largeurs[i]);
+            QCOMPARE(ini.readInt("Main_DBG_Gros", QString::number(i), 0), largeurs[i]);
+        }
         QCOMPARE(g.selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(g.verticalHeader()->defaultSectionSize(), 28);
         QVERIFY(g.horizontalHeader()->sectionsMovable());
@@ -303,7 +307,7 @@ private Q_SLOTS:
             QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bord + plus, 5));
         };
         elargir(3, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("140"));
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("150"));
         elargir(0, 40);
         QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("70"));
         QCOMPARE(h->sectionSize(0), 30); // forced back after the save
@@ -311,6 +315,7 @@ private Q_SLOTS:
         s.moteur.reset();
         s.fenetre.reset();
         TKorvane_Form f(*s.programme, [] {});
+        QVERIFY(f.Journal().Attendre_Chargement());
         QAbstractItemModel *m = f.Main_DBG_Gros->model();
         QHeaderView *apres = f.Main_DBG_Gros->horizontalHeader();
         QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QString("Montant"));
@@ -318,9 +323,9 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 4).data().toString(), QString("100 DA"));
         QCOMPARE(m->index(0, 5).data().toString(), QString("05 50 00 00 01"));
         QVERIFY(m->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
-        QCOMPARE(apres->sectionSize(3), 140);
+        QCOMPARE(apres->sectionSize(3), 150);
         QCOMPARE(apres->sectionSize(0), 30);
-        QCOMPARE(apres->sectionSize(4), 100);
+        QCOMPARE(apres->sectionSize(4), 80);
     }
 
     void titleClicksSortThroughNamedIndexes()
@@ -338,10 +343,13 @@ private Q_SLOTS:
         s.cliquerTitre("Montant_Transfert");
         QCOMPARE(s.fenetre->Journal().Index(), QString("MONTANT_TRANSFERT_DESC"));
         QCOMPARE(s.cellule(0, "Montant_Transfert"), QString("300 DA"));
-        // A title click reloads the copy: a row written meanwhile by another station appears.
+        // A title click sorts the rows loaded without reading them again; a reload shows a row
+        // written meanwhile by another station, in the same order.
         operation({"0660000001", 1000});
         s.cliquerTitre("Operateur_Calcule");
         QCOMPARE(s.fenetre->Journal().Index(), QString("OPERATEUR_CALCULE_ASC"));
+        QCOMPARE(s.vue().rowCount(), 4);
+        s.recharger();
         QCOMPARE(s.vue().rowCount(), 5);
         QCOMPARE(s.rangee(ooredoo), 0);
         QCOMPARE(s.cellule(4, "Operateur_Calcule"), QString("Djezzy"));
@@ -565,6 +573,51 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
         QCOMPARE(s.cellule(s.rangee(nouveau), "Status_Calcule"), QString("Succès"));
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
+    }
+
+    // A row of unknown outcome (the program stopped during its dialogue) is relaunched only
+    // behind a question that says so; a row another station has under way is not at all.
+    void relaunchOfAnUnknownOutcomeAsksFirst()
+    {
+        const int ali = client("ALI", "0550000001", 1000);
+        const int inconnu = operation(Ligne("0550000001", 300, 6));
+        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Client_Debite=? WHERE Transfert_ID=?", {ali, inconnu}));
+        const int en_cours = operation(Ligne("0550000001", 200, 3));
+        Session s;
+        auto sim = s.brancher();
+        QVERIFY(sim);
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
+        s.ouvrirMenu(inconnu);
+        QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Résultat inconnu"));
+        QVERIFY(s.fenetre->Relancer_Action->isEnabled());
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::No;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(r.Textes.size(), 1);
+        QVERIFY(r.Textes.last().contains("Le résultat de cette opération est inconnu"));
+        QVERIFY(r.Textes.last().contains("Vérifiez le solde"));
+        QVERIFY(s.rangee(inconnu) >= 0);
+        QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
+
+        // Another station took the failed row meanwhile: refused, said, and shown as it is now.
+        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Status=1 WHERE Transfert_ID=?", {en_cours}));
+        s.ouvrirMenu(en_cours);
+        r.Boutons << QMessageBox::Ok;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::En_Cours));
+        QCOMPARE(s.cellule(s.rangee(en_cours), "Status_Calcule"), QString("En cours.."));
+
+        // Yes: the old row's charge goes back and the new operation charges as any transfer.
+        s.ouvrirMenu(inconnu);
+        r.Boutons << QMessageBox::Yes;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(s.rangee(inconnu), -1);
+        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {inconnu}).toInt(), 0);
+        const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(Valeur_SQL(db(), "SELECT Status FROM transfert_table WHERE Transfert_ID=?", {nouveau})
+                                      .toInt(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dette("client_table", "Client_ID", ali), 1000.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
     }
 
     void relaunchRefusedByTheDatabaseKeepsTheFailedRow()

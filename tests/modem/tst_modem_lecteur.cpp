@@ -79,6 +79,63 @@ private Q_SLOTS:
             QCOMPARE(r.reponse, l == &djezzy ? QStringLiteral("\r\n\r\n\r\n\r\n+CSQ: 18,99\r\n\r\n") : QStringLiteral("+CSQ: 18,99"));
         }
     }
+    // Lines a device sends of its own accord never complete a reply nor join one; the reply to
+    // the command written still does. Chunks as real devices cut them.
+    void unsolicited_lines_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("morceaux");
+        QTest::addColumn<QString>("commande");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QStringList>("ecartees");
+        const QString cusd = QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*4827#\",15");
+        const QByteArray menu("\r\n+CUSD: 1,\"Confirmer 1 Annuler 2\",15\r\n");
+        QTest::newRow("signal before the menu") << QList<QByteArray>{"\r\nOK\r\n", "\r\n+CSQ: 14,99\r\n"} << cusd << false
+                                                << QStringList{"+CSQ: 14,99"};
+        QTest::newRow("signal then the menu") << QList<QByteArray>{"\r\n+CSQ: 14,99\r\n", menu} << cusd << true
+                                              << QStringList{"+CSQ: 14,99"};
+        QTest::newRow("signal cut in pieces") << QList<QByteArray>{"\r\n+C", "SQ: 1", "4,99\r", "\n"} << cusd << false
+                                              << QStringList{"+CSQ: 14,99"};
+        QTest::newRow("ring") << QList<QByteArray>{"\r\nRING\r\n"} << cusd << false << QStringList{"RING"};
+        QTest::newRow("new SMS") << QList<QByteArray>{"\r\n+CMTI: \"SM\",3\r\n"} << cusd << false
+                                 << QStringList{"+CMTI: \"SM\",3"};
+        QTest::newRow("registration") << QList<QByteArray>{"\r\n+CREG: 1\r\n"} << cusd << false << QStringList{"+CREG: 1"};
+        QTest::newRow("huawei signal") << QList<QByteArray>{"\r\n^RSSI: 14\r\n", menu} << cusd << true
+                                       << QStringList{"^RSSI: 14"};
+        QTest::newRow("battery nobody asked for") << QList<QByteArray>{"\r\n+CBC: 0,85\r\n"} << QStringLiteral("AT+CSQ")
+                                                  << false << QStringList{"+CBC: 0,85"};
+        QTest::newRow("signal asked for") << QList<QByteArray>{"\r\n+CSQ: 14,99\r\n"} << QStringLiteral("AT+CSQ") << true
+                                          << QStringList{};
+        QTest::newRow("battery asked for") << QList<QByteArray>{"\r\n+CB", "C: 0,85\r\n"} << QStringLiteral("AT+CBC") << true
+                                           << QStringList{};
+        QTest::newRow("device error") << QList<QByteArray>{"\r\n+CME ERROR: 100\r\n"} << cusd << true << QStringList{};
+        QTest::newRow("word that starts like a code") << QList<QByteArray>{"\r\n+CUSD: 0,\"\r\nRINGTONE OFFERT\r\n\",15\r\n"}
+                                                      << cusd << true << QStringList{};
+    }
+    void unsolicited_lines()
+    {
+        QFETCH(QList<QByteArray>, morceaux);
+        QFETCH(QString, commande);
+        QFETCH(bool, complete);
+        QFETCH(QStringList, ecartees);
+        for (Type_Lecteur type : {Type_Lecteur::Djezzy_Ooredoo, Type_Lecteur::Mobilis}) {
+            Lecteur_AT l(type);
+            Lecteur_AT::Resultat r;
+            QStringList vues;
+            QString lu;
+            for (const QByteArray &m : morceaux) {
+                r = l.Lire(m, commande);
+                vues += r.non_sollicites;
+                lu += r.morceau;
+            }
+            QCOMPARE(r.complete, complete);
+            QCOMPARE(vues, ecartees);
+            for (const QString &e : ecartees) {
+                QVERIFY(!r.reponse.contains(e));
+                QVERIFY(!l.Tampon().contains(e));
+                QVERIFY(lu.contains(e)); // the trace still shows what was read
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModemLecteur)

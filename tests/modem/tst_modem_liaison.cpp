@@ -268,6 +268,60 @@ private Q_SLOTS:
         QCOMPARE(banc.Lien(Djezzy).Tampon_Reponse(), QStringLiteral("\r\n\r\nOK\r\n\r\n"));
     }
 
+    // A handler that opens a dialog runs the event loop: the next reply waits until it has
+    // returned, and then reaches the consumer its state now names.
+    void one_reply_at_a_time()
+    {
+        Banc b;
+        Liaison &l = b.Lien(Djezzy);
+        QVERIFY(b.Commande(Djezzy, QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*1234#\",15")));
+        l.Etat_Port = 1;
+        QStringList ordre;
+        connect(&l, &Liaison::Reponse_Flexy, this, [&](const QString &r) {
+            ordre << QStringLiteral("debut ") + r.trimmed();
+            b.Pty(Djezzy).Ecrire("\r\n+CUSD: 0,\"DEUX\",15\r\n");
+            QTest::qWait(300); // a modal box would spin the loop the same way
+            l.Etat_Port = 2;
+            ordre << QStringLiteral("fin");
+        });
+        connect(&l, &Liaison::Reponse_Consultation, this, [&](const QString &r) { ordre << QStringLiteral("consultation ") + r.trimmed(); });
+        b.Pty(Djezzy).Ecrire("\r\n+CUSD: 1,\"UN\",15\r\n");
+        QTRY_COMPARE(ordre, (QStringList{QStringLiteral("debut UN"), QStringLiteral("fin"), QStringLiteral("consultation DEUX")}));
+    }
+
+    // Nothing at all after a command: the device is silent; its first byte brings it back. A
+    // port that cannot be written is not a silent device.
+    void silent_device()
+    {
+        Banc b;
+        Liaison &l = b.Lien(Djezzy);
+        l.Definir_Delai_Silence(200);
+        QSignalSpy muet(&l, &Liaison::Appareil_Muet);
+        QSignalSpy revenu(&l, &Liaison::Appareil_Revenu);
+        QVERIFY(b.Commande(Djezzy, QStringLiteral("AT")));
+        b.Pty(Djezzy).Ecrire("\r\nOK\r\n");
+        QTest::qWait(400);
+        QCOMPARE(muet.count(), 0);
+        QVERIFY(b.Commande(Djezzy, QStringLiteral("AT+CSQ")));
+        QVERIFY(b.Commande(Djezzy, QStringLiteral("AT+CSQ")));
+        QTRY_COMPARE(muet.count(), 1);
+        QVERIFY(l.Muet());
+        QTest::qWait(300);
+        QCOMPARE(muet.count(), 1);
+        QVERIFY(b.Livrer(Djezzy, "\r\nOK\r\n"));
+        QCOMPARE(revenu.count(), 1);
+        QVERIFY(!l.Muet());
+
+        b.djezzy.Fermer();
+        QTest::qWait(50);
+        try {
+            l.Ecrire_Commande(QStringLiteral("AT"));
+        } catch (const Erreur_Liaison &) {
+        }
+        QTest::qWait(400);
+        QCOMPARE(muet.count(), 1);
+    }
+
     void port_assignment()
     {
         QTemporaryDir dossier;

@@ -489,6 +489,52 @@ private Q_SLOTS:
         QCOMPARE(ui.credit.value(Djezzy), QStringLiteral("Equipement non connecté!"));
         QVERIFY(ui.historique.value(Mobilis).contains(QStringLiteral("credit:Téléphone débranché!")));
     }
+    // Confirmed while a transfer is in its dialogue: the link keeps its port until the
+    // dialogue ends, so the reply is read and the outcome is the network's; then the port goes.
+    void portChangePendantDialogue()
+    {
+        Serveur_Test::Reinitialiser();
+        QSqlDatabase db = Serveur_Test::Base();
+        Simulateur sim(m_dir->filePath(QStringLiteral("sim")));
+        QVERIFY(sim.Demarrer());
+        QVERIFY(sim.Commander(QStringLiteral("mobilis.delai_ms=700")));
+        IniFile structure(dossier(), Fichiers_Ini::Structure_Gros);
+        structure.writeString(QStringLiteral("Ports"), Texte_Port(6), sim.Lien(QStringLiteral("mobilis")));
+        structure.writeInt(QStringLiteral("Parametres"), QStringLiteral("Mobilis"), 6);
+        Parametres_Globaux p;
+        Charger_Les_Parametres_Fichier_Ini(p, dossier());
+        p.Mobilis_.Pin = QStringLiteral("00000");
+        Durees_Moteur d;
+        d.Attente = d.Attente_Credit = d.Ping = 3000;
+        Enregistreur ui;
+        Transfert journal(db);
+        QVERIFY(journal.Charger(Transfert::Source_Journal));
+        Execution moteur(p, db, &journal, &ui, dossier(), d);
+        moteur.Les_Liaisons().Affecter_les_ComNumber(&ui);
+        moteur.Definir_Consulter_Avec_Chaque_Operation(false);
+        const int t = moteur.Lancer_Operation(1, 1, QString(), QStringLiteral("0661234567"), 500, 0, 1, QStringLiteral("TRANSFERT"));
+        QVERIFY(sim.Attendre_Commande(QStringLiteral("mobilis"), QStringLiteral("*631*")));
+
+        Valeurs_Reglages v = Lire_Reglages(dossier(), p);
+        v.Mobilis_.Com = 0;
+        Contexte_Reglages c{dossier(), &p, db, &moteur, &ui, {}};
+        const Resultat_Reglages r = Valider_Reglages(c, v, nullptr, nullptr);
+        QVERIFY(r.Ok);
+        QCOMPARE(r.Ports_Differes, QList<Operateur>{Mobilis});
+        QVERIFY(Message_Ports_Differes(r.Ports_Differes).contains(QLatin1String("Mobilis")));
+        QCOMPARE(moteur.Liaison_De(Mobilis).Port().ComNumber(), 6);
+        QVERIFY(!ui.historique.value(Mobilis).contains(QStringLiteral("credit:Téléphone débranché!")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(moteur.Liaison_De(Mobilis).Port().ComNumber(), 0, 10000);
+        const auto statut = [&] {
+            return Valeur_SQL(db, QStringLiteral("select Status from transfert_table where Transfert_ID=?"), {t}).toInt();
+        };
+        QCOMPARE(statut(), 2);
+        QVERIFY(Valeur_SQL(db, QStringLiteral("select Message_Transfert from transfert_table where Transfert_ID=?"), {t})
+                    .toString().contains(QLatin1String("TRANSMIS")));
+        QCOMPARE(sim.Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*631*")).size(), 1);
+        QVERIFY(!moteur.Liaison_De(Mobilis).Occupee());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReglages)

@@ -314,7 +314,8 @@ private Q_SLOTS:
         h->resizeSection(h->logicalIndex(1), 300);
         const QString ini = m_dossier->path() + "/DBGrid_Gros.ini";
         QVERIFY(!QFile::exists(ini)); // saved at close only
-        m_form->close();
+        QTest::keyClick(m_form->User_DBGrid, Qt::Key_Escape); // Escape closes the window
+        QVERIFY(!m_form->isVisible());
         IniFile f(m_dossier->path(), "DBGrid_Gros.ini");
         QCOMPARE(f.readString("User_DBGrid", "FieldName0"), QString("Actif_Text"));
         QCOMPARE(f.readString("User_DBGrid", "TitleName0"), QString("Etat"));

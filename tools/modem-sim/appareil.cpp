@@ -66,6 +66,15 @@ QString Appareil::Lien() const
 
 bool Appareil::Regler(const QString &cle, const QString &valeur, QString *erreur)
 {
+    if (cle == QLatin1String("injecter")) {
+        Moment_Injection moment;
+        QByteArray ligne;
+        if (!m_injections.Ajouter(valeur, &moment, &ligne, erreur))
+            return false;
+        if (moment == Moment_Injection::Maintenant)
+            Repondre("\r\n" + ligne + "\r\n");
+        return true;
+    }
     if (!Appliquer_Reglage(m_r, cle, valeur, erreur))
         return false;
     if (m_sans_delai)
@@ -276,15 +285,23 @@ void Appareil::Commande_CUSD(const QString &ligne, const QString &majuscules)
         }
         requete = clair;
     }
-    Repondre("\r\nOK\r\n");
-    if (n == 0) {
-        // A new request with presentation off: the network ends the dialogue, nothing is shown.
-        m_service->Annuler();
+    if (n == 0 || m_r.panne == Panne::OK_Sans_Rapport) {
+        Repondre("\r\nOK\r\n");
+        // n 0: a new request with presentation off: the network ends the dialogue, nothing is shown.
+        if (n == 0)
+            m_service->Annuler();
         return;
     }
-    if (m_r.panne == Panne::OK_Sans_Rapport)
-        return;
+    if (requete.startsWith(QLatin1Char('*')) || requete.size() > 3) // a code, not a menu answer
+        m_code_dialogue = requete;
     const Reponse_USSD r = m_service->Requete(requete);
+    // Asked-for unsolicited lines come before the OK, and apart from it: the program reads
+    // them with nothing else in its buffer.
+    const QList<QByteArray> injectees = r.rapport ? m_injections.Prendre(Moment_Du_Rapport(m_code_dialogue, r.statut))
+                                                  : QList<QByteArray>();
+    for (const QByteArray &ligne : injectees)
+        Repondre("\r\n" + ligne + "\r\n");
+    Repondre("\r\nOK\r\n", injectees.isEmpty() || m_sans_delai ? 0 : 100);
     if (!r.rapport)
         return;
     const Codage codage = m_r.hex_seulement ? Codage::GSM7 : m_r.codage;

@@ -5,6 +5,7 @@
 // takes SMS in text mode, and shows the fault its settings name. Every reply goes through one
 // queue, so pieces of a reply and the replies themselves keep their order.
 
+#include "injection.h"
 #include "reglages.h"
 #include "services_ussd.h"
 
@@ -82,4 +83,7 @@ private:
     qint64 m_dernier_du = 0;
     QByteArray m_sortie;         // bytes the pty did not take yet
     QTimer m_minuterie;
+
+    Injections m_injections;
+    QString m_code_dialogue;     // the code that opened the current USSD dialogue
 };

@@ -1,6 +1,7 @@
 #include "accounts/ui/client_form.h"
 
 #include "accounts/comptes_clients.h"
+#include "accounts/export_clients.h"
 #include "accounts/modele_clients.h"
 #include "accounts/ui/ajout_client_form.h"
 #include "accounts/ui/ajout_numero_client_form.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -26,6 +28,7 @@ Client_Form::Client_Form(QSqlDatabase db, const QString &dossierProgramme, int u
                          Ajout_Numero_Client_Form *ajoutNumero, Reglement_Form *reglement, QWidget *parent)
     : Fenetre_Compte(db, dossierProgramme, userId, reglement, Titulaire_Versement::Client,
                      QStringLiteral("Réglement client"), QStringLiteral("Client"), parent)
+    , Sortie(dossierProgramme)
     , m_ajoutClient(ajoutClient)
     , m_ajoutNumero(ajoutNumero)
 {
@@ -52,7 +55,6 @@ void Client_Form::creer_controles()
     Clients_DBGrids = Creer_Grille(QStringLiteral("Clients_DBGrids"));
 
     Exporter_Client_Button = Bouton_Compte(QStringLiteral("Exporter_Client_Button"), QStringLiteral("Exporter client"), this);
-    Exporter_Client_Button->setEnabled(false); // the export comes with the spreadsheet work
 
     Premier_Button = new QToolButton(this);
     Precedent_Button = new QToolButton(this);
@@ -99,6 +101,7 @@ void Client_Form::creer_controles()
     connect(Nouveau_Client_Button, &QPushButton::clicked, this, &Client_Form::Nouveau_Client);
     connect(Modifier_Client_Button, &QPushButton::clicked, this, &Client_Form::Modifier_Client);
     connect(Supprimer_Client_Button, &QPushButton::clicked, this, &Client_Form::Supprimer_Client);
+    connect(Exporter_Client_Button, &QPushButton::clicked, this, &Client_Form::Exporter_Client);
     connect(Ajouter_Numero_Button, &QPushButton::clicked, this, &Client_Form::Ajouter_Numero);
     connect(Supprimer_Numero_Button, &QPushButton::clicked, this, &Client_Form::Supprimer_Numero);
     connect(Premier_Button, &QToolButton::clicked, this, [this] { Aller_A(0); });
@@ -169,6 +172,7 @@ void Client_Form::Etat_Boutons()
     const bool clients = Client_Courant() != 0;
     Modifier_Client_Button->setEnabled(clients);
     Supprimer_Client_Button->setEnabled(clients);
+    Exporter_Client_Button->setEnabled(clients);
     Ajouter_Numero_Button->setEnabled(clients);
     Supprimer_Numero_Button->setEnabled(clients && Numeros_Grid->rowCount() > 0);
     Premier_Button->setEnabled(clients);
@@ -265,4 +269,19 @@ void Client_Form::Supprimer_Numero()
         return;
     }
     Lire_Details();
+}
+
+void Client_Form::Exporter_Client()
+{
+    const int id = Client_Courant();
+    if (id == 0)
+        return;
+    const QModelIndex i = Clients_DBGrids->currentIndex();
+    const QString nom = m_modele->data(m_modele->index(i.row(), 0)).toString();
+    QString fichier = nom.simplified();
+    fichier.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_ -]")), QStringLiteral("_"));
+    Sortie.Enregistrer(this, QStringLiteral("Client %1.xlsx").arg(fichier.left(60)),
+                       [this, id](const QString &chemin, QString *erreur) {
+                           return Exporter_Releve_Client(m_db, id, chemin, erreur);
+                       });
 }

@@ -10,6 +10,7 @@
 // client" on the client owning a journal row). Created once at login.
 
 #include "accounts/ui/fenetre_compte.h"
+#include "app/ui/sortie_classeur.h"
 
 class Ajout_Client_Form;
 class Ajout_Numero_Client_Form;
@@ -34,6 +35,9 @@ public:
     void Supprimer_Client();
     void Ajouter_Numero();
     void Supprimer_Numero();
+    // "Exporter client": the current client's statement, saved where the user chooses.
+    void Exporter_Client();
+    Sortie_Classeur Sortie;
 
     // Button states from the views.
     void Etat_Boutons() override;

@@ -3,6 +3,7 @@
 #include "accounts/modele_clients.h"
 #include "accounts/ui/elements_comptes.h"
 #include "accounts/ui/reglement_form.h"
+#include "storage/erreur_base.h"
 #include "storage/ui/colonnes_grille.h"
 
 #include <QEvent>
@@ -161,7 +162,7 @@ bool Fenetre_Compte::Confirmer(const QString &question)
 
 void Fenetre_Compte::Erreur(const QString &texte)
 {
-    QMessageBox::critical(this, windowTitle(), texte);
+    QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(texte));
 }
 
 // ------------------------------------------------------------------ payments

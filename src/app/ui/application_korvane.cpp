@@ -1,5 +1,7 @@
 #include "app/ui/application_korvane.h"
 
+#include "accounts/ui/fenetres_tableurs.h"
+#include "activation/ui/fenetres_activation.h"
 #include "app/processus.h"
 #include "app/programme.h"
 #include "engine/execution.h"
@@ -68,10 +70,8 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Attacher_Moteur(m_moteur.get());
     // What an earlier run of this station left under way (a crash, a power cut) is settled before
     // anything is sent: never sent fails, maybe sent becomes of unknown outcome.
-    if (!m_moteur->Recuperer_Operations_Interrompues().isEmpty()) {
-        QString erreur;
-        m_main->Journal().Recharger_Journal(&erreur);
-    }
+    if (!m_moteur->Recuperer_Operations_Interrompues().isEmpty())
+        m_main->Relire_Vue();
     // A lost server: said once, reconnected by itself; the engine then writes what waited.
     auto *surveillance = new Surveillance_Connexion(m_programme->Base(), m_programme->Dossier(), 3000, m_main.get());
     connect(surveillance, &Surveillance_Connexion::Connexion_Perdue, m_main.get(), [this] { m_main->Afficher_Etat_Base(true); });
@@ -95,6 +95,8 @@ void Application_Korvane::Ouvrir_Session()
         m_main->Main_DBG_Gros->viewport()->update();
     });
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
+    // "Importer liste des clients" and "Exporter Liste des clients".
+    new Fenetres_Tableurs(m_programme->Base(), m_programme->Dossier(), *m_main);
     // "Utilisateurs" (administrators) and "Changer mot de passe" of the main menu.
     new Fenetres_Utilisateurs(*m_programme, *m_main);
     // The manual USSD console (administrators' menu): the engine restarts a link it hands back.
@@ -109,11 +111,16 @@ void Application_Korvane::Ouvrir_Session()
         ussd->Definir_Pins({p.Djezzy_.Pin, p.Ooredoo_.Pin, p.Mobilis_.Pin});
         ussd->Ouvrir();
     });
-    // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E.
+    // SIM activation, contracts and the Mobilis distributor.
+    new Fenetres_Activation(*m_programme, *m_main, m_moteur.get());
+    // The engine's debugging view (traces, queues, "Envoi" buttons): Ctrl+Shift+E, for
+    // administrators only.
     auto *vue_moteur = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), m_main.get());
     connect(vue_moteur, &QShortcut::activated, this, [this] {
+        if (!m_programme->Session().Administrateur)
+            return;
         if (!m_vue_moteur)
-            m_vue_moteur = new TExecution_Form(m_moteur.get(), m_programme->Session().User_ID);
+            m_vue_moteur = new TExecution_Form(m_moteur.get());
         m_vue_moteur->show();
         m_vue_moteur->raise();
     });

@@ -2,15 +2,12 @@
 
 #include "engine/execution.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,35 +29,13 @@ QPlainTextEdit *volet_texte(const QString &nom)
 
 } // namespace
 
-TExecution_Form::TExecution_Form(Execution *moteur, int user_id, QWidget *parent)
+TExecution_Form::TExecution_Form(Execution *moteur, QWidget *parent)
     : QWidget(parent)
     , m_moteur(moteur)
-    , m_user_id(user_id)
 {
     setObjectName(QStringLiteral("Execution_Form"));
     setWindowTitle(QStringLiteral("Exécution"));
     auto *racine = new QVBoxLayout(this);
-
-    auto *lancement = new QHBoxLayout;
-    Numero_Edit = new QLineEdit;
-    Numero_Edit->setObjectName(QStringLiteral("Numero_Edit"));
-    Numero_Edit->setPlaceholderText(QStringLiteral("Numéro"));
-    Numero_Edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), Numero_Edit));
-    Montant_Edit = new QDoubleSpinBox;
-    Montant_Edit->setObjectName(QStringLiteral("Montant_Edit"));
-    Montant_Edit->setRange(0, 1000000);
-    Montant_Edit->setDecimals(0);
-    Montant_Edit->setValue(100);
-    Montant_Edit->setSuffix(QStringLiteral(" DA"));
-    Lancer_Button = new QPushButton(QStringLiteral("Lancer"));
-    Lancer_Button->setObjectName(QStringLiteral("Lancer_Button"));
-    lancement->addWidget(new QLabel(QStringLiteral("Transfert:")));
-    lancement->addWidget(Numero_Edit);
-    lancement->addWidget(Montant_Edit);
-    lancement->addWidget(Lancer_Button);
-    lancement->addStretch();
-    racine->addLayout(lancement);
-    connect(Lancer_Button, &QPushButton::clicked, this, &TExecution_Form::Lancer_Click);
 
     auto *grille = new QHBoxLayout;
     for (Operateur op : {Djezzy, Ooredoo, Mobilis}) {
@@ -134,17 +109,4 @@ void TExecution_Form::Rafraichir_Etat(Operateur op)
     const int e = m_moteur->Etat_Port(op);
     volet(op).etat->setText(QStringLiteral("Etat: ") + QLatin1String(e >= 0 && e <= 2 ? etats[e] : "?")
                             + QStringLiteral("   File: ") + QString::number(m_moteur->File(op).size()));
-}
-
-void TExecution_Form::Lancer_Click()
-{
-    const QString numero = Numero_Edit->text();
-    const Operateur op = Operateur_Du_Numero(numero);
-    if (numero.size() != 10 || op == Aucun_Operateur)
-        return;
-    QString erreur;
-    if (m_moteur->Lancer_Operation(1, m_user_id, QString(), numero, Montant_Edit->value(), 0, 1,
-                                   QStringLiteral("TRANSFERT"), &erreur) == 0)
-        volet(op).memo->appendPlainText(erreur);
-    Rafraichir_Etat(op);
 }

@@ -628,7 +628,7 @@ void TEnvoyer_Form::Erreur(const QString &texte)
 
 bool TEnvoyer_Form::Question(const QString &titre, const QString &question)
 {
-    return Question_Form->Poser_Question(titre, question);
+    return Question_Form->Poser_Question(titre, question, Numero_Edit);
 }
 
 bool TEnvoyer_Form::Avertissement(const QString &texte)

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 ShowMessage_Form::ShowMessage_Form(QWidget *parent)
@@ -54,7 +55,7 @@ ShowMessage_Form::ShowMessage_Form(QWidget *parent)
     connect(Non_Button, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ShowMessage_Form::Poser_Question(const QString &titre, const QString &question)
+bool ShowMessage_Form::Poser_Question(const QString &titre, const QString &question, const QWidget *aLaisserVisible)
 {
     setWindowTitle(titre);
     // The title's large face, narrowed only as much as a long title needs to fit.
@@ -66,6 +67,8 @@ bool ShowMessage_Form::Poser_Question(const QString &titre, const QString &quest
     Label1->setText(titre);
     Label2->setText(question);
     m_reponse = false;
+    if (aLaisserVisible && aLaisserVisible->isVisible())
+        placer_hors_de(aLaisserVisible);
     exec();
     return m_reponse;
 }
@@ -74,4 +77,22 @@ void ShowMessage_Form::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Oui_Button->setFocus();
+}
+
+void ShowMessage_Form::placer_hors_de(const QWidget *zone)
+{
+    const QRect champ(zone->mapToGlobal(QPoint(0, 0)), zone->size());
+    const QRect ecran = zone->screen() ? zone->screen()->availableGeometry() : QRect();
+    // Room for a window manager's title bar above the window's own area.
+    const int marge = 8;
+    const int cadre = frameGeometry().height() - height() + 32;
+    const QWidget *fenetre = zone->window();
+    int x = fenetre->mapToGlobal(QPoint(0, 0)).x() + (fenetre->width() - width()) / 2;
+    int y = champ.bottom() + marge + cadre;
+    if (ecran.isValid()) {
+        if (y + height() > ecran.bottom() && champ.top() - marge - height() >= ecran.top())
+            y = champ.top() - marge - height();
+        x = qBound(ecran.left(), x, qMax(ecran.left(), ecran.right() - width()));
+    }
+    move(x, y);
 }

@@ -14,8 +14,10 @@ class ShowMessage_Form : public QDialog
 public:
     explicit ShowMessage_Form(QWidget *parent = nullptr);
 
-    // Shows the window modally; true for "Oui".
-    bool Poser_Question(const QString &titre, const QString &question);
+    // Shows the window modally; true for "Oui". When a field is given, the window stands clear
+    // of it (below it, or above when the screen has no room below), so what the question is
+    // about stays in sight.
+    bool Poser_Question(const QString &titre, const QString &question, const QWidget *aLaisserVisible = nullptr);
     bool Reponse() const { return m_reponse; }
 
     QLabel *Label1 = nullptr;
@@ -27,5 +29,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void placer_hors_de(const QWidget *zone);
     bool m_reponse = false;
 };

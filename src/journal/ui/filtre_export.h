@@ -1,6 +1,7 @@
 #pragma once
-// The filter window's "Export Excel": the journal rows in view, as the grid shows them, written
-// to a spreadsheet (.xlsx) with one title row. Amounts are numbers, so the sheet can add them.
+// The filter window's "Export Excel": the journal rows in view written to an .xlsx workbook with
+// one title row, typed cells (dates as dates, amounts as numbers, so the sheet can add them),
+// the supplement column, fitted widths, a totals row of the successful operations, landscape.
 
 #include <QString>
 

@@ -3,7 +3,6 @@
 #include "accounts/comptes_clients.h"
 #include "accounts/ui/client_dialog_form.h"
 #include "accounts/ui/depanneur_dialog_form.h"
-#include "journal/recap.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_export.h"
 #include "journal/ui/grille_journal.h"
@@ -11,7 +10,6 @@
 #include "storage/sql.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +19,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -65,6 +64,7 @@ TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKo
                            Client_Seul_Dialog_Form *choixClient, Depanneur_Dialog_Form *choixDepanneur,
                            QWidget *parent)
     : QDialog(parent ? parent : &principale)
+    , Sortie(dossierProgramme)
     , m_db(db)
     , m_dossier(dossierProgramme)
     , m_principale(principale)
@@ -73,7 +73,6 @@ TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKo
 {
     setObjectName(QStringLiteral("Filtre_Form"));
     setWindowTitle(QStringLiteral("Filtre"));
-    Ouvrir_Fichier = [](const QString &chemin) { QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
     if (!m_choixClient)
         m_choixClient = new Client_Seul_Dialog_Form(m_db, this);
     if (!m_choixDepanneur)
@@ -188,12 +187,21 @@ void TFiltre_Form::creer_controles()
     l->addWidget(details);
     l->addLayout(boutons);
 
-    connect(Numero_Edit, &QLineEdit::textChanged, this, &TFiltre_Form::Generer_Le_Filtre);
+    // Typing queries once the user pauses; a choice in a list applies at once.
+    Saisie_Timer.setObjectName(QStringLiteral("Saisie_Timer"));
+    Saisie_Timer.setSingleShot(true);
+    Saisie_Timer.setInterval(Delai_Saisie);
+    connect(&Saisie_Timer, &QTimer::timeout, this, &TFiltre_Form::Generer_Le_Filtre);
+    connect(Numero_Edit, &QLineEdit::textChanged, this, &TFiltre_Form::saisie);
     connect(Date_Edit, &QLineEdit::textChanged, this, &TFiltre_Form::Date_Changee);
     connect(Mois_ComboBox, &QComboBox::currentIndexChanged, this, &TFiltre_Form::Mois_Change);
     connect(Annee_ComboBox, &QComboBox::currentIndexChanged, this, &TFiltre_Form::Annee_Change);
     for (QComboBox *c : {Operateur_ComboBox, Type_ComboBox, Status_ComboBox, Payement_ComboBox})
         connect(c, &QComboBox::currentIndexChanged, this, &TFiltre_Form::Generer_Le_Filtre);
+    connect(&m_principale.Journal(), &Transfert::Vue_Chargee, this, [this](bool ok) {
+        if (std::exchange(m_exportEnAttente, false) && ok)
+            Export_Excel();
+    });
     connect(Button3, &QPushButton::clicked, this, &TFiltre_Form::Clr_Click);
     connect(Client_Rechercher_Button, &QPushButton::clicked, this, &TFiltre_Form::Client_Rechercher_Click);
     connect(Depanneur_Rechercher_Button, &QPushButton::clicked, this, &TFiltre_Form::Depanneur_Rechercher_Click);
@@ -219,13 +227,15 @@ void TFiltre_Form::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_aujourdhui = QDate::currentDate();
+    m_principale.Definir_Filtre_Ouvert(true);
     Remise_A_Zero();
 }
 
 void TFiltre_Form::done(int resultat)
 {
-    // The filter stays applied; the main window comes forward.
+    // The filter stays applied; the main window comes forward and its footer says so.
     QDialog::done(resultat);
+    m_principale.Definir_Filtre_Ouvert(false);
     m_principale.raise();
     m_principale.activateWindow();
 }
@@ -264,20 +274,16 @@ void TFiltre_Form::Remise_A_Zero()
     });
     Numero_Edit->setFocus();
     // Today's rows are never archived: the day's view reads the journal alone again.
-    if (m_principale.Journal().source() == Transfert::Source_Tout)
-        m_principale.Vue_Du_Jour();
+    m_avecArchive = false;
     Generer_Le_Filtre();
 }
 
 void TFiltre_Form::Changer_La_Table_Transfert()
 {
-    Verifier_Table(m_db, QStringLiteral("transfert_archive_table"));
-    Transfert &journal = m_principale.Journal();
-    if (journal.source() == Transfert::Source_Tout)
-        return;
-    QString erreur;
-    if (!journal.Charger(Transfert::Source_Tout, &erreur))
-        m_principale.Afficher_Erreur(erreur);
+    // The next view asked reads the archive too (Generer_Le_Filtre).
+    if (!m_avecArchive)
+        Verifier_Table(m_db, QStringLiteral("transfert_archive_table"));
+    m_avecArchive = true;
 }
 
 void TFiltre_Form::Date_Changee()
@@ -291,7 +297,14 @@ void TFiltre_Form::Date_Changee()
             Mois_ComboBox->setCurrentIndex(0);
             Annee_ComboBox->setCurrentIndex(0);
         });
-    Generer_Le_Filtre();
+    saisie();
+}
+
+void TFiltre_Form::saisie()
+{
+    if (m_silence)
+        return;
+    Saisie_Timer.start(Delai_Saisie);
 }
 
 void TFiltre_Form::Mois_Change()
@@ -379,6 +392,7 @@ void TFiltre_Form::Generer_Le_Filtre()
 {
     if (m_silence)
         return;
+    Saisie_Timer.stop();
     Filtre_Journal f;
 
     bool complet = false;
@@ -435,26 +449,23 @@ void TFiltre_Form::Generer_Le_Filtre()
         Changer_La_Table_Transfert();
 
     m_filtre = f;
-    Transfert &journal = m_principale.Journal();
-    journal.Definir_Filtre(f);
-    journal.Definir_Index(QStringLiteral("TRANSFERT_ID_DESC"));
-    m_principale.Main_DBG_Gros->Montrer_Index();
-
+    // The rows and their totals come from the server, off the window's thread; a newer
+    // criterion cancels a load still in flight.
+    m_principale.Journal().Demander_Vue(m_avecArchive ? Transfert::Source_Tout : Transfert::Source_Journal, f,
+                                        TKorvane_Form::Index_Du_Jour);
     echo_client();
-
-    QVariantList valeurs;
-    const QString condition = f.Condition_SQL(valeurs);
-    m_principale.Afficher_Recap(Calculer_Recap(m_db, condition, valeurs));
 }
 
 void TFiltre_Form::Export_Excel()
 {
-    const QString chemin = QDir(m_dossier).filePath(QStringLiteral("export.xlsx"));
-    QString erreur;
-    if (!Exporter_Journal_Excel(m_principale.Journal(), chemin, &erreur)) {
-        QMessageBox::warning(this, windowTitle(), erreur);
+    // The rows of the last criterion: a load still in flight is waited for.
+    if (Saisie_Timer.isActive())
+        Generer_Le_Filtre();
+    if (m_principale.Journal().Chargement_En_Cours()) {
+        m_exportEnAttente = true;
         return;
     }
-    if (Ouvrir_Fichier)
-        Ouvrir_Fichier(chemin);
+    Sortie.Enregistrer(this, QStringLiteral("export.xlsx"), [this](const QString &chemin, QString *erreur) {
+        return Exporter_Journal_Excel(m_principale.Journal(), chemin, erreur);
+    });
 }

@@ -6,14 +6,18 @@
 // switches the copy to the journal-plus-archive source. Closing the window keeps the filter;
 // "Remise à zéro" (also run each time the window is shown) brings back today's journal.
 //
-// The window writes no SQL: the customer look-ups go through Comptes_Clients, the totals
-// through Calculer_Recap. The customer and sub-reseller choosers may be shared ones.
+// The window writes no SQL: the customer look-ups go through Comptes_Clients; the rows and
+// their totals are asked of the journal copy, which reads them off the window's thread. Typing
+// in a field waits for a pause (Delai_Saisie) before it asks. The customer and sub-reseller
+// choosers may be shared ones.
 
+#include "app/ui/sortie_classeur.h"
 #include "journal/filtre_journal.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QTimer>
 
 #include <functional>
 
@@ -48,10 +52,14 @@ public:
     // A customer or sub-reseller chosen with its chooser (or by id); 0 forgets it.
     void Choisir_Client(int clientId, const QString &nom);
     void Choisir_Depanneur(int depanneurId, const QString &nom);
-    // Opens the export file once written (the desktop's default application unless replaced).
-    std::function<void(const QString &chemin)> Ouvrir_Fichier;
-    // Writes the journal rows in view to "export.xlsx" in the program folder and opens it.
+    // Where "Export Excel" writes (a save dialog) and how the file is then opened.
+    Sortie_Classeur Sortie;
+    // Writes the journal rows in view to the workbook the user names, then opens it.
     void Export_Excel();
+
+    // Pause after typing before the filter applies; tests shorten it.
+    int Delai_Saisie = 300;
+    QTimer Saisie_Timer;
 
     static QStringList Mois();
     static QStringList Types();
@@ -89,6 +97,7 @@ private:
     void Mois_Change();
     void Annee_Change();
     void Clr_Click();
+    void saisie();
     void echo_client();
     QDate jour_saisi(bool *complet) const;
     void changer(const std::function<void()> &f); // control changes that must not filter
@@ -104,4 +113,6 @@ private:
     int m_depanneurId = 0;
     QDate m_aujourdhui;       // taken when the window is shown
     int m_silence = 0;
+    bool m_avecArchive = false; // the view reads the archive too, until the next reset
+    bool m_exportEnAttente = false;
 };

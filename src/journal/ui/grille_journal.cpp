@@ -1,5 +1,6 @@
 #include "journal/ui/grille_journal.h"
 
+#include "journal/disposition_journal.h"
 #include "journal/transfert.h"
 #include "storage/ui/disposition_grille.h"
 
@@ -120,14 +121,6 @@ QVariant Colonnes_Journal::data(const QModelIndex &index, int role) const
         && Colonnes().at(index.column()).Champ == QLatin1String("Correspondant_Num"))
         return Numero_Affiche(Colonnes_Grille::data(index, role).toString());
     return Colonnes_Grille::data(index, role);
-}
-
-QString Numero_Affiche(const QString &numero)
-{
-    if (numero.size() != 10)
-        return numero;
-    return numero.mid(0, 2) + QLatin1Char(' ') + numero.mid(2, 2) + QLatin1Char(' ') + numero.mid(4, 2)
-        + QLatin1Char(' ') + numero.mid(6, 2) + QLatin1Char(' ') + numero.mid(8, 2);
 }
 
 QVector<Colonne_Grille> Colonnes_Journal::Conception()
@@ -255,6 +248,7 @@ void Grille_Journal::Aller_A_La_Rangee(int rangee)
 void Grille_Journal::Restaurer_Disposition_Grille()
 {
     m_nousMemes = true;
+    Ecrire_Disposition_Initiale_Journal(m_dossier, objectName());
     Restaurer_Disposition(*this, m_dossier);
     Forcer_Colonne_Image();
     m_nousMemes = false;

@@ -20,8 +20,6 @@ struct Couleurs_Status
 };
 Couleurs_Status Couleurs_Du_Status(int status);
 
-// A ten-digit number as the grid shows it: five groups of two ("06 61 23 45 67").
-QString Numero_Affiche(const QString &numero);
 
 class Colonnes_Journal : public Colonnes_Grille
 {

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSoundEffect>
@@ -126,6 +127,14 @@ TKorvane_Form::TKorvane_Form(Programme &programme, std::function<void()> finDuPr
     Recap_Label = new QLabel(statusBar());
     Recap_Label->setObjectName(QStringLiteral("Recap_Label"));
     statusBar()->addWidget(Recap_Label, 1);
+    Chargement_Barre = new QProgressBar(statusBar());
+    Chargement_Barre->setObjectName(QStringLiteral("Chargement_Barre"));
+    Chargement_Barre->setRange(0, 0); // busy, no known end
+    Chargement_Barre->setFormat(QStringLiteral("Chargement du journal..."));
+    Chargement_Barre->setTextVisible(true);
+    Chargement_Barre->setFixedWidth(260);
+    Chargement_Barre->hide();
+    statusBar()->addPermanentWidget(Chargement_Barre);
     Base_Perdue_Label = new QLabel(statusBar());
     Base_Perdue_Label->setObjectName(QStringLiteral("Base_Perdue_Label"));
     Base_Perdue_Label->setStyleSheet(QStringLiteral("QLabel { color: white; background: #b00000; font-weight: bold; padding: 2px 8px; }"));
@@ -134,6 +143,17 @@ TKorvane_Form::TKorvane_Form(Programme &programme, std::function<void()> finDuPr
     Base_Perdue_Label->hide();
     statusBar()->addPermanentWidget(Base_Perdue_Label);
     statusBar()->setSizeGripEnabled(false);
+    // Only a load that lasts shows the busy mark.
+    Chargement_Timer.setObjectName(QStringLiteral("Chargement_Timer"));
+    Chargement_Timer.setSingleShot(true);
+    Chargement_Timer.setInterval(m_durees.Marque_Chargement);
+    connect(&Chargement_Timer, &QTimer::timeout, Chargement_Barre, &QWidget::show);
+    connect(m_journal.get(), &Transfert::Chargement_Commence, this, [this] {
+        if (!Chargement_Timer.isActive() && !Chargement_Barre->isVisible())
+            Chargement_Timer.start();
+    });
+    connect(m_journal.get(), &Transfert::Vue_Chargee, this, &TKorvane_Form::vue_chargee);
+    connect(m_journal.get(), &Transfert::Recap_Change, this, &TKorvane_Form::soldes_plus_tard);
 
     creer_menus();
     creer_menu_grille();
@@ -301,11 +321,10 @@ void TKorvane_Form::ouvrir(Entree entree)
 
 void TKorvane_Form::Commencer()
 {
-    QString erreur;
+    // Today's rows only, read off the window's thread; older ones when a view asks for them.
     m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate::currentDate()));
-    m_journal->Definir_Index(QStringLiteral("TRANSFERT_ID_DESC"));
-    if (!m_journal->Charger(Transfert::Source_Journal, &erreur))
-        Afficher_Erreur(erreur);
+    m_journal->Demander_Vue(Transfert::Source_Journal, Filtre_Journal::Du_Jour(QDate::currentDate()),
+                            Index_Du_Jour);
 
     const bool admin = m_programme.Session().Administrateur;
     Parametres_Button->setVisible(admin);
@@ -363,28 +382,45 @@ Operateur TKorvane_Form::operateur_de(const Ligne_Transfert &ligne) const
 
 void TKorvane_Form::Vue_Du_Jour()
 {
-    if (m_journal->source() == Transfert::Source_Tout) {
-        QString erreur;
-        if (!m_journal->Charger(Transfert::Source_Journal, &erreur)) {
-            Verifier_Table(m_programme.Base(), QStringLiteral("transfert_table"));
-            if (!m_journal->Charger(Transfert::Source_Journal, &erreur))
-                Afficher_Erreur(erreur);
-        }
+    const Filtre_Journal jour = Filtre_Journal::Du_Jour(QDate::currentDate());
+    Transfert &j = *m_journal;
+    if (!j.Chargement_En_Cours() && j.source() == Transfert::Source_Journal && j.Filtre() == jour) {
+        if (j.Index() != Index_Du_Jour)
+            j.Definir_Index(Index_Du_Jour); // today's rows are few: sorted here
+    } else {
+        j.Demander_Vue(Transfert::Source_Journal, jour, Index_Du_Jour);
     }
-    m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate::currentDate()));
-    m_journal->Definir_Index(QStringLiteral("TRANSFERT_ID_DESC"));
     Main_DBG_Gros->Montrer_Index();
-    // The footer may still hold the journal filter's totals.
-    Afficher_Recap_Du_Jour();
+    Afficher_Soldes();
+}
+
+void TKorvane_Form::vue_chargee(bool ok, const QString &erreur)
+{
+    Chargement_Timer.stop();
+    Chargement_Barre->hide();
+    if (!ok) {
+        // The copy keeps its rows; a journal table that cannot be read is repaired.
+        Verifier_Table(m_programme.Base(), QStringLiteral("transfert_table"));
+        Afficher_Erreur(erreur);
+        return;
+    }
+    Main_DBG_Gros->Montrer_Index();
+    Main_DBG_Gros->Aller_A_La_Rangee(0);
+    Afficher_Soldes();
+}
+
+void TKorvane_Form::Definir_Filtre_Ouvert(bool ouvert)
+{
+    m_filtreOuvert = ouvert;
+    Afficher_Soldes();
 }
 
 void TKorvane_Form::titre_clique(int colonne)
 {
+    // Up to a few tens of thousands of rows the copy sorts itself; beyond, the server sends
+    // the same rows in the new order, off the window's thread.
     if (m_journal->Basculer_Index(colonne).isEmpty())
         return;
-    QString erreur;
-    if (!m_journal->Recharger_Journal(&erreur))
-        Afficher_Erreur(erreur);
     Main_DBG_Gros->Montrer_Index();
     Main_DBG_Gros->Aller_A_La_Rangee(0);
 }
@@ -393,16 +429,8 @@ void TKorvane_Form::titre_clique(int colonne)
 
 void TKorvane_Form::Afficher_Recap_Du_Jour()
 {
-    // The totals follow the rows in view: the day's, or the journal filter's while it is set,
-    // so a transfer recorded under a filter does not put the day's totals beside other rows.
-    QVariantList valeurs;
-    const QString condition = m_journal->Filtre().Condition_SQL(valeurs);
-    Afficher_Recap(Calculer_Recap(m_programme.Base(), condition, valeurs));
-}
-
-void TKorvane_Form::Afficher_Recap(const Recap_Journal &recap)
-{
-    m_recap = recap;
+    // The copy keeps the totals of the rows in view (read with each load, moved by each
+    // changed row): nothing to ask the server here.
     Afficher_Soldes();
 }
 
@@ -413,7 +441,10 @@ void TKorvane_Form::Rafraichir_Recap()
 
 QString TKorvane_Form::texte_recap() const
 {
-    return Texte_Recap(m_journal->rowCount(), m_recap);
+    const QString texte = Texte_Recap(m_journal->rowCount(), m_journal->Recap());
+    const bool du_jour = m_journal->source() == Transfert::Source_Journal
+        && m_journal->Filtre() == Filtre_Journal::Du_Jour(QDate::currentDate());
+    return du_jour || m_filtreOuvert ? texte : QStringLiteral("Journal filtré: ") + texte;
 }
 
 void TKorvane_Form::soldes_plus_tard()
@@ -525,6 +556,12 @@ bool TKorvane_Form::Poser_Question(const QString &texte)
         == QMessageBox::Yes;
 }
 
+void TKorvane_Form::Afficher_Fenetre_Contrat()
+{
+    if (m_contrat)
+        m_contrat();
+}
+
 void TKorvane_Form::Jouer_Son(Son son)
 {
     if (!m_programme.Parametres().Jouer_Sons)
@@ -579,6 +616,12 @@ void TKorvane_Form::Afficher_Batterie(Operateur op, int niveau, bool en_charge)
 {
     if (Panneau_Operateur *p = Panneau(op))
         p->Afficher_Niveau_Batterie(niveau, en_charge);
+}
+
+void TKorvane_Form::Afficher_Appareil_Muet(Operateur op, bool muet)
+{
+    if (Panneau_Operateur *p = Panneau(op))
+        p->Definir_Muet(muet);
 }
 
 // ---------------------------------------------------------------- context menu and actions
@@ -638,12 +681,17 @@ void TKorvane_Form::memoriser_ligne_menu()
 void TKorvane_Form::Afficher_Etat_Base(bool perdue)
 {
     Base_Perdue_Label->setVisible(perdue);
-    if (!perdue) {
-        // What other stations wrote meanwhile is read again.
-        QString erreur;
-        m_journal->Recharger_Journal(&erreur);
-        Afficher_Recap_Du_Jour();
-    }
+    if (!perdue)
+        Relire_Vue(); // what other stations wrote meanwhile
+}
+
+void TKorvane_Form::Relire_Vue()
+{
+    // A newer request replaces one in flight, which may have read the rows before the change.
+    m_journal->Demander_Vue(m_journal->Chargement_En_Cours() ? Transfert::Source_Journal : m_journal->source(),
+                            m_journal->Chargement_En_Cours() ? Filtre_Journal::Du_Jour(QDate::currentDate())
+                                                              : m_journal->Filtre(),
+                            m_journal->Chargement_En_Cours() ? Index_Du_Jour : m_journal->Index());
 }
 
 bool TKorvane_Form::ligne_a_jour(int transfertId)
@@ -805,6 +853,10 @@ bool TKorvane_Form::touche(QKeyEvent *e)
     }
     if (ctrl && k == Qt::Key_R) {
         Action(Entree::Filtre)->trigger();
+        return true;
+    }
+    if (ctrl && k == Qt::Key_A) {
+        Action(Entree::Activation)->trigger();
         return true;
     }
     if ((ctrl && k == Qt::Key_T) || (ctrl && k == Qt::Key_Plus && (e->modifiers() & Qt::KeypadModifier))

@@ -30,6 +30,7 @@ class Programme;
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSoundEffect;
 class QToolButton;
@@ -42,6 +43,7 @@ struct Durees_Fenetre
 {
     int Afficher_Credits = 5000; // an on-demand display of hidden balances
     int Alerte_Credit = 1000;    // refresh of the low-balance alert lines
+    int Marque_Chargement = 500; // a journal load lasting longer shows the busy mark
 };
 
 class TKorvane_Form : public QMainWindow, public Interface_Utilisateur
@@ -84,12 +86,14 @@ public:
     void Brancher(Entree entree, std::function<void(int)> ouvrir);
 
     // Today's journal view: the journal table (not the archive), today's rows, newest first.
+    // Asked off the window's thread unless the copy already holds it.
     void Vue_Du_Jour();
-    // Recomputes the footer's totals (after login and after each successful transfer): the
-    // day's, or those of the journal filter while it narrows the view.
+    static inline const QString Index_Du_Jour = QStringLiteral("TRANSFERT_ID_DESC");
+    // Shows the footer's totals (after login and after each successful transfer): the day's,
+    // or those of the journal filter while it narrows the view, as the copy keeps them.
     void Afficher_Recap_Du_Jour();
-    // The footer's totals for the view the journal filter chose instead of the day.
-    void Afficher_Recap(const Recap_Journal &recap);
+    // The filter window is shown: the footer names a filter only once it is closed.
+    void Definir_Filtre_Ouvert(bool ouvert);
     // Relaunch of a failed operation (or, once the user accepted it, of one of unknown outcome):
     // a new operation replaces the old row in one transaction.
     void Relancer_Operation(int transfertId, bool inconnu_accepte = false);
@@ -123,6 +127,8 @@ public:
     void Afficher_Erreur(const QString &texte) override;
     // The red notice of a lost database server; when the server is back the journal is read again.
     void Afficher_Etat_Base(bool perdue);
+    // Reads the rows of the current view again, off the window's thread.
+    void Relire_Vue();
     QLabel *Base_Perdue_Label = nullptr;
     bool Poser_Question(const QString &texte) override;
     void Jouer_Son(Son son) override;
@@ -131,8 +137,12 @@ public:
     void Afficher_Attente(Operateur op, const QString &texte) override;
     void Afficher_Signal(Operateur op, int valeur) override;
     void Afficher_Batterie(Operateur op, int niveau, bool en_charge) override;
+    void Afficher_Appareil_Muet(Operateur op, bool muet) override;
     void Rafraichir_Recap() override;
     void Definir_Alerte_Credit(Operateur op, bool credit_bas) override;
+    void Afficher_Fenetre_Contrat() override;
+    // What Afficher_Fenetre_Contrat opens (the contract window, wired at session start).
+    void Definir_Fenetre_Contrat(std::function<void()> montrer) { m_contrat = std::move(montrer); }
 
     // Controls others and tests reach.
     Panneau_Operateur *Panneau(Operateur op) const;
@@ -146,6 +156,8 @@ public:
     QToolButton *Parametres_Button = nullptr;
     QToolButton *Afficher_Credits_Button = nullptr;
     QLabel *Recap_Label = nullptr;
+    QProgressBar *Chargement_Barre = nullptr; // busy mark of a journal load
+    QTimer Chargement_Timer;
     QMenu *Menu_Principal = nullptr;
     QMenu *Menu_Grille = nullptr;
     QTimer Afficher_Credits_Timer;
@@ -180,6 +192,7 @@ private:
     void appliquer_etat_menu();
     void ouvrir(Entree entree);
     void titre_clique(int colonne);
+    void vue_chargee(bool ok, const QString &erreur);
     bool touche(QKeyEvent *event);
     void Alerte_Credit_TimerTimer();
     void Afficher_Credits_TimerTimer();
@@ -200,7 +213,7 @@ private:
     QHash<int, QAction *> m_actions;
     QHash<int, std::function<void(int)>> m_ouvertures;
 
-    Recap_Journal m_recap;
+    bool m_filtreOuvert = false;
     bool m_affichageALaDemande = false;
     bool m_soldesPrevus = false;
     bool m_toucheDansLaGrille = false;
@@ -212,4 +225,5 @@ private:
     int m_menuClientId = 0;
     int m_menuDepanneurId = 0;
     QString m_menuNumero;
+    std::function<void()> m_contrat;
 };

@@ -139,6 +139,15 @@ Panneau_Operateur::Panneau_Operateur(Operateur op, QWidget *parent) : QFrame(par
     textes->addWidget(Bonus_Label);
     textes->addWidget(Attente_Label);
     textes->addWidget(Alerte_Credit_Label);
+    if (op == Mobilis) {
+        Distributeur_Label = new QLabel(QStringLiteral("Aucun distributeur choisi: les transferts partent sans code "
+                                                       "distributeur"), this);
+        Distributeur_Label->setObjectName(QStringLiteral("Distributeur_Mobilis_Label"));
+        Distributeur_Label->setStyleSheet(QStringLiteral("font-size:12px; font-weight:bold; color:#a05a00;"));
+        Distributeur_Label->setWordWrap(true);
+        Distributeur_Label->hide();
+        textes->addWidget(Distributeur_Label);
+    }
     textes->addStretch();
 
     Batterie_Label = new QLabel(QStringLiteral("0 %"), this);
@@ -193,6 +202,19 @@ void Panneau_Operateur::Afficher_Niveau_Batterie(int niveau, bool en_charge)
     Batterie->setToolTip(QStringLiteral("Batterie: %1 %").arg(Niveau_Batterie_Borne(niveau)));
     Batterie_Label->setText(QStringLiteral("%1 %").arg(Niveau_Batterie_Borne(niveau)));
     En_Charge_Image->setVisible(en_charge);
+}
+
+void Panneau_Operateur::Definir_Muet(bool muet)
+{
+    m_muet = muet;
+    if (muet) {
+        Afficher_Intensite_Signal(0);
+        En_Charge_Image->setVisible(false);
+    }
+    Batterie->setEnabled(!muet);
+    Batterie_Label->setEnabled(!muet);
+    for (QFrame *b : std::as_const(Barres_Signal))
+        b->setEnabled(!muet);
 }
 
 void Panneau_Operateur::neplusConsulter()

@@ -34,10 +34,15 @@ public:
     QVector<QFrame *> Barres_Signal;    // bar 1 (bottom) to bar 10 (top)
     QToolButton *Entete_Button = nullptr; // Mobilis only: the distributor menu
     QMenu *Entete_Menu = nullptr;
+    // Mobilis only: shown while no distributor is chosen (requests carry no distributor code).
+    QLabel *Distributeur_Label = nullptr;
 
     void Afficher_Intensite_Signal(int figure);
     void Afficher_Niveau_Batterie(int niveau, bool en_charge);
     int Barres_Allumees() const;
+    // The device answers nothing: signal and battery greyed until it answers again.
+    void Definir_Muet(bool muet);
+    bool Muet() const { return m_muet; }
 
     // The balance's context menu and its one entry; both gone once the entry is chosen.
     QMenu *Menu_Consultation = nullptr;
@@ -54,6 +59,7 @@ private:
     void neplusConsulter();
 
     Operateur m_op;
+    bool m_muet = false;
 };
 
 // Text of the consultation entry of the balance's context menu.

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -169,6 +170,15 @@ void TUtilisateurs_Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     const int rangee = Rangee_Courante();
     Lire_Utilisateurs(rangee >= 0 ? m_modele->Utilisateur_A(rangee).User_ID : 0);
+}
+
+void TUtilisateurs_Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TUtilisateurs_Form::closeEvent(QCloseEvent *event)

@@ -57,6 +57,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes the window, as it closes every other window of the program.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void creer_controles();

@@ -1,0 +1,153 @@
+#include "journal/contenu_journal.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Cle {
+    Cle_Nom_Du_User,
+    Cle_Mode_ID,
+    Cle_Nom,
+    Cle_Numero,
+    Cle_Montant,
+    Cle_Date_Heure,
+    Cle_Ancien,
+    Cle_Nouveau,
+    Cle_Difference,
+    Cle_Status,
+    Cle_Message,
+    Cle_Payee,
+    Cle_Transfert_ID,
+};
+
+struct Index_Nomme
+{
+    const char *nom;
+    Cle cle;
+};
+
+constexpr Index_Nomme index_nommes[] = {
+    {"NOM_DU_USER_CALCULE", Cle_Nom_Du_User}, {"MODE_CALCULE", Cle_Mode_ID},
+    {"NOM_CALCULE", Cle_Nom},                 {"CORRESPONDANT_NUM", Cle_Numero},
+    {"MONTANT_TRANSFERT", Cle_Montant},       {"DATE_HEURE_CALCULE", Cle_Date_Heure},
+    {"ANCIEN_CREDIT", Cle_Ancien},            {"NOUVEAU_CREDIT", Cle_Nouveau},
+    {"DIFFERENCE_CREDIT", Cle_Difference},    {"STATUS_CALCULE", Cle_Status},
+    {"MESSAGE_TRANSFERT", Cle_Message},       {"OPERATEUR_CALCULE", Cle_Numero},
+    {"IMAGE", Cle_Payee},                     {"TRANSFERT_ID", Cle_Transfert_ID},
+};
+
+template <typename T>
+int cmp(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Missing values sort first.
+int cmp_opt(const std::optional<double> &a, const std::optional<double> &b)
+{
+    if (!a || !b)
+        return cmp(bool(a), bool(b));
+    return cmp(*a, *b);
+}
+
+int cmp_texte(const QString &a, const QString &b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool Ordre_Journal::Lire(const QString &nom, Ordre_Journal *ordre)
+{
+    QString base = nom.toUpper();
+    bool desc;
+    if (base.endsWith(QLatin1String("_DESC"))) {
+        desc = true;
+        base.chop(5);
+    } else if (base.endsWith(QLatin1String("_ASC"))) {
+        desc = false;
+        base.chop(4);
+    } else {
+        return false;
+    }
+    for (const Index_Nomme &i : index_nommes) {
+        if (base == QLatin1String(i.nom)) {
+            ordre->cle = i.cle;
+            ordre->desc = desc;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Ordre_Journal::Comparer(const Ligne_Transfert &a, const Ligne_Transfert &b) const
+{
+    switch (Cle(cle)) {
+    case Cle_Nom_Du_User: return cmp_texte(a.Nom_Du_User_Calcule, b.Nom_Du_User_Calcule);
+    case Cle_Mode_ID: return cmp(a.Mode_ID, b.Mode_ID);
+    case Cle_Nom: return cmp_texte(a.Nom_Calcule, b.Nom_Calcule);
+    case Cle_Numero: return cmp(a.Correspondant_Num, b.Correspondant_Num);
+    case Cle_Montant: return cmp(a.Montant_Transfert, b.Montant_Transfert);
+    case Cle_Date_Heure: {
+        const int c = cmp(a.Date, b.Date);
+        return c != 0 ? c : cmp(a.Heure, b.Heure);
+    }
+    case Cle_Ancien: return cmp_opt(a.Ancien_Credit, b.Ancien_Credit);
+    case Cle_Nouveau: return cmp_opt(a.Nouveau_Credit, b.Nouveau_Credit);
+    case Cle_Difference: return cmp_opt(a.Difference_Credit, b.Difference_Credit);
+    case Cle_Status: return cmp(a.Status, b.Status);
+    case Cle_Message: return cmp_texte(a.Message_Transfert, b.Message_Transfert);
+    case Cle_Payee: return cmp(a.Operation_Payee.value_or(0), b.Operation_Payee.value_or(0));
+    case Cle_Transfert_ID: return 0;
+    }
+    return 0;
+}
+
+bool Contenu_Journal::Avant(const Ordre_Journal &ordre, int a, int b) const
+{
+    const Ligne_Transfert &la = lignes[size_t(a)];
+    const Ligne_Transfert &lb = lignes[size_t(b)];
+    int c = ordre.Comparer(la, lb);
+    if (c == 0)
+        c = cmp(la.Transfert_ID, lb.Transfert_ID);
+    if (c == 0)
+        c = cmp(a, b);
+    return ordre.desc ? c > 0 : c < 0;
+}
+
+void Contenu_Journal::Preparer(const Filtre_Journal &filtre, const Ordre_Journal &ordre)
+{
+    supprimee.assign(lignes.size(), 0);
+    par_id.clear();
+    par_id.reserve(qsizetype(lignes.size()));
+    for (int i = 0; i < int(lignes.size()); ++i)
+        par_id.insert(lignes[size_t(i)].Transfert_ID, i);
+    Construire_Vue(filtre, ordre);
+}
+
+void Contenu_Journal::Construire_Vue(const Filtre_Journal &filtre, const Ordre_Journal &ordre)
+{
+    vue.clear();
+    vue.reserve(lignes.size());
+    for (int i = 0; i < int(lignes.size()); ++i)
+        if (!supprimee[size_t(i)] && filtre.Accepte(lignes[size_t(i)]))
+            vue.push_back(i);
+    // The server usually sent them in this order already.
+    const auto avant = [&](int a, int b) { return Avant(ordre, a, b); };
+    if (!std::is_sorted(vue.begin(), vue.end(), avant))
+        std::sort(vue.begin(), vue.end(), avant);
+}
+
+int Contenu_Journal::Position_Insertion(const Ordre_Journal &ordre, int slot) const
+{
+    const auto it = std::lower_bound(vue.begin(), vue.end(), slot,
+                                     [&](int a, int b) { return Avant(ordre, a, b); });
+    return int(it - vue.begin());
+}
+
+int Contenu_Journal::Position(const Ordre_Journal &ordre, int slot) const
+{
+    const int p = Position_Insertion(ordre, slot);
+    return p < int(vue.size()) && vue[size_t(p)] == slot ? p : -1;
+}

@@ -1,0 +1,21 @@
+#include "journal/disposition_journal.h"
+
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+
+QList<int> Largeurs_Initiales_Journal()
+{
+    return {30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128, 18};
+}
+
+void Ecrire_Disposition_Initiale_Journal(const QString &dossierProgramme, const QString &section)
+{
+    IniFile ini(dossierProgramme, Fichiers_Ini::DBGrid_Gros);
+    if (!ini.readSection(section).isEmpty())
+        return;
+    QList<QPair<QString, QString>> valeurs;
+    const QList<int> largeurs = Largeurs_Initiales_Journal();
+    for (int i = 0; i < largeurs.size(); ++i)
+        valeurs << qMakePair(QString::number(i), QString::number(largeurs.at(i)));
+    ini.writeStrings(section, valeurs);
+}

@@ -1,0 +1,205 @@
+// Client lists in and out of workbooks against a real MariaDB server: the numbers read from a
+// cell, an import with its summary counts (rows refused leave nothing behind), the statement and
+// the list read back cell by cell.
+
+#include "accounts/comptes_clients.h"
+#include "accounts/export_clients.h"
+#include "accounts/import_clients.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+#include "tableur/classeur_ecrit.h"
+#include "tableur/classeur_lu.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTableursClients : public QObject
+{
+    Q_OBJECT
+
+    QSqlDatabase db() { return Serveur_Test::Base(); }
+    QTemporaryDir m_dir;
+
+    int compter(const QString &sql, const QVariantList &v = {}) { return Valeur_SQL(db(), sql, v).toInt(); }
+
+    Feuille_Lue feuille(const QVector<QStringList> &lignes)
+    {
+        Feuille_Lue f;
+        f.Lignes = lignes;
+        return f;
+    }
+
+private Q_SLOTS:
+    void init() { Serveur_Test::Reinitialiser(); }
+
+    void normaliserNumero_data()
+    {
+        QTest::addColumn<QString>("cellule");
+        QTest::addColumn<QStringList>("numeros");
+        QTest::addColumn<QStringList>("rejets");
+        QTest::newRow("ten digits") << "0661234567" << QStringList{"0661234567"} << QStringList{};
+        QTest::newRow("lost leading zero") << "661234567" << QStringList{"0661234567"} << QStringList{};
+        QTest::newRow("in pairs") << "06 61 23 45 67" << QStringList{"0661234567"} << QStringList{};
+        QTest::newRow("two, hyphen") << "0661234567-0771234567" << QStringList{"0661234567", "0771234567"}
+                                     << QStringList{};
+        QTest::newRow("two, slash and spaces") << "0661234567 / 0551234567"
+                                               << QStringList{"0661234567", "0551234567"} << QStringList{};
+        QTest::newRow("two without zeros") << "661234567 771234567" << QStringList{"0661234567", "0771234567"}
+                                           << QStringList{};
+        QTest::newRow("two run together") << "06612345670771234567" << QStringList{"0661234567", "0771234567"}
+                                          << QStringList{};
+        QTest::newRow("international prefix") << "+213 661 23 45 67" << QStringList{"0661234567"} << QStringList{};
+        QTest::newRow("dots") << "06.61.23.45.67" << QStringList{"0661234567"} << QStringList{};
+        QTest::newRow("eight digits") << "06123456" << QStringList{} << QStringList{"06123456"};
+        QTest::newRow("landline") << "0213456789" << QStringList{} << QStringList{"0213456789"};
+        QTest::newRow("number and a rest") << "0661234567 ext 12" << QStringList{"0661234567"} << QStringList{"012"};
+        QTest::newRow("same number twice") << "0661234567 0661234567" << QStringList{"0661234567"} << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{} << QStringList{};
+        QTest::newRow("letters only") << "pas de numéro" << QStringList{} << QStringList{};
+    }
+
+    void normaliserNumero()
+    {
+        QFETCH(QString, cellule);
+        QFETCH(QStringList, numeros);
+        QFETCH(QStringList, rejets);
+        const Numeros_Normalises n = Normaliser_Numero(cellule);
+        QCOMPARE(n.Numeros, numeros);
+        QCOMPARE(n.Rejets, rejets);
+    }
+
+    void importWithSummary()
+    {
+        Comptes_Clients c(db());
+        const int ali = c.Creer_Client("ALI", 500);
+        QVERIFY(ali > 0);
+        QVERIFY(c.Ajouter_Numero(ali, "0551111111"));
+        const int omar = c.Creer_Client("OMAR", 0);
+        QVERIFY(c.Ajouter_Numero(omar, "0662222222"));
+
+        const Feuille_Lue f = feuille({
+            {"", "Nom", "Numéro"},
+            {"", "ali", "661234567"},                             // 2: existing client, number added
+            {"", " nouveau  client ", "0771234567-0551234567"},   // 3: new client, two numbers
+            {},                                                   // 4: blank, skipped, import goes on
+            {"", "", "0661000000"},                               // 5: empty name
+            {"", "le passager", "0661000001"},                    // 6: reserved word after upper-casing
+            {"", "SANS NUMERO", "12345"},                         // 7: no valid number
+            {"", "KARIM", "0662222222"},                          // 8: Omar's number: nothing kept
+            {"", "SAMIR", "0663333333 0662222222 0123"},          // 9: one kept, two left out
+            {"", QString(101, 'X'), "0664444444"},                // 10: too long for the column
+            {"", "ali", "0661234567"},                            // 11: already his: nothing new
+        });
+        int appels = 0;
+        const Bilan_Import b = Import_Clients(db()).Importer(f, [&](int faites, int total) {
+            ++appels;
+            return faites <= total;
+        });
+        QCOMPARE(appels, 10);
+        QCOMPARE(b.Lues, 9);
+        QCOMPARE(b.Vides, 1);
+        QCOMPARE(b.Enregistrees, 4);
+        QCOMPARE(b.Refusees, 5);
+        QCOMPARE(b.Clients_Crees, 2);
+        QCOMPARE(b.Numeros_Ajoutes, 4);
+        QVERIFY(!b.Interrompue);
+        const QString motifs = b.Motifs.join('\n');
+        QVERIFY2(motifs.contains("Ligne 5: le nom est vide."), qPrintable(motifs));
+        QVERIFY(motifs.contains("Ligne 6: le nom « LE PASSAGER » contient le mot PASSAGER."));
+        QVERIFY(motifs.contains("Ligne 7: aucun numéro de mobile valide"));
+        QVERIFY(motifs.contains("Ligne 8: « KARIM »: le numéro 0662222222 appartient déjà à « OMAR »."));
+        QVERIFY(motifs.contains("Ligne 9: le numéro 0662222222 appartient déjà à « OMAR » (ignoré)."));
+        QVERIFY(motifs.contains("Ligne 9: « 0123 » n'est pas un numéro de mobile valide (ignoré)."));
+        QVERIFY(motifs.contains("Ligne 10: le nom dépasse 100 caractères."));
+        QVERIFY(b.Texte().startsWith("Importation terminée."));
+        QVERIFY(b.Texte().contains("Lignes refusées: 5"));
+
+        // The rows as stored: names upper-cased and trimmed, the existing client reused.
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), 4);
+        QCOMPARE(c.Lire_Numeros(ali), QStringList({"0551111111", "0661234567"}));
+        const int nouveau = c.Client_Du_Nom("NOUVEAU CLIENT");
+        QVERIFY(nouveau > 0);
+        QCOMPARE(c.Lire_Numeros(nouveau), QStringList({"0551234567", "0771234567"}));
+        QCOMPARE(c.Lire_Numeros(c.Client_Du_Nom("SAMIR")), QStringList({"0663333333"}));
+        // A refused row leaves no client behind.
+        QCOMPARE(c.Client_Du_Nom("KARIM"), 0);
+        QCOMPARE(c.Client_Du_Nom("SANS NUMERO"), 0);
+        QCOMPARE(c.Lire_Client(ali)->Credit, 500.0);
+    }
+
+    void importStopsWhenAsked()
+    {
+        const Feuille_Lue f = feuille({{"", "Nom", "Numéro"},
+                                       {"", "A", "0661000001"},
+                                       {"", "B", "0661000002"},
+                                       {"", "C", "0661000003"}});
+        const Bilan_Import b = Import_Clients(db()).Importer(f, [](int faites, int) { return faites < 2; });
+        QVERIFY(b.Interrompue);
+        QCOMPARE(b.Enregistrees, 2);
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), 2);
+        QVERIFY(b.Texte().startsWith("Importation interrompue."));
+    }
+
+    void statementReadBack()
+    {
+        Comptes_Clients c(db());
+        const int id = c.Creer_Client("=HYPERLINK(\"x\")", 2000);
+        QVERIFY(c.Ajouter_Versement(id, 500, QDate(2024, 3, 9), 1) > 0);
+        QVERIFY(c.Ajouter_Versement(id, 250.5, QDate(2024, 4, 1), 1) > 0);
+        // A sub-reseller's payment sharing his id is not his.
+        QVERIFY(Executer_SQL(db(), "INSERT INTO versement_table (Client_ID, Montant, Date, Versement_Depanneur) "
+                                   "VALUES (?, 999, '2024-05-05', 1)",
+                             {id}));
+        const QString chemin = m_dir.filePath("releve.xlsx");
+        QString erreur;
+        QVERIFY2(Exporter_Releve_Client(db(), id, chemin, &erreur), qPrintable(erreur));
+        const std::optional<Classeur_Lu> lu = Lire_Classeur(chemin, &erreur);
+        QVERIFY2(lu, qPrintable(erreur));
+        const Feuille_Lue &f = lu->Feuilles.first();
+        const QVector<QStringList> attendu = {
+            {"Client", "Total crédit"},
+            {"=HYPERLINK(\"x\")", "1249.50"},
+            {},
+            {},
+            {"Date", "Versement"},
+            {"09/03/2024", "500.00"},
+            {"01/04/2024", "250.50"},
+        };
+        QCOMPARE(f.Lignes, attendu);
+
+        QVERIFY(!Exporter_Releve_Client(db(), id + 100, m_dir.filePath("x.xlsx"), &erreur));
+        QCOMPARE(erreur, QString("Ce client n'existe plus!"));
+    }
+
+    void listReadBackAndReimported()
+    {
+        Comptes_Clients c(db());
+        const int ali = c.Creer_Client("ALI", 1500);
+        QVERIFY(c.Ajouter_Numero(ali, "0661234567"));
+        QVERIFY(c.Ajouter_Numero(ali, "0771234567"));
+        const int seul = c.Creer_Client("BACHIR", 0);
+        const QString chemin = m_dir.filePath("liste.xlsx");
+        QString erreur;
+        QVERIFY2(Exporter_Liste_Clients(db(), chemin, &erreur), qPrintable(erreur));
+        const std::optional<Classeur_Lu> lu = Lire_Classeur(chemin, &erreur);
+        QVERIFY2(lu, qPrintable(erreur));
+        const QVector<QStringList> attendu = {
+            {"Client_ID", "Nom", "Numéro", "Crédit"},
+            {QString::number(ali), "ALI", "0661234567", "1500.00"},
+            {QString::number(ali), "ALI", "0771234567"},
+            {QString::number(seul), "BACHIR", "", "0.00"},
+        };
+        QCOMPARE(lu->Feuilles.first().Lignes, attendu);
+
+        // The list is the import's layout: read into a fresh database it gives the same clients.
+        Serveur_Test::Reinitialiser();
+        const Bilan_Import b = Import_Clients(db()).Importer(lu->Feuilles.first());
+        QCOMPARE(b.Enregistrees, 2);
+        QCOMPARE(b.Refusees, 1); // BACHIR has no number
+        QCOMPARE(Comptes_Clients(db()).Lire_Numeros(Comptes_Clients(db()).Client_Du_Nom("ALI")),
+                 QStringList({"0661234567", "0771234567"}));
+    }
+};
+
+QTEST_MAIN(TestTableursClients)
+#include "tst_accounts_tableurs.moc"
