@@ -154,6 +154,10 @@ bool Execution::ligne_libre(Operateur op)
 
 void Execution::erreur_sql(const QString &erreur)
 {
+    // A lost server is told once by the main window's notice, never by a box opened inside a
+    // reply handler.
+    if (erreur == Message_Base_Perdue())
+        return;
     m_ui->Afficher_Erreur(erreur);
 }
 
@@ -1038,15 +1042,14 @@ void Execution::enregistrer_lecture(Operateur op, const QString &r, qsizetype po
     Afficher_Les_Credits(op);
     e.credit_total = lecture.credit + lecture.bonus;
     const double chiffre = lecture.chiffre_journal;
-    QString erreur;
-    if (e.credit_precedent_id != 0
-        && m_journal->Modifier_Ligne(e.credit_precedent_id, [&](Ligne_Transfert &t) { t.Nouveau_Credit = chiffre; })
-        && !m_registre.Nouveau_Credit(e.credit_precedent_id, chiffre, &erreur))
-        erreur_sql(erreur);
-    if (e.credit_suivant_id != 0
-        && m_journal->Modifier_Ligne(e.credit_suivant_id, [&](Ligne_Transfert &t) { t.Ancien_Credit = chiffre; })
-        && !m_registre.Ancien_Credit(e.credit_suivant_id, chiffre, &erreur))
-        erreur_sql(erreur);
+    // Written in turn with the outcomes, kept for the reconnection when the server is gone.
+    const int precedent = e.credit_precedent_id;
+    const int suivant = e.credit_suivant_id;
+    if (precedent != 0
+        && m_journal->Modifier_Ligne(precedent, [&](Ligne_Transfert &t) { t.Nouveau_Credit = chiffre; }))
+        ecrire_issue([this, precedent, chiffre](QString *err) { return m_registre.Nouveau_Credit(precedent, chiffre, err); });
+    if (suivant != 0 && m_journal->Modifier_Ligne(suivant, [&](Ligne_Transfert &t) { t.Ancien_Credit = chiffre; }))
+        ecrire_issue([this, suivant, chiffre](QString *err) { return m_registre.Ancien_Credit(suivant, chiffre, err); });
     m_ui->Definir_Alerte_Credit(op, m_parametres.Operateur(op).Seil_Alerte_Credit > lecture.credit);
     e.lecture_faite = true;
 }

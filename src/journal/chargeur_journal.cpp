@@ -1,5 +1,7 @@
 #include "journal/chargeur_journal.h"
 
+#include "storage/sql.h"
+
 #include "journal/requete_journal.h"
 
 #include <QSqlError>
@@ -37,16 +39,24 @@ public:
         const auto annule = [&] { return m_dernier->load() != numero; };
         if (annule())
             return r;
-        QSqlDatabase db = connexion(&r.erreur);
-        if (!db.isOpen())
-            return r;
         auto contenu = std::make_shared<Contenu_Journal>();
         const Requete_Journal requete = Requete_Lignes_Journal(d.avecArchive, d.filtre, d.index);
-        if (!Lire_Lignes_Journal(db, requete, Lire_Utilisateurs(db), contenu->lignes, annule, &r.erreur)) {
-            // A lost connection is opened again on the next request.
-            if (!r.erreur.isEmpty() && !db.isOpen())
-                db.close();
-            return r;
+        QSqlDatabase db;
+        // A connection the server dropped (it restarted) is opened again once: a read is safe
+        // to repeat.
+        for (int essai = 0; essai < 2; ++essai) {
+            r.erreur.clear();
+            contenu->lignes.clear();
+            db = connexion(&r.erreur);
+            if (!db.isOpen())
+                return r;
+            if (Lire_Lignes_Journal(db, requete, Lire_Utilisateurs(db), contenu->lignes, annule, &r.erreur))
+                break;
+            if (r.erreur != Message_Base_Perdue())
+                return r;
+            db.close();
+            if (essai == 1)
+                return r;
         }
         if (annule())
             return r;
