@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 
 Surveillance_Connexion::Surveillance_Connexion(QSqlDatabase db, const QString &dossierProgramme, int intervalle_ms,
@@ -55,7 +56,15 @@ bool Surveillance_Connexion::Essayer_Reconnexion()
     if (!m_perdue)
         return true;
     m_db.close();
-    if (!m_db.open() || !Executer_SQL(m_db, QStringLiteral("SELECT 1"))) {
+    // Each try runs on the window's thread: an unreachable host must not hold it long.
+    const QString options = m_db.connectOptions();
+    QString courtes = options;
+    courtes.replace(QRegularExpression(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=\\d+")),
+                    QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2"));
+    m_db.setConnectOptions(courtes);
+    const bool ouverte = m_db.open();
+    m_db.setConnectOptions(options);
+    if (!ouverte || !Executer_SQL(m_db, QStringLiteral("SELECT 1"))) {
         m_perdue = true; // a failed open is not a new loss
         return false;
     }
