@@ -3,6 +3,8 @@
 #   ./run.sh demo        build the program and its tools, prepare demo/ and start the program on
 #                        simulated devices (a virtual screen when there is no display)
 #   ./run.sh demo reset  stop the demo's database server and remove demo/
+#   ./run.sh install DIR Release build, lay a program folder down in DIR and add its launcher to
+#                        the applications menu
 #   ./run.sh test        build and run every test
 #   ./run.sh bench NAME  Release build in build-release/, run benchmark NAME
 set -euo pipefail
@@ -12,6 +14,8 @@ ROOT=$PWD
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
   qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libminizip-dev
   libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils)
+# Sales charts (their CMake package needs the OpenGL one).
+PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 
 install_packages() {
   local missing=()
@@ -55,6 +59,12 @@ case "${1:-}" in
     build build Debug korvane-gros modem-sim korvane-demo-setup
     exec "$ROOT/tools/demo.sh"
     ;;
+  install)
+    dir=${2:?"usage: ./run.sh install DOSSIER"}
+    install_packages
+    build build-release Release korvane-gros korvane-demo-setup
+    exec "$ROOT/tools/install.sh" "$dir"
+    ;;
   bench)
     name=${2:?"usage: ./run.sh bench NAME"}
     install_packages
@@ -64,7 +74,7 @@ case "${1:-}" in
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" "${@:3}"
     ;;
   *)
-    echo "usage: ./run.sh demo [reset] | test | bench NAME" >&2
+    echo "usage: ./run.sh demo [reset] | install DOSSIER | test | bench NAME" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,10 @@
-// The main window over a large journal: from login to a painted window, a title click (reload
-// and re-sort), and an engine edit of one row. Offscreen, against a private MariaDB server.
-//   main_window_100k_ms   login, window, engine, shown and painted, 100 000 rows of today
-//   view_sort_100k_ms     a click on the "Montant" title: new index, reload, first row
+// The main window over a large journal: from login to a painted window, a title click (the
+// same rows in the new order), and an engine edit of one row. Offscreen, against a private
+// MariaDB server.
+//   main_window_100k_ms   login (real password hash), window, engine, 100 000 rows of today shown
+//   login_longest_stall_ms  the longest gap of a 5 ms timer on the window's thread meanwhile
+//   view_sort_100k_ms     a click on the "Montant" title: rows in the new order, first row
+//   sort_longest_stall_ms   the longest gap of that timer during the title clicks
 //   row_edit_100k_us      one row's status changed by the engine's path, view repainted
 //   row_edit_resets       model resets caused by 100 such edits (0 expected)
 
@@ -11,6 +14,7 @@
 #include "journal/transfert.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/korvane_form.h"
+#include "sonde_blocage.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 #include "users/utilisateurs.h"
@@ -54,7 +58,6 @@ std::unique_ptr<Programme> programme(const QString &dossier)
 {
     Serveur_Test::Pointer_Dossier_Client(dossier);
     auto prog = std::make_unique<Programme>(dossier, "bench_fenetre");
-    prog->Utiliser_Hachage_Minimal();
     prog->Lire_Parametres_Demarrage();
     prog->Preparer_Login();
     return prog;
@@ -75,7 +78,7 @@ int main(int argc, char **argv)
     Serveur_Test::Reinitialiser();
     QSqlDatabase db = Serveur_Test::Base();
     QString erreur;
-    Creer_Utilisateur(db, "Karim", "KARIM", "pw", true, &erreur, Cout_Hachage::Minimal);
+    Creer_Utilisateur(db, "Karim", "KARIM", "pw", true, &erreur);
     remplir(db);
 
     QTemporaryDir dossier;
@@ -84,10 +87,12 @@ int main(int argc, char **argv)
     std::vector<double> ouvertures;
     std::unique_ptr<TKorvane_Form> fenetre;
     std::unique_ptr<Execution> moteur;
+    Sonde_Blocage sonde;
     for (int essai = 0; essai < 3; ++essai) {
         moteur.reset();
         fenetre.reset();
         QElapsedTimer t;
+        sonde.Demarrer();
         t.start();
         if (prog->Valider_Login("KARIM", "pw", &erreur) != Resultat_Login::Accepte) {
             std::fprintf(stderr, "login: %s\n", qPrintable(erreur));
@@ -101,43 +106,41 @@ int main(int argc, char **argv)
         fenetre->showMaximized();
         if (!QTest::qWaitForWindowExposed(fenetre.get()))
             return 1;
+        fenetre->Journal().Attendre_Chargement();
         fenetre->repaint();
         ouvertures.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    sonde.Arreter();
     if (fenetre->Journal().rowCount() != Lignes) {
         std::fprintf(stderr, "rows in view: %d\n", fenetre->Journal().rowCount());
         return 1;
     }
     std::printf("main_window_100k_ms: %.0f\n", mediane(ouvertures));
+    std::printf("login_longest_stall_ms: %.0f\n", sonde.Plus_Long_Ms());
 
     Grille_Journal &grille = *fenetre->Main_DBG_Gros;
     QHeaderView *titres = grille.horizontalHeader();
     const int montant = grille.colonnes().Position_Du_Champ("Montant_Transfert");
     std::vector<double> tris;
+    Sonde_Blocage sonde_tri;
+    sonde_tri.Demarrer();
     for (int essai = 0; essai < 4; ++essai) {
         const QPoint centre(titres->sectionViewportPosition(montant) + titres->sectionSize(montant) / 2,
                             titres->height() / 2);
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(titres->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        fenetre->Journal().Attendre_Chargement();
         grille.viewport()->repaint();
         tris.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    sonde_tri.Arreter();
     std::printf("view_sort_100k_ms: %.0f\n", mediane(tris));
-    {
-        // Where a title click's time goes: the new index alone, then the reload.
-        QElapsedTimer t;
-        t.start();
-        fenetre->Journal().Basculer_Index(Transfert::Col_Montant_Transfert);
-        const double index = double(t.nsecsElapsed()) / 1e6;
-        t.restart();
-        fenetre->Journal().Recharger_Journal();
-        std::printf("view_sort_100k_index_ms: %.0f\nview_sort_100k_reload_ms: %.0f\n", index,
-                    double(t.nsecsElapsed()) / 1e6);
-    }
+    std::printf("sort_longest_stall_ms: %.0f\n", sonde_tri.Plus_Long_Ms());
 
     // Back to today's view, newest first, as the engine sees it, and edit rows near the top.
     fenetre->Vue_Du_Jour();
+    fenetre->Journal().Attendre_Chargement();
     Transfert &journal = fenetre->Journal();
     QSignalSpy resets(&journal, &QAbstractItemModel::modelReset);
     QElapsedTimer t;

@@ -34,9 +34,12 @@ CREATE TABLE transfert_table (
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
+  KEY Numero_Date (Correspondant_Num, Date),
   KEY Status (Status),
   KEY Operation_Payee (Operation_Payee),
-  KEY Depanneur_ID (Depanneur_ID)
+  KEY Depanneur_ID (Depanneur_ID),
+  KEY Statistiques (Date, Status, Correspondant_Num, Montant_Transfert, Supplement),
+  KEY Ventes_Numero (Correspondant_Num, Status, Date, Montant_Transfert)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Journal rows older than 30 days: same columns in the same order, the key kept as it was.
@@ -65,9 +68,12 @@ CREATE TABLE transfert_archive_table (
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
+  KEY Numero_Date (Correspondant_Num, Date),
   KEY Status (Status),
   KEY Operation_Payee (Operation_Payee),
-  KEY Depanneur_ID (Depanneur_ID)
+  KEY Depanneur_ID (Depanneur_ID),
+  KEY Statistiques (Date, Status, Correspondant_Num, Montant_Transfert, Supplement),
+  KEY Ventes_Numero (Correspondant_Num, Status, Date, Montant_Transfert)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Customers buying on credit; Credit is what they owe.

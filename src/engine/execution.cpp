@@ -1,5 +1,6 @@
 #include "engine/execution.h"
 
+#include "engine/appareil_muet.h"
 #include "app/parametres.h"
 #include "engine/regles_consultation.h"
 #include "engine/regles_flexy.h"
@@ -18,8 +19,6 @@ const QString Message_Eteint = QStringLiteral("TÉLÉPHONE ÉTEINT OU PROBLÈME 
 const QString Annulee_Par_Utilisateur = QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILSATEUR");
 const QString Confirmation_Envoyee = QStringLiteral("CONFIRMATION ENVOYÉE");
 const QString Aucune_Reponse = QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
-const QString Telephone_Muet = QStringLiteral("Le téléphone ne répond pas");
-const QString Message_Muet = QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS");
 // Destination of activation SMS in test mode, so that no real activation is requested.
 const QString Numero_Test_SMS = QStringLiteral("0660000000");
 
@@ -871,7 +870,7 @@ void Execution::sans_reponse(Operateur op)
     case Etape::Requete_Envoyee:
         m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
         // The device itself said nothing: the request never reached the operator.
-        procedure_Echec(op, m_liaisons[op].Muet() ? Message_Muet : Aucune_Reponse);
+        procedure_Echec(op, m_liaisons[op].Muet() ? Message_Telephone_Muet() : Aucune_Reponse);
         break;
     case Etape::Confirmation_Envoyee:
     case Etape::Annulation_Envoyee:
@@ -895,12 +894,7 @@ void Execution::Envoyer_Requette_credit(Operateur op)
         appliquer_port_differe(op);
     if (l.Port().ComNumber() == 0 || l.Muet()) {
         // Nothing is written: the link is left idle, never busy without a timer.
-        e.attente = Attente_Consultation::Aucune;
-        e.attente_credit_timer.stop();
-        e.ping_timer.stop();
-        e.lecture_faite = true;
-        l.Port_Occupe = false;
-        definir_etat_port(op, 0);
+        liberer_lecture(op);
         if (l.Muet()) {
             afficher_muet(op);
             return;
@@ -1083,13 +1077,19 @@ void Execution::reessayer_ou_renoncer(Operateur op)
         credit_label(op, QStringLiteral("Problème de réseau"));
     m_ui->Afficher_Attente(op, QStringLiteral("Problème de réseau"));
     son(Son::Echec);
+    liberer_lecture(op);
+    Envoyer_la_requette(op);
+}
+
+void Execution::liberer_lecture(Operateur op)
+{
+    Etat_Operateur &e = etat(op);
     e.attente = Attente_Consultation::Aucune;
     e.attente_credit_timer.stop();
     e.ping_timer.stop();
     e.lecture_faite = true;
-    l.Port_Occupe = false;
+    m_liaisons[op].Port_Occupe = false;
     definir_etat_port(op, 0);
-    Envoyer_la_requette(op);
 }
 
 void Execution::fin_consultation(Operateur op, bool batterie, const QString &reponse)
@@ -1101,12 +1101,7 @@ void Execution::fin_consultation(Operateur op, bool batterie, const QString &rep
         m_ui->Afficher_Batterie(op, b.Niveau, b.En_Charge);
     }
     m_ui->Afficher_Attente(op, QString());
-    e.attente = Attente_Consultation::Aucune;
-    e.attente_credit_timer.stop();
-    e.ping_timer.stop();
-    e.lecture_faite = true;
-    l.Port_Occupe = false;
-    definir_etat_port(op, 0);
+    liberer_lecture(op);
     if (e.file.empty() && m_parametres.Decon_Apr_Oper)
         l.Port().Fermer();
     else
@@ -1222,92 +1217,4 @@ void Execution::Appliquer_Periode_Consultation()
         else
             e.credit_requette_timer.start(minutes * m_durees.Minute);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// A silent device
-
-void Execution::afficher_muet(Operateur op)
-{
-    m_ui->Afficher_Appareil_Muet(op, true);
-    credit_label(op, Telephone_Muet);
-    m_ui->Afficher_Attente(op, Telephone_Muet);
-    m_ui->Afficher_Bonus(op, QString());
-}
-
-void Execution::appareil_muet(Operateur op)
-{
-    Etat_Operateur &e = etat(op);
-    Liaison &l = m_liaisons[op];
-    afficher_muet(op);
-    e.sonde_timer.start();
-    // A transfer under way ends by its own no-answer time. A reading stops now.
-    if (e.etape == Etape::Aucune && l.Etat_Port == 2) {
-        e.attente = Attente_Consultation::Aucune;
-        e.attente_credit_timer.stop();
-        e.ping_timer.stop();
-        e.lecture_faite = true;
-        l.Port_Occupe = false;
-        definir_etat_port(op, 0);
-    }
-    if (!l.Occupee())
-        echouer_file_muette(op);
-}
-
-void Execution::echouer_file_muette(Operateur op)
-{
-    Etat_Operateur &e = etat(op);
-    File_Operations file;
-    std::swap(file, e.file);
-    for (const Ligne_File &ligne : file) {
-        if (ligne.Est_Menage())
-            continue;
-        if (ligne.Mode_ID == 4) {
-            m_ui->Afficher_Message(QStringLiteral("Le téléphone de Mobilis ne répond pas : le message d'activation n'est pas parti!"));
-            continue;
-        }
-        // Never written to the device: a failure, and whatever was charged for it goes back.
-        e.courante = ligne;
-        procedure_Echec(op, Message_Muet);
-        e.courante = Ligne_File();
-        Q_EMIT Operation_Terminee(ligne.Transfert_ID);
-    }
-    afficher_muet(op);
-}
-
-void Execution::sonder(Operateur op)
-{
-    Liaison &l = m_liaisons[op];
-    if (!l.Muet()) {
-        etat(op).sonde_timer.stop();
-        return;
-    }
-    if (l.Occupee() || l.Port().ComNumber() == 0)
-        return;
-    ecrire([&] { l.Ecrire_Commande(QStringLiteral("AT")); });
-}
-
-void Execution::appareil_revenu(Operateur op)
-{
-    Etat_Operateur &e = etat(op);
-    e.sonde_timer.stop();
-    m_ui->Afficher_Appareil_Muet(op, false);
-    if (e.texte_credit == Telephone_Muet)
-        credit_label(op, QStringLiteral("En attente.."));
-    m_ui->Afficher_Attente(op, QString());
-    // A fresh reading shows the balance, signal and battery again.
-    if (ligne_libre(op)) {
-        e.compteur_essais = 0;
-        Envoyer_Requette_credit(op);
-    }
-}
-
-bool Execution::appliquer_port_differe(Operateur op)
-{
-    Liaison &l = m_liaisons[op];
-    if (!l.Appliquer_Port_Differe())
-        return false;
-    etat(op).sonde_timer.stop();
-    m_ui->Afficher_Appareil_Muet(op, false);
-    return true;
 }

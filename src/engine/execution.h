@@ -226,6 +226,8 @@ private:
     void enregistrer_lecture(Operateur op, const QString &reponse, qsizetype position);
     void Afficher_Les_Credits(Operateur op);
     void reessayer_ou_renoncer(Operateur op);
+    // The reading ends: no timer, the link idle.
+    void liberer_lecture(Operateur op);
     void fin_consultation(Operateur op, bool batterie, const QString &reponse);
     void Procedure_Reponse_Inattendu_Consultation(Operateur op);
     void sans_reponse_consultation(Operateur op);

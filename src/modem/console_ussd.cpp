@@ -33,6 +33,7 @@ void Console_USSD::Commande_Ecrite(const QString &commande)
     m_masque.Commande_Ecrite(commande);
     m_guillemet_ferme = false;
     m_complete = false;
+    m_session = true;
     m_brut.clear();
 }
 
@@ -44,8 +45,18 @@ QString Console_USSD::Recevoir(const QByteArray &octets)
         brut += Caractere_Windows_1252(octet);
         if (octet < 32) {
             m_lignes.append(QString());
-            if (m_guillemet_ferme || m_brut.contains(QLatin1String("ERROR"), Qt::CaseInsensitive))
+            const int rapport = m_brut.lastIndexOf(QLatin1String("+CUSD:"), -1, Qt::CaseInsensitive);
+            if (m_brut.contains(QLatin1String("ERROR"), Qt::CaseInsensitive)) {
                 m_complete = true;
+                m_session = false;
+                m_brut.clear();
+            } else if (rapport >= 0 && (m_guillemet_ferme || !m_brut.mid(rapport).contains(QLatin1Char('"')))) {
+                // A report ended; its first figure tells whether the network waits for an answer.
+                m_complete = true;
+                m_session = m_brut.mid(rapport + 6).trimmed().startsWith(QLatin1Char('1'));
+                m_brut.clear();
+                m_guillemet_ferme = false;
+            }
             continue;
         }
         m_brut += Caractere_Windows_1252(octet);

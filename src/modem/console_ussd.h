@@ -35,6 +35,9 @@ public:
 
     // The awaited reply ended: its closing quote then a line end, or an ERROR report.
     bool Reponse_Complete() const { return m_complete; }
+    // The USSD session is still open: a command was written and no report has ended it yet (a
+    // report whose first figure is 1 waits for the user's answer, so its menus keep coming).
+    bool Session_Ouverte() const { return m_session; }
     bool Entre_Guillemets() const { return m_entre_guillemets; }
 
 private:
@@ -43,5 +46,6 @@ private:
     bool m_entre_guillemets = false; // never reset: an odd count of quotes stays inverted
     bool m_guillemet_ferme = false;
     bool m_complete = false;
-    QString m_brut;                  // raw text since the last command, to spot ERROR
+    bool m_session = false;
+    QString m_brut;                  // raw text since the last command or report, to spot ERROR
 };

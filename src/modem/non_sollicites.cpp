@@ -30,11 +30,11 @@ bool Attendu(const QByteArray &prefixe, const QString &derniere_commande)
 // Whether the start of a line may still become a code once its line ends.
 bool Peut_Etre(const QByteArray &debut, const QString &derniere_commande)
 {
+    if (debut.size() > Longueur_Max)
+        return false;
     const QByteArray d = Majuscules(debut);
     if (d.isEmpty() || d.startsWith('^'))
         return true; // Huawei-style reports (^RSSI:, ^BOOT:, ^MODE:...)
-    if (debut.size() > Longueur_Max)
-        return false;
     for (const char *p : Prefixes) {
         const QByteArray prefixe(p);
         if (Attendu(prefixe, derniere_commande))

@@ -164,6 +164,8 @@ void TParametrage_Form::creer_parametres()
     Pin_Djezzy_Edit = pin(QStringLiteral("Pin_Djezzy_Edit"));
     Djezzy_Com_Activation_Edit = boite_port(QStringLiteral("Djezzy_Com_Activation_Edit"));
     ooredoo_Com_Transfert_Edit = boite_port(QStringLiteral("ooredoo_Com_Transfert_Edit"));
+    for (QComboBox *b : {Mobilis_Com_Transfert_Edit, Djezzy_Com_Transfert_Edit, ooredoo_Com_Transfert_Edit})
+        b->setToolTip(QStringLiteral("Un téléphone occupé garde son port jusqu'à la fin de son opération en cours."));
     Pin_Ooredoo_Edit = pin(QStringLiteral("Pin_Ooredoo_Edit"));
 
     auto groupe = [&](const QString &titre, QComboBox *com, QLineEdit *code, QComboBox *activation) {

@@ -1,5 +1,6 @@
 #include "storage/mise_a_jour_schema.h"
 
+#include "accounts/versements_a_classer.h"
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
 #include "storage/sql.h"
@@ -178,12 +179,16 @@ QStringList lot_DateHeure_Client()
     return {QStringLiteral("Alter table Client_table add (DateHeure VarChar (25) null);")};
 }
 
+// Adds the payment kind; when it succeeds the table is an old one whose payments get classified.
+const QString Ajout_Genre_Versement =
+    QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);");
+
 // What the current schema adds to the historical ones: the payment kind, payments and logos
 // that keep their size, the journal's indexes, unique user names.
 QStringList lot_Complements()
 {
     QStringList l = {
-        QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);"),
+        Ajout_Genre_Versement,
         QStringLiteral("ALTER TABLE versement_table MODIFY Montant double DEFAULT NULL;"),
         QStringLiteral("ALTER TABLE versement_table ADD INDEX Client_ID (Client_ID);"),
         QStringLiteral("ALTER TABLE informations_personnelles_table MODIFY logo mediumblob DEFAULT NULL;"),
@@ -218,6 +223,28 @@ void suivi_operations(QSqlDatabase db)
     }
 }
 
+// A customer's or a number's operations over a period, read from the archive by the filter.
+QStringList lot_Index_Journal()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD INDEX Numero_Date (Correspondant_Num, Date);").arg(QLatin1String(t));
+    return l;
+}
+
+// Covering indexes of the sales statistics: a period's totals read from the first, a
+// customer's purchases from the second, without touching the rows.
+QStringList lot_Statistiques()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD INDEX Statistiques (Date, Status, Correspondant_Num, "
+                            "Montant_Transfert, Supplement);").arg(QLatin1String(t))
+          << QStringLiteral("ALTER TABLE %1 ADD INDEX Ventes_Numero (Correspondant_Num, Status, Date, "
+                            "Montant_Transfert);").arg(QLatin1String(t));
+    return l;
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -237,6 +264,8 @@ const Lot Lots[] = {
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
     {QStringLiteral("MAJ_Suivi_Operations_Memo"), nullptr, &suivi_operations},
+    {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
+    {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
 };
 
 // The old customer table held one number per customer next to these columns.
@@ -292,7 +321,8 @@ void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
             lot.etape(db);
         else
             for (const QString &instruction : lot.instructions())
-                Executer_SQL(db, instruction); // failures ignored: mostly "already exists"
+                if (Executer_SQL(db, instruction) && instruction == Ajout_Genre_Versement) // failures ignored
+                    Classer_Versements_Anciens(db);
         ini.writeBool(Section, lot.marqueur, true);
     }
 }

@@ -152,6 +152,7 @@ int Serveur_Local::Port() const { return m_base.Port; }
 QString Serveur_Local::Dossier_Donnees() const { return m_dossierMysql + QStringLiteral("/data"); }
 QString Serveur_Local::Fichier_Pid() const { return m_dossierMysql + QLatin1Char('/') + Nom_Pid; }
 QString Serveur_Local::Journal_Erreurs() const { return m_dossierMysql + QLatin1Char('/') + Nom_Journal; }
+QString Serveur_Local::Dossier_Temporaire() const { return m_dossierMysql + QStringLiteral("/tmp"); }
 
 void Serveur_Local::Definir_Options_Supplementaires(const QStringList &options) { m_options = options; }
 void Serveur_Local::Definir_Lie_Au_Processus(bool lie) { m_lie = lie; }
@@ -376,6 +377,9 @@ bool Serveur_Local::lancer(QString *erreur)
 {
     const QString adresse = m_base.Adresse_Ecoute.trimmed().isEmpty() ? QStringLiteral("127.0.0.1")
                                                                       : m_base.Adresse_Ecoute.trimmed();
+    // Temporary tables in a folder of the program's own: another program cleaning the shared
+    // /tmp cannot fail a query.
+    QDir().mkpath(Dossier_Temporaire());
     const QStringList arguments = QStringList{QStringLiteral("--no-defaults")} + optionUtilisateur()
         + QStringList{QStringLiteral("--datadir=") + Dossier_Donnees(),
                       QStringLiteral("--socket=") + Socket(),
@@ -383,6 +387,7 @@ bool Serveur_Local::lancer(QString *erreur)
                       QStringLiteral("--bind-address=") + adresse,
                       QStringLiteral("--pid-file=") + Fichier_Pid(),
                       QStringLiteral("--log-error=") + Journal_Erreurs(),
+                      QStringLiteral("--tmpdir=") + Dossier_Temporaire(),
                       QStringLiteral("--skip-name-resolve")}
         + optionsCommunes();
 

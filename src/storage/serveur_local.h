@@ -46,6 +46,8 @@ public:
     QString Dossier_Donnees() const;
     QString Fichier_Pid() const;
     QString Journal_Erreurs() const;
+    // The server's temporary folder (<program>/mysql/tmp), created at each start when missing.
+    QString Dossier_Temporaire() const;
 
     // Extra server options, given to the initialisation and to every start
     // (tests shrink the redo log and relax flushing).

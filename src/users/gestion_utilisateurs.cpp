@@ -17,6 +17,23 @@ QString messageHachage()
     return QStringLiteral("Le mot de passe n'a pas pu être chiffré.");
 }
 
+// Whether userId is the only active administrator. The active administrators' rows stay locked
+// until the caller's transaction ends, so two stations cannot each remove a different last one.
+bool seul_administrateur_actif(QSqlDatabase db, int userId, bool *ok, QString *erreur)
+{
+    QSqlQuery q(db);
+    *ok = q.exec(QStringLiteral("SELECT User_ID FROM user_table WHERE Type_ID=1 AND Actif=1 FOR UPDATE"));
+    if (!*ok) {
+        if (erreur)
+            *erreur = q.lastError().text();
+        return false;
+    }
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids == QList<int>{userId};
+}
+
 int entierOuMoinsUn(const QVariant &v)
 {
     return v.isNull() ? -1 : v.toInt();
@@ -87,6 +104,8 @@ QString Message_Refus(Refus_Utilisateur r)
         return QStringLiteral("Le mot de passe ne doit pas être vide!");
     case Refus_Utilisateur::UserName_Deja_Utilise:
         return QStringLiteral("Ce UserName est déjà utilisé par un autre utilisateur!");
+    case Refus_Utilisateur::Dernier_Administrateur:
+        return Message_Dernier_Administrateur();
     default:
         return QString();
     }
@@ -122,6 +141,24 @@ Refus_Utilisateur Enregistrer_Utilisateur(QSqlDatabase db, int userId, const Sai
     }
 
     const int type = s.Administrateur ? 1 : 0;
+    const bool transaction = userId != 0 && !s.Administrateur && db.transaction();
+    auto finir = [&](Refus_Utilisateur r) {
+        if (transaction) {
+            if (r == Refus_Utilisateur::Aucun)
+                db.commit();
+            else
+                db.rollback();
+        }
+        return r;
+    };
+    if (transaction) {
+        bool ok = false;
+        const bool seul = seul_administrateur_actif(db, userId, &ok, erreur);
+        if (!ok)
+            return finir(Refus_Utilisateur::Erreur_Base);
+        if (seul)
+            return finir(Refus_Utilisateur::Dernier_Administrateur);
+    }
     QSqlQuery q(db);
     if (userId == 0) {
         q.prepare(QStringLiteral("INSERT INTO user_table (Nom, UserName, PassWord, Type_ID, Actif) "
@@ -147,18 +184,49 @@ Refus_Utilisateur Enregistrer_Utilisateur(QSqlDatabase db, int userId, const Sai
     }
     if (!q.exec()) {
         if (estDoublon(q.lastError()))
-            return Refus_Utilisateur::UserName_Deja_Utilise;
+            return finir(Refus_Utilisateur::UserName_Deja_Utilise);
         if (erreur)
             *erreur = q.lastError().text();
-        return Refus_Utilisateur::Erreur_Base;
+        return finir(Refus_Utilisateur::Erreur_Base);
     }
     if (userId == 0 && nouvelId)
         *nouvelId = q.lastInsertId().toInt();
-    return Refus_Utilisateur::Aucun;
+    return finir(Refus_Utilisateur::Aucun);
+}
+
+QString Message_Dernier_Administrateur()
+{
+    return QStringLiteral("Cet utilisateur est le dernier administrateur actif: il faut garder au moins un "
+                          "administrateur pour gérer les utilisateurs et les paramètres!");
 }
 
 bool Activer_Utilisateur(QSqlDatabase db, int userId, bool actif, QString *erreur)
 {
+    if (!actif) {
+        if (!db.transaction()) {
+            if (erreur)
+                *erreur = db.lastError().text();
+            return false;
+        }
+        bool ok = false;
+        const bool seul = seul_administrateur_actif(db, userId, &ok, erreur);
+        if (!ok || seul) {
+            db.rollback();
+            if (seul && erreur)
+                *erreur = Message_Dernier_Administrateur();
+            return false;
+        }
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE user_table SET Actif = 0 WHERE User_ID = ?"));
+        q.addBindValue(userId);
+        if (!q.exec() || !db.commit()) {
+            if (erreur)
+                *erreur = q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
+            db.rollback();
+            return false;
+        }
+        return true;
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE user_table SET Actif = ? WHERE User_ID = ?"));
     q.addBindValue(actif ? 1 : 0);
@@ -191,20 +259,8 @@ bool Verifier_Mot_De_Passe_Utilisateur(QSqlDatabase db, int userId, const QStrin
     const QString stocke = q.value(0).toString();
     if (Verifier_Hachage(stocke, motDePasse))
         return true;
-    if (!Est_Hachage_Ancien(stocke))
-        return false;
-    // A digest the login could not replace yet: the server still computes the old function.
-    QSqlQuery ancien(db);
-    ancien.prepare(QStringLiteral("SELECT PASSWORD(?)"));
-    ancien.addBindValue(motDePasse);
-    if (!ancien.exec() || !ancien.next()) {
-        if (ok)
-            *ok = false;
-        if (erreur)
-            *erreur = ancien.lastError().text();
-        return false;
-    }
-    return ancien.value(0).toString() == stocke;
+    // A digest the login could not replace yet.
+    return Verifier_Hachage_Ancien(stocke, motDePasse);
 }
 
 QString Message_Refus(Refus_Changement r)

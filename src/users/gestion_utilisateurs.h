@@ -4,7 +4,7 @@
 // change of one's own password. Passwords are only ever stored as argon2id digests; the
 // placeholder shown in the modify dialog's password fields means "keep the stored one".
 // The current password of a change is checked against the stored digest of the logged-in
-// user (an old server digest is compared through the server), never against a kept copy.
+// user (an old server digest is computed in the program), never against a kept copy.
 //
 // Called by the users windows (src/users/ui); tests drive it against the real database.
 
@@ -51,6 +51,7 @@ enum class Refus_Utilisateur {
     Mots_De_Passe_Differents,
     Mot_De_Passe_Vide,        // a login with an empty password must not be possible
     UserName_Deja_Utilise,    // unique without regard to case
+    Dernier_Administrateur,   // the last active administrator cannot become a simple user
     Erreur_Base,              // the database's text is in *erreur
 };
 
@@ -67,7 +68,9 @@ Refus_Utilisateur Enregistrer_Utilisateur(QSqlDatabase db, int userId, const Sai
                                           int *nouvelId, QString *erreur,
                                           Cout_Hachage cout = Cout_Hachage::Interactif);
 
-// Sets Actif to 1 or 0.
+// Sets Actif to 1 or 0. Disabling the last active administrator is refused (false, with
+// Message_Dernier_Administrateur() in *erreur): nobody could then manage users or settings.
+QString Message_Dernier_Administrateur();
 bool Activer_Utilisateur(QSqlDatabase db, int userId, bool actif, QString *erreur = nullptr);
 
 // True when motDePasse is the stored password of the user (argon2id, or an old server digest).

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 
 namespace {
 bool initSodium()
@@ -45,4 +46,16 @@ bool Est_Hachage_Ancien(const QString &hachage)
         if (!isxdigit(hachage.at(i).toLatin1()))
             return false;
     return true;
+}
+
+QString Hachage_Ancien(const QString &motDePasse)
+{
+    const QByteArray une = QCryptographicHash::hash(motDePasse.toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray deux = QCryptographicHash::hash(une, QCryptographicHash::Sha1);
+    return QLatin1Char('*') + QString::fromLatin1(deux.toHex()).toUpper();
+}
+
+bool Verifier_Hachage_Ancien(const QString &hachage, const QString &motDePasse)
+{
+    return Est_Hachage_Ancien(hachage) && hachage.compare(Hachage_Ancien(motDePasse), Qt::CaseInsensitive) == 0;
 }

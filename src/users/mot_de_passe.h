@@ -13,3 +13,7 @@ enum class Cout_Hachage {
 QString Hacher_Mot_De_Passe(const QString &motDePasse, Cout_Hachage cout = Cout_Hachage::Interactif);
 bool Verifier_Hachage(const QString &hachage, const QString &motDePasse);
 bool Est_Hachage_Ancien(const QString &hachage);
+// The old server function computed here ("*" + SHA1(SHA1(UTF-8 bytes)) in upper-case hex), so the
+// typed password never travels inside a statement.
+QString Hachage_Ancien(const QString &motDePasse);
+bool Verifier_Hachage_Ancien(const QString &hachage, const QString &motDePasse);

@@ -48,14 +48,7 @@ Resultat_Login Verifier_Login(QSqlDatabase db, const QString &userName, const QS
 
     bool valide = Verifier_Hachage(stocke, motDePasse);
     if (!valide && Est_Hachage_Ancien(stocke)) {
-        QSqlQuery ancien(db);
-        ancien.prepare(QStringLiteral("SELECT PASSWORD(?)"));
-        ancien.addBindValue(motDePasse);
-        if (!ancien.exec() || !ancien.next()) {
-            setError(erreur, ancien);
-            return Resultat_Login::Erreur_Base;
-        }
-        valide = ancien.value(0).toString() == stocke;
+        valide = Verifier_Hachage_Ancien(stocke, motDePasse);
         if (valide) {
             // Accepted once, then replaced: the old digest is not worth keeping.
             QSqlQuery maj(db);

@@ -8,6 +8,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// Lengths of user_table.Nom and UserName: the fields stop there.
+inline constexpr int Longueur_Nom_Utilisateur = 50;
+inline constexpr int Longueur_UserName = 50;
+
 enum class Resultat_Login {
     Accepte,
     Utilisateur_Inconnu,

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -161,18 +162,88 @@ private Q_SLOTS:
         QCOMPARE(m_form->Clients_DBGrids->model()->index(m_form->Clients_DBGrids->currentIndex().row(), 1).data().toString(),
                  QString("1 250 000,50 DA"));
 
-        // Picking an existing client among the suggestions shows him: no namesake is made.
+        // Enter creates what was typed while suggestions show: "OMAR" next to "OMAR BEN", with its debt.
+        c.Creer_Client("OMAR BEN", 0);
+        r.Pour("Ajout_Client_Form", [&](QDialog *d) {
+            auto *f = static_cast<Ajout_Client_Form *>(d);
+            QTest::keyClicks(f->Client_Name_Edit, "omar");
+            QVERIFY(f->ListBox1->isVisible());
+            QTest::keyClick(f->Client_Name_Edit, Qt::Key_Return); // keeps OMAR, moves to the debt
+            QCOMPARE(f->Client_Name_Edit->text(), QString("OMAR"));
+            f->Montant_Edit->selectAll();
+            QTest::keyClicks(f->Montant_Edit, "300");
+            QTest::keyClick(f->Montant_Edit, Qt::Key_Return);
+        });
+        m_form->Nouveau_Client_Button->click();
+        QCOMPARE(nomCourant(), QString("OMAR"));
+        QCOMPARE(dette(c.Client_Du_Nom("OMAR")), 300.0);
+
+        // Moving to a suggestion picks that client: he is shown, no namesake is made, and the
+        // debt typed meanwhile is said not to be saved.
+        r.Textes.clear();
         r.Pour("Ajout_Client_Form", [&](QDialog *d) {
             auto *f = static_cast<Ajout_Client_Form *>(d);
             QTest::keyClicks(f->Client_Name_Edit, "al");
             QCOMPARE(f->ListBox1->count(), 1);
+            QTest::keyClick(f->Client_Name_Edit, Qt::Key_Down);
             QTest::keyClick(f->Client_Name_Edit, Qt::Key_Return); // takes ALI, moves to the debt
+            f->Montant_Edit->selectAll();
+            QTest::keyClicks(f->Montant_Edit, "50");
             QTest::keyClick(f->Montant_Edit, Qt::Key_Return);
         });
         m_form->Nouveau_Client_Button->click();
+        QCOMPARE(r.Textes.size(), 1);
+        QVERIFY(r.Textes.first().startsWith(QString("Le client « ALI » existe déjà")));
+        QVERIFY(r.Textes.first().contains("n'est pas enregistré"));
         QCOMPARE(nomCourant(), QString("ALI"));
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM client_table WHERE Nom='ALI'").toInt(), 1);
         QCOMPARE(dette(ali), 100.0);
+    }
+
+    void typedAmountsAndLongNames()
+    {
+        ouvrir();
+        Repondeur_Modal r;
+        r.Pour("Ajout_Client_Form", [&](QDialog *d) {
+            auto *f = static_cast<Ajout_Client_Form *>(d);
+            // A name stops at its column's length.
+            QTest::keyClicks(f->Client_Name_Edit, QString(120, 'N'));
+            QCOMPARE(f->Client_Name_Edit->text().size(), Longueur_Nom_Client);
+            saisir(d, QString(), "10");
+        });
+        m_form->Nouveau_Client_Button->click();
+        const int id = Comptes_Clients(db()).Client_Du_Nom(QString(Longueur_Nom_Client, 'N'));
+        QVERIFY(id > 0);
+
+        // The payment field refuses what it cannot take, saying so; a large amount is asked about.
+        m_reglement->Seuil_Confirmation = [] { return 5000.0; };
+        QStringList refus;
+        r.Pour("Reglement_Form", [&](QDialog *d) {
+            auto *f = static_cast<Reglement_Form *>(d);
+            f->Montant_Versement_Edit->selectAll();
+            QTest::keyClicks(f->Montant_Versement_Edit, "-500");
+            refus << f->Montant_Versement_Edit->Dernier_Refus();
+            QCOMPARE(f->Montant_Versement_Edit->text(), QString("500"));
+            f->Montant_Versement_Edit->selectAll();
+            QTest::keyClicks(f->Montant_Versement_Edit, "1e309");
+            refus << f->Montant_Versement_Edit->Dernier_Refus();
+            f->Montant_Versement_Edit->selectAll();
+            QTest::keyClicks(f->Montant_Versement_Edit, "9999999999");
+            refus << f->Montant_Versement_Edit->Dernier_Refus();
+            f->Montant_Versement_Edit->selectAll();
+            QTest::keyClicks(f->Montant_Versement_Edit, "60000");
+            f->OK_Button->click(); // asked, answered No: the window stays
+            QVERIFY(f->isVisible());
+            f->OK_Button->click(); // asked, answered Yes
+        });
+        r.Boutons << QMessageBox::No << QMessageBox::Yes;
+        m_form->Ajouter_Versement_Button->click();
+        QCOMPARE(refus, (QStringList{"Le montant ne peut pas être négatif!",
+                                     "Le montant ne contient que des chiffres et une virgule!",
+                                     "Le montant ne peut pas dépasser 1 000 000 000 DA!"}));
+        QCOMPARE(r.Textes, (QStringList{"Voulez vous vraiment enregistrer un versement de 60 000 DA?",
+                                        "Voulez vous vraiment enregistrer un versement de 60 000 DA?"}));
+        QCOMPARE(dette(id), 10.0 - 60000.0);
     }
 
     void modifyKeepsAnUntouchedDebt_data()
@@ -284,10 +355,10 @@ private Q_SLOTS:
         m_form->Ajouter_Numero_Button->click();
         QCOMPARE(m_form->Numeros_Grid->rowCount(), 1);
         QCOMPARE(m_form->Numeros_Grid->item(0, 0)->text(), QString("06 61 23 45 67"));
-        // OMAR's number: the database refuses it, the error is shown, nothing changes.
+        // OMAR's number: the database refuses it, a French sentence says so, nothing changes.
         m_form->Ajouter_Numero_Button->click();
         QCOMPARE(r.Textes.size(), 1);
-        QVERIFY(r.Textes.first().contains("Duplicate"));
+        QVERIFY2(r.Textes.first().startsWith("Cette valeur est déjà enregistrée"), qPrintable(r.Textes.first()));
         QCOMPARE(m_form->Numeros_Grid->rowCount(), 1);
         QCOMPARE(c.Client_Du_Numero("0770123456"), omar);
 

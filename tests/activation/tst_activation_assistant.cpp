@@ -48,6 +48,7 @@ private Q_SLOTS:
     void djezzy_erreur();
     void ooredoo_dialogue();
     void ooredoo_ligne_occupee();
+    void ooredoo_sans_reponse();
     void mobilis_data();
     void mobilis();
 
@@ -291,6 +292,13 @@ void TestActivationAssistant::ooredoo_ligne_occupee()
     (*m_liaisons)[Ooredoo].Etat_Port = 1;
     m_form->Operateur_ComboBox->setCurrentIndex(1);
     m_form->Suivant_Initial_Button->click();
+    // Pointing at a way out of the page forgets a half-typed number; pointing at "Suivant >" does not.
+    QTest::keyClicks(m_form->Numero_Ooredoo_Edit, QStringLiteral("055"));
+    QEvent entree(QEvent::Enter);
+    QCoreApplication::sendEvent(m_form->Envoyer_Ooredoo_Button, &entree);
+    QVERIFY(m_form->Numero_Ooredoo_Edit->text().startsWith(QStringLiteral("05 5")));
+    QCoreApplication::sendEvent(m_form->findChild<QPushButton *>(QStringLiteral("Ooredoo_Page_1_Precedent")), &entree);
+    QVERIFY(!m_form->Numero_Ooredoo_Edit->text().contains(QLatin1Char('5')));
     QTest::keyClicks(m_form->Numero_Ooredoo_Edit, QStringLiteral("0551234567"));
     m_form->Nom_Ooredoo_Edit->setText(QStringLiteral("A"));
     m_form->Prenom_Ooredoo_Edit->setText(QStringLiteral("B"));
@@ -306,6 +314,26 @@ void TestActivationAssistant::ooredoo_ligne_occupee()
     m_form->close();
     QCOMPARE(m_rendus, 0);
     QCOMPARE((*m_liaisons)[Ooredoo].Etat_Port, 1);
+}
+
+// A silent network: the failure sound after the no-reply time, the link held until closing.
+void TestActivationAssistant::ooredoo_sans_reponse()
+{
+    QVERIFY(m_sim->Commander(QStringLiteral("ooredoo.panne=silence")));
+    creer();
+    QTest::keyClick(m_form->Operateur_ComboBox, Qt::Key_O);
+    m_form->N_Serie_Ooredoo_Edit->setText(QStringLiteral("8921303"));
+    m_form->Nom_Ooredoo_Edit->setText(QStringLiteral("A"));
+    m_form->Prenom_Ooredoo_Edit->setText(QStringLiteral("B"));
+    m_form->N_Piece_Ooredoo_Edit->setText(QStringLiteral("1"));
+    m_form->Envoyer_Ooredoo_Button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.sons, QList<Son>{Son::Echec}, 5000);
+    QVERIFY(m_form->USSD_Ooredoo_Memo->toPlainText().startsWith(QStringLiteral("Aucune réponse de l'opérateur")));
+    QVERIFY((*m_liaisons)[Ooredoo].Port_Occupe);
+    QTest::keyClick(m_form->USSD_Ooredoo_Edit, Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!(*m_liaisons)[Ooredoo].Port_Occupe);
+    QCOMPARE(m_rendus, 1);
 }
 
 void TestActivationAssistant::mobilis_data()

@@ -177,6 +177,12 @@ void TestActivationContrat::refus()
     QCOMPARE(r.Textes.size(), 1);
     QVERIFY(r.Textes.last().contains(QStringLiteral("marge gauche")));
 
+    // A job that cannot be made says so.
+    QVERIFY(Ecrire_Reglage_Impression(m_dir->path(), Djezzy, {QString(), 0, 0}));
+    QVERIFY(!m_f->Imprimer_PDF(m_dir->filePath(QStringLiteral("absent/contrat.pdf")), 1));
+    QCOMPARE(r.Textes.size(), 2);
+    QVERIFY(r.Textes.last().startsWith(QStringLiteral("Le contrat n'a pas été imprimé")));
+
     // A printer that is not installed is asked for, never replaced.
     QVERIFY(Ecrire_Reglage_Impression(m_dir->path(), Djezzy, {QStringLiteral("Imprimante_Absente"), 0, 0}));
     bool reglage_ouvert = false;
@@ -185,7 +191,7 @@ void TestActivationContrat::refus()
         d->reject();
     });
     m_f->Button1->click();
-    QCOMPARE(r.Textes.size(), 2);
+    QCOMPARE(r.Textes.size(), 3);
     QVERIFY(r.Textes.last().contains(QStringLiteral("\"Imprimante_Absente\" des contrats Djezzy n'est pas installée")));
     QVERIFY(reglage_ouvert);
 }

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void ajoutRecherches();
     void filtreSqlEtCopie_data();
     void filtreSqlEtCopie();
+    void lignesDeLaSessionEtTotaux();
 
 private:
     void remplir(int n);
@@ -245,6 +246,63 @@ void TestJournalChargement::filtreSqlEtCopie()
     for (int r = 1; r < lu.rowCount(); ++r)
         QVERIFY(lu.Ligne(r - 1).Montant_Transfert >= lu.Ligne(r).Montant_Transfert);
     QCOMPARE(Texte_Recap(lu.rowCount(), lu.Recap()), Texte_Recap(lu.rowCount(), Calculer_Recap(db(), condition, valeurs)));
+}
+
+// The engine's rows survive every load with their in-memory state, also when they change while
+// the server answers; the totals follow each changed row without asking the server again.
+void TestJournalChargement::lignesDeLaSessionEtTotaux()
+{
+    Transfert t(db());
+    const Filtre_Journal jour = Filtre_Journal::Du_Jour(m_aujourdhui);
+    t.Demander_Vue(Transfert::Source_Journal, jour, QStringLiteral("TRANSFERT_ID_DESC"));
+    QVERIFY(t.Attendre_Chargement());
+    const Recap_Journal depart = t.Recap();
+    QCOMPARE(Texte_Recap(0, depart), Texte_Recap(0, Calculer_Recap_Du_Jour(db(), m_aujourdhui)));
+
+    // As the engine launches one: status 3 in the table, 0 in the copy.
+    QVERIFY(Executer_SQL(db(), QStringLiteral("insert into transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                                              "Montant_Transfert, Supplement, Status, Date, Heure, User_ID) "
+                                              "values (200000, 1, '0771234567', 700, 10, 3, ?, '10:00:00', 1)"),
+                             {m_aujourdhui}));
+    Ligne_Transfert l;
+    l.Transfert_ID = 200000;
+    l.Mode_ID = 1;
+    l.Correspondant_Num = QStringLiteral("0771234567");
+    l.Montant_Transfert = 700;
+    l.Supplement = 10;
+    l.Date = m_aujourdhui;
+    l.User_ID = 1;
+    QVERIFY(t.Ajouter_Ligne(l));
+
+    // A view of another year: hidden, still found and edited by its number.
+    Filtre_Journal autre;
+    autre.debut = Filtre_Journal::Premier_Jour(2020, 0);
+    autre.fin = Filtre_Journal::Dernier_Jour(2020, 0);
+    t.Demander_Vue(Transfert::Source_Tout, autre, QStringLiteral("TRANSFERT_ID_DESC"));
+    QVERIFY(t.Modifier_Ligne(200000, [](Ligne_Transfert &x) { x.Status = 1; })); // while in flight
+    QVERIFY(t.Attendre_Chargement());
+    QCOMPARE(t.Rangee_De(200000), -1);
+    QVERIFY(t.Ligne_Par_ID(200000));
+    QCOMPARE(t.Ligne_Par_ID(200000)->Status, 1);
+
+    // Back to today: the row shows with the copy's state, not the table's.
+    t.Demander_Vue(Transfert::Source_Journal, jour, QStringLiteral("TRANSFERT_ID_DESC"));
+    QVERIFY(t.Attendre_Chargement());
+    QCOMPARE(t.Rangee_De(200000), 0);
+    QCOMPARE(t.Ligne(0).Status, 1);
+    QCOMPARE(t.Recap().Envoye, depart.Envoye);
+
+    // Success, then removal: the totals move by the row.
+    QSignalSpy change(&t, &Transfert::Recap_Change);
+    QVERIFY(t.Modifier_Ligne(200000, [](Ligne_Transfert &x) { x.Status = 2; }));
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(t.Recap().Envoye, depart.Envoye + 700);
+    QCOMPARE(t.Recap().Supplement, depart.Supplement + 10);
+    QVERIFY(Executer_SQL(db(), QStringLiteral("update transfert_table set Status=2 where Transfert_ID=200000")));
+    QCOMPARE(Texte_Recap(0, t.Recap()), Texte_Recap(0, Calculer_Recap_Du_Jour(db(), m_aujourdhui)));
+    QVERIFY(t.Supprimer_Ligne(200000));
+    QCOMPARE(t.Recap().Envoye, depart.Envoye);
+    QVERIFY(Executer_SQL(db(), QStringLiteral("delete from transfert_table where Transfert_ID=200000")));
 }
 
 QTEST_GUILESS_MAIN(TestJournalChargement)

@@ -903,6 +903,32 @@ private Q_SLOTS:
         QVERIFY(!s.fenetre->isVisible());
         QCOMPARE(s.fins, 1);
     }
+    // A device that stops answering: its panel says so and greys its gauges at once, and comes
+    // back by itself once the device answers.
+    void silentDeviceGreysItsPanel()
+    {
+        Session s;
+        auto sim = s.brancher();
+        QVERIFY(sim);
+        TKorvane_Form &f = *s.fenetre;
+        Panneau_Operateur &p = *f.Panneau(Djezzy);
+        s.moteur->Envoyer_Requette_CSCS_GSM_A_Tous();
+        QTRY_VERIFY_WITH_TIMEOUT(s.moteur->Credit(Djezzy) != 0 && s.repos(), 10000);
+        QVERIFY(p.Barres_Allumees() > 0);
+
+        QVERIFY(sim->Commander("djezzy.panne=silence"));
+        QVERIFY(s.moteur->Demander_Credit(Djezzy));
+        QTRY_VERIFY_WITH_TIMEOUT(p.Muet(), 8000);
+        QCOMPARE(p.Credit_Label->text(), QString("Le téléphone ne répond pas"));
+        QCOMPARE(p.Barres_Allumees(), 0);
+        QVERIFY(!p.Batterie->isEnabled());
+        QVERIFY(s.repos());
+
+        QVERIFY(sim->Commander("djezzy.panne=aucune"));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.Muet() && p.Credit_Label->text().startsWith("Crédit total: ") && s.repos(), 20000);
+        QVERIFY(p.Batterie->isEnabled());
+        QVERIFY(p.Barres_Allumees() > 0);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

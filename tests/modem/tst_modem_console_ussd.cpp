@@ -30,27 +30,38 @@ void TestConsoleUSSD::reception_data()
     QTest::addColumn<QString>("ecran");
     QTest::addColumn<QStringList>("journal");
     QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("session"); // still open: the network waits for an answer
 
     QTest::newRow("report in one piece")
         << QList<QByteArray>{"\r\nOK\r\n\r\n+CUSD: 0,\"Solde 100 DA\",15\r\n"} << QStringLiteral("SOLDE 100 DA")
-        << QStringList{QStringLiteral("OK +CUSD: 0,\"SOLDE 100 DA\",15")} << true;
+        << QStringList{QStringLiteral("OK +CUSD: 0,\"SOLDE 100 DA\",15")} << true << false;
     QTest::newRow("split report, quotes tracked across notifications, not ended before its line end")
         << QList<QByteArray>{"+CUSD: 1,\"1: Sol", "de\n2: Of", "fres\",15"} << QStringLiteral("1: SOLDE\n2: OFFRES")
         << QStringList{QStringLiteral("+CUSD: 1,\"1: SOL"), QStringLiteral("DE 2: OF"), QStringLiteral("FRES\",15")}
-        << false;
+        << false << true;
     QTest::newRow("echo quotes do not end the reply")
         << QList<QByteArray>{"AT+CUSD=1,\"*#\",15\r\n"} << QStringLiteral("*#")
-        << QStringList{QStringLiteral("AT+CUSD=1,\"*#\",15")} << false;
+        << QStringList{QStringLiteral("AT+CUSD=1,\"*#\",15")} << false << true;
     QTest::newRow("device letters translated")
         << QList<QByteArray>{QByteArray("+CUSD: 0,\"Cr\xe9" "dit \xe0 l'op\x82rateur ? \xe7" "a\",15\r\n")}
         << QString::fromUtf8("CRÉDIT À L'OPÉRATEUR E ÇA")
-        << QStringList{QString::fromUtf8("+CUSD: 0,\"CRÉDIT À L'OP\u201aRATEUR ? ÇA\",15")} << true;
+        << QStringList{QString::fromUtf8("+CUSD: 0,\"CRÉDIT À L'OP\u201aRATEUR ? ÇA\",15")} << true << false;
     QTest::newRow("error ends the reply") << QList<QByteArray>{"\r\n+CME ERROR: 100\r\n"} << QString()
-                                          << QStringList{QStringLiteral("+CME ERROR: 100")} << true;
+                                          << QStringList{QStringLiteral("+CME ERROR: 100")} << true << false;
     QTest::newRow("PIN hidden from the log") << QList<QByteArray>{"+CUSD: 0,\"Code *200*4321# invalide\",15\r\n"}
                                              << QStringLiteral("CODE *200*4321# INVALIDE")
                                              << QStringList{QStringLiteral("+CUSD: 0,\"CODE *200*****# INVALIDE\",15")}
-                                             << true;
+                                             << true << false;
+    QTest::newRow("a menu, then the report that ends the session")
+        << QList<QByteArray>{"+CUSD: 1,\"1: Forfaits\",15\r\n", "\r\n+CUSD: 0,\"Merci\",15\r\n"}
+        << QStringLiteral("1: FORFAITS\nMERCI")
+        << QStringList{QStringLiteral("+CUSD: 1,\"1: FORFAITS\",15"), QStringLiteral("+CUSD: 0,\"MERCI\",15")} << true
+        << false;
+    QTest::newRow("a menu waits for the answer")
+        << QList<QByteArray>{"+CUSD: 1,\"1: Forfaits\",15\r\n"} << QStringLiteral("1: FORFAITS")
+        << QStringList{QStringLiteral("+CUSD: 1,\"1: FORFAITS\",15")} << true << true;
+    QTest::newRow("network ends the session without text")
+        << QList<QByteArray>{"+CUSD: 2\r\n"} << QString() << QStringList{QStringLiteral("+CUSD: 2")} << true << false;
 }
 
 void TestConsoleUSSD::reception()
@@ -59,6 +70,7 @@ void TestConsoleUSSD::reception()
     QFETCH(QString, ecran);
     QFETCH(QStringList, journal);
     QFETCH(bool, complete);
+    QFETCH(bool, session);
 
     Console_USSD c;
     c.Definir_Pins({QStringLiteral("4321")});
@@ -72,6 +84,7 @@ void TestConsoleUSSD::reception()
     QCOMPARE(c.Texte(), ecran);
     QCOMPARE(lignes, journal);
     QCOMPARE(c.Reponse_Complete(), complete);
+    QCOMPARE(c.Session_Ouverte(), session);
     QVERIFY(!c.Entre_Guillemets());
 }
 
@@ -127,6 +140,18 @@ void TestConsoleUSSD::console_sur_simulateur()
     const QString contenu = QString::fromUtf8(journal.readAll());
     QVERIFY2(contenu.contains(QStringLiteral("+CUSD: 0,\"VOTRE SOLDE EST")), qPrintable(contenu));
     QVERIFY(f.Journal().join(QLatin1Char('\n')).contains(QStringLiteral("VOTRE SOLDE EST")));
+
+    // A menu: the link goes back at once, the session's next report still shows, then no more.
+    f.Command_Edit->setText(QStringLiteral("*760*0661234567*100*00000#"));
+    f.Button1->click();
+    QTRY_VERIFY2(f.Memo->toPlainText().contains(QStringLiteral("TAPEZ 1 POUR CONFIRMER")), qPrintable(f.Memo->toPlainText()));
+    QTRY_COMPARE(liberes.size(), 2);
+    QVERIFY(!liaisons[Djezzy].Port_Occupe);
+    emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"Forfait active\",15\r\n");
+    QVERIFY(f.Memo->toPlainText().endsWith(QStringLiteral("FORFAIT ACTIVE")));
+    emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"solde moteur\",15\r\n");
+    QVERIFY(!f.Memo->toPlainText().contains(QStringLiteral("SOLDE MOTEUR")));
+    QCOMPARE(liberes.size(), 2);
 
     // Closing gives the engine back the link's bytes: later traffic no longer reaches the console.
     f.close();

@@ -108,6 +108,8 @@ private Q_SLOTS:
         QTest::newRow("battery asked for") << QList<QByteArray>{"\r\n+CB", "C: 0,85\r\n"} << QStringLiteral("AT+CBC") << true
                                            << QStringList{};
         QTest::newRow("device error") << QList<QByteArray>{"\r\n+CME ERROR: 100\r\n"} << cusd << true << QStringList{};
+        QTest::newRow("endless line is not held back") << QList<QByteArray>{"\r\n^" + QByteArray(300, 'X'), "\r\n+CUSD: 0,\"A\",15\r\n"}
+                                                       << cusd << true << QStringList{};
         QTest::newRow("word that starts like a code") << QList<QByteArray>{"\r\n+CUSD: 0,\"\r\nRINGTONE OFFERT\r\n\",15\r\n"}
                                                       << cusd << true << QStringList{};
     }

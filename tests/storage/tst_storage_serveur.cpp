@@ -84,6 +84,9 @@ private Q_SLOTS:
             QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT @@lower_case_table_names")).toInt(), 1);
             QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT @@character_set_server")).toString(),
                      QStringLiteral("utf8mb4"));
+            // Temporary tables live in the program's folder, never in the shared /tmp.
+            QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT @@tmpdir")).toString(), serveur.Dossier_Temporaire());
+            QVERIFY(QFileInfo(m_dossier.path() + QStringLiteral("/mysql/tmp")).isDir());
             QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM Wilaya_Table")).toInt(), 48);
             QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Wilaya_Nom FROM wilaya_table WHERE Wilaya_ID=28")).toString(),
                      QStringLiteral("M'Sila"));

@@ -142,6 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, mdp);
         QFETCH(QString, loginAccepte);
         QFETCH(QString, loginRefuse);
+        ajouter("CHEF", "c", true); // ALI is not the last administrator
         const int ali = ajouter("ALI", "secret", true);
         const QString avant = motDePasseStocke(ali);
         Saisie_Utilisateur s{"ALI BABA", "ALI", mdp, mdp, false};
@@ -166,6 +167,30 @@ private Q_SLOTS:
         QVERIFY(Activer_Utilisateur(db(), ali, true));
         QCOMPARE(login("ALI", "secret"), Resultat_Login::Accepte);
         Q_UNUSED(omar)
+    }
+
+    void lastActiveAdministratorIsKept()
+    {
+        const int chef = ajouter("CHEF", "a", true);
+        const int second = ajouter("SECOND", "b", true);
+        const int vendeur = ajouter("VENDEUR", "c");
+        QString erreur;
+        // Two active administrators: one may go.
+        QVERIFY2(Activer_Utilisateur(db(), second, false, &erreur), qPrintable(erreur));
+        // Now the chief is the last one: neither disabled nor demoted.
+        QVERIFY(!Activer_Utilisateur(db(), chef, false, &erreur));
+        QCOMPARE(erreur, Message_Dernier_Administrateur());
+        Saisie_Utilisateur s{"NOM CHEF", "CHEF", Mot_De_Passe_Inchange(), Mot_De_Passe_Inchange(), false};
+        QCOMPARE(Enregistrer_Utilisateur(db(), chef, s, nullptr, &erreur, Cout_Hachage::Minimal),
+                 Refus_Utilisateur::Dernier_Administrateur);
+        QCOMPARE(Message_Refus(Refus_Utilisateur::Dernier_Administrateur), Message_Dernier_Administrateur());
+        QCOMPARE(Valeur_SQL(db(), "SELECT CONCAT(Type_ID, Actif) FROM user_table WHERE User_ID=?", {chef}).toString(),
+                 QString("11"));
+        // A simple user is disabled freely; with a second administrator back, the chief may step down.
+        QVERIFY(Activer_Utilisateur(db(), vendeur, false, &erreur));
+        QVERIFY(Activer_Utilisateur(db(), second, true, &erreur));
+        QCOMPARE(Enregistrer_Utilisateur(db(), chef, s, nullptr, &erreur, Cout_Hachage::Minimal), Refus_Utilisateur::Aucun);
+        QCOMPARE(Valeur_SQL(db(), "SELECT Type_ID FROM user_table WHERE User_ID=?", {chef}).toInt(), 0);
     }
 
     void listWithCalculatedTexts()

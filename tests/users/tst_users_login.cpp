@@ -111,6 +111,9 @@ private Q_SLOTS:
         QVERIFY(q.exec("SELECT PassWord FROM user_table WHERE UserName='ANCIEN'") && q.next());
         QVERIFY(q.value(0).toString().startsWith("$argon2id$"));
         QCOMPARE(Verifier_Login(db(), "ANCIEN", "abc", &s, &e, Cout_Hachage::Minimal), Resultat_Login::Accepte);
+        // The old digest is computed by the program as the server did, accented letters included.
+        QVERIFY(q.exec("SELECT PASSWORD('pâté 2€')") && q.next());
+        QCOMPARE(Hachage_Ancien("pâté 2€"), q.value(0).toString());
     }
 
     void uniqueUserNameWithoutCase()

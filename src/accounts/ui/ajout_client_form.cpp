@@ -114,7 +114,8 @@ void Ajout_Client_Form::Nom_Change(const QString &nom)
         ListBox1->hide();
         return;
     }
-    ListBox1->setCurrentRow(0);
+    // Nothing selected: Enter keeps what was typed unless the user moves to a suggestion.
+    ListBox1->setCurrentRow(-1);
     ListBox1->show();
     ListBox1->raise();
 }
@@ -170,6 +171,14 @@ void Ajout_Client_Form::Enregistrer()
         return;
     }
     ListBox1->hide();
+    if (m_usage == Usage::Creation && m_choisi != 0) {
+        // An existing client was picked: nothing is created, and a typed debt is not lost unsaid.
+        QString texte = QStringLiteral("Le client « %1 » existe déjà: sa fiche va être affichée.").arg(Nom());
+        if (Credit() != 0)
+            texte += QStringLiteral("\nLe crédit saisi n'est pas enregistré: utilisez « Modifier client » pour "
+                                    "changer son crédit.");
+        QMessageBox::information(this, windowTitle(), texte);
+    }
     m_confirme = true;
     accept();
 }
@@ -195,12 +204,13 @@ bool Ajout_Client_Form::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
                 if (k->key() == Qt::Key_Up) {
-                    if (r > 0)
-                        ListBox1->setCurrentRow(r - 1);
+                    ListBox1->setCurrentRow(r - 1); // above the first: back to the typed name
                     return true;
                 }
-                if (entree)
+                if (entree && r >= 0)
                     Prendre(r, false);
+                else if (entree)
+                    ListBox1->hide();
             }
             if (entree) {
                 Montant_Edit->setFocus();

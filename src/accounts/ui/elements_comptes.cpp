@@ -1,5 +1,6 @@
 #include "accounts/ui/elements_comptes.h"
 
+#include "accounts/comptes_clients.h"
 #include "accounts/montant_compte.h"
 #include "app/ui/majuscules.h"
 #include "entry/ui/champ_montant.h"
@@ -171,6 +172,7 @@ Champs_Nom_Credit Creer_Champs_Nom_Credit(QWidget *fenetre, const QString &etiqu
     nom->setGeometry(4, 6, 200, 18);
     c.Nom = new QLineEdit(fenetre);
     c.Nom->setObjectName(nomChamp);
+    c.Nom->setMaxLength(Longueur_Nom_Client); // the sub-resellers' names have the same length
     c.Nom->setGeometry(6, 26, largeurNom, 28);
     QFont gras = c.Nom->font();
     gras.setBold(true);

@@ -38,7 +38,7 @@ Reglement_Form::Reglement_Form(QWidget *parent)
     Montant_Versement_Edit->setObjectName(QStringLiteral("Montant_Versement_Edit"));
     Montant_Versement_Edit->setGeometry(160, 44, 140, 26);
     Montant_Versement_Edit->setDecimals(2);
-    Montant_Versement_Edit->setRange(0, 1e12);
+    Montant_Versement_Edit->setRange(0, 1e9);
     Montant_Versement_Edit->setFont(gras);
 
     (new QLabel(QStringLiteral("Date"), this))->setGeometry(306, 44, 34, 24);
@@ -59,6 +59,9 @@ Reglement_Form::Reglement_Form(QWidget *parent)
 
     connect(OK_Button, &QPushButton::clicked, this, [this] {
         Montant_Versement_Edit->interpretText();
+        const double seuil = Seuil_Confirmation ? Seuil_Confirmation() : 0;
+        if (!Montant_Versement_Edit->Confirmer_Montant(seuil, QStringLiteral("enregistrer un versement de")))
+            return;
         m_confirme = true;
         accept();
     });

@@ -1,10 +1,13 @@
 #pragma once
 // Reglement_Form: one payment (amount and date) received from a client or a sub-reseller. The
 // opener fills the caption, the person label, the name, the amount and the date, shows it, and
-// reads the amount and the date when Confirme() is set. It checks nothing: 0 is a payment.
+// reads the amount and the date when Confirme() is set. 0 is a payment; an amount above the
+// confirmation bound (the send dialog's alert threshold) is asked about before it is taken.
 
 #include <QDate>
 #include <QDialog>
+
+#include <functional>
 
 class Champ_Montant;
 class QDateEdit;
@@ -30,6 +33,8 @@ public:
     QDateEdit *Date_Edit = nullptr;
     QPushButton *OK_Button = nullptr;
     QPushButton *Annuler_Button = nullptr;
+    // The amount above which "OK" asks first; unset or 0: never.
+    std::function<double()> Seuil_Confirmation;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 #include "activation/ui/activation_form.h"
 
 #include "activation/textes_activation.h"
+#include "activation/ui/champ_masque.h"
 #include "activation/ui/impression_contrat_form.h"
 #include "app/interface_utilisateur.h"
 #include "app/parametres.h"
@@ -95,10 +96,12 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     N_Serie_Mobilis_Edit->setValidator(chiffres);
     Numero_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Numero_Mobilis_Edit"));
     Numero_Mobilis_Edit->setInputMask(Masque_Numero);
+    Curseur_Au_Debut_Si_Vide(Numero_Mobilis_Edit);
     Nom_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Nom_Mobilis_Edit"));
     Prenom_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Prenom_Mobilis_Edit"));
     Date_Naissance_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Date_Naissance_Mobilis_Edit"));
     Date_Naissance_Mobilis_Edit->setInputMask(QStringLiteral("00/00/0000;_"));
+    Curseur_Au_Debut_Si_Vide(Date_Naissance_Mobilis_Edit);
     Adresse_Mobilis_Edit = champ(Mobilis_Page, QStringLiteral("Adresse_Mobilis_Edit"));
     Wilaya_Mobilis_ComboBox = new QComboBox(Mobilis_Page);
     Wilaya_Mobilis_ComboBox->setObjectName(QStringLiteral("Wilaya_Mobilis_ComboBox"));
@@ -132,6 +135,7 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     Numero_Ooredoo_Label->setObjectName(QStringLiteral("Numero_Ooredoo_Label"));
     Numero_Ooredoo_Edit = champ(Ooredoo_Page_1, QStringLiteral("Numero_Ooredoo_Edit"));
     Numero_Ooredoo_Edit->setInputMask(Masque_Numero);
+    Curseur_Au_Debut_Si_Vide(Numero_Ooredoo_Edit);
     N_Serie_Ooredoo_Edit = champ(Ooredoo_Page_1, QStringLiteral("N_Serie_Ooredoo_Edit"));
     N_Serie_Ooredoo_Edit->setValidator(chiffres);
     Nom_Ooredoo_Edit = champ(Ooredoo_Page_1, QStringLiteral("Nom_Ooredoo_Edit"));
@@ -243,9 +247,10 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
         w->installEventFilter(this);
 
     // The Djezzy activation SMS and the Ooredoo dialogue.
-    static Port_Serie sans_port(QStringLiteral("Djezzy_Activation"));
-    m_djezzy = new Activation_Djezzy(m_liens.liaisons ? m_liens.liaisons->Djezzy_Activation() : sans_port,
-                                     m_liens.pause_sms_ms, 30000, this);
+    // Without the engine's ports (no session) the SMS meets a port with no device and says so.
+    Port_Serie *port = m_liens.liaisons ? &m_liens.liaisons->Djezzy_Activation()
+                                        : new Port_Serie(QStringLiteral("Djezzy_Activation"), this);
+    m_djezzy = new Activation_Djezzy(*port, m_liens.pause_sms_ms, 30000, this);
     connect(m_djezzy, &Activation_Djezzy::Envoye, this, &TActivation_Form::finir_djezzy);
     connect(m_djezzy, &Activation_Djezzy::Echec, this, &TActivation_Form::echec);
     m_ooredoo = new Dialogue_Ooredoo(m_liens.rendre_ooredoo, m_liens.attente_ms, this);
@@ -364,7 +369,9 @@ bool TActivation_Form::eventFilter(QObject *watched, QEvent *event)
         QLineEdit *numero = w && w->parentWidget() == Mobilis_Page   ? Numero_Mobilis_Edit
                           : w && w->parentWidget() == Ooredoo_Page_1 ? Numero_Ooredoo_Edit
                                                                      : nullptr;
-        if (numero && qobject_cast<QPushButton *>(w) && !Numero_Complet(texte_numero(numero)))
+        const bool sortie = w && (w->objectName().endsWith(QLatin1String("_Annuler"))
+                                  || w->objectName().endsWith(QLatin1String("_Precedent")));
+        if (numero && sortie && !Numero_Complet(texte_numero(numero)))
             numero->clear();
         return false;
     }

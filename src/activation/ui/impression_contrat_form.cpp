@@ -1,6 +1,7 @@
 #include "activation/ui/impression_contrat_form.h"
 
 #include "activation/textes_activation.h"
+#include "activation/ui/champ_masque.h"
 #include "activation/ui/impression_contrat.h"
 #include "activation/ui/imprimantes_contrat_form.h"
 #include "activation/ui/mod_imp_mobilis_form.h"
@@ -56,7 +57,8 @@ TImpression_Contrat_Form::TImpression_Contrat_Form(QSqlDatabase db, const QStrin
     auto *sim = new QGroupBox(QStringLiteral("Carte SIM / Terminal / Clé"), this);
     auto *fs = new QFormLayout(sim);
     QLineEdit *numeros = creer(QStringLiteral("Numeros_Edit"));
-    numeros->setInputMask(QStringLiteral("00 00 00 00 00;_"));
+    numeros->setInputMask(Masque_Numero);
+    Curseur_Au_Debut_Si_Vide(numeros);
     fs->addRow(QStringLiteral("N° d'appel"), numeros);
     fs->addRow(QStringLiteral("N° de Serie"), creer(QStringLiteral("N_Serie_Edit")));
     fs->addRow(QStringLiteral("N°Carte SIM"), creer(QStringLiteral("N_SIM_Edit")));

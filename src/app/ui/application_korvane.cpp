@@ -8,17 +8,22 @@
 #include "storage/surveillance_connexion.h"
 #include "engine/ui/execution_form.h"
 #include "entry/ui/fenetres_saisie.h"
+#include "journal/document_journal.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/transfert.h"
+#include "journal/ui/impression_journal.h"
 #include "journal/ui/korvane_form.h"
 #include "modem/ui/ussd_form.h"
 #include "settings_ui/parametrage_form.h"
+#include "stats/ui/statistiques_form.h"
 #include "users/ui/fenetres_utilisateurs.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QShortcut>
@@ -110,6 +115,27 @@ void Application_Korvane::Ouvrir_Session()
         const Parametres_Globaux &p = m_programme->Parametres();
         ussd->Definir_Pins({p.Djezzy_.Pin, p.Ooredoo_.Pin, p.Mobilis_.Pin});
         ussd->Ouvrir();
+    });
+    // Sales charts, and the journal in view printed or saved as PDF.
+    auto *statistiques = new TStatistiques_Form(m_programme->Base(), m_main.get());
+    m_main->Brancher(TKorvane_Form::Entree::Statistiques, [statistiques](int) { statistiques->Ouvrir(); });
+    m_main->Brancher(TKorvane_Form::Entree::Imprimer, [this](int) {
+        Apercu_Document_Journal(
+            Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime()),
+            m_main.get());
+    });
+    m_main->Brancher(TKorvane_Form::Entree::Journal_PDF, [this](int) {
+        const QString propose = QDir(m_programme->Dossier())
+                                    .filePath(QDate::currentDate().toString(QStringLiteral("'journal_'yyyy-MM-dd'.pdf'")));
+        const QString chemin = QFileDialog::getSaveFileName(m_main.get(), QStringLiteral("Journal en PDF"), propose,
+                                                            QStringLiteral("PDF (*.pdf)"));
+        if (chemin.isEmpty())
+            return;
+        QString erreur;
+        if (!Enregistrer_Document_PDF(
+                Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime()),
+                chemin, &erreur))
+            QMessageBox::warning(m_main.get(), QStringLiteral("Journal en PDF"), erreur);
     });
     // SIM activation, contracts and the Mobilis distributor.
     new Fenetres_Activation(*m_programme, *m_main, m_moteur.get());

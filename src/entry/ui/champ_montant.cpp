@@ -1,6 +1,9 @@
 #include "entry/ui/champ_montant.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -65,28 +68,36 @@ QValidator::State Champ_Montant::validate(QString &input, int &pos) const
 {
     Q_UNUSED(pos);
     const QString t = nettoyer(input);
+    const QString negatif = QStringLiteral("Le montant ne peut pas être négatif!");
+    if (t == QLatin1String("-") && minimum() >= 0)
+        return refuser(negatif);
     if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("."))
-        return (t == QLatin1String("-") && minimum() >= 0) ? QValidator::Invalid : QValidator::Intermediate;
+        return QValidator::Intermediate;
     bool point = false;
     int chiffresApres = 0;
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        if (c == QLatin1Char('-') && i == 0 && minimum() < 0)
+        if (c == QLatin1Char('-') && i == 0) {
+            if (minimum() >= 0)
+                return refuser(negatif);
             continue;
+        }
         if (c == QLatin1Char('.')) {
-            if (point || decimals() == 0)
-                return QValidator::Invalid;
+            if (decimals() == 0)
+                return refuser(QStringLiteral("Le montant est un nombre entier de dinars!"));
+            if (point)
+                return refuser(QStringLiteral("Le montant n'a qu'une seule virgule!"));
             point = true;
             continue;
         }
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QValidator::Invalid;
+            return refuser(QStringLiteral("Le montant ne contient que des chiffres et une virgule!"));
         if (point && ++chiffresApres > decimals())
-            return QValidator::Invalid;
+            return refuser(QStringLiteral("Le montant a au plus %1 chiffres après la virgule!").arg(decimals()));
     }
     const double v = t.toDouble();
-    if (v > maximum() || (v < 0 && minimum() >= 0))
-        return QValidator::Invalid;
+    if (v > maximum())
+        return refuser(QStringLiteral("Le montant ne peut pas dépasser %1 DA!").arg(textFromValue(maximum())));
     if (v < minimum())
         return QValidator::Intermediate;
     return QValidator::Acceptable;
@@ -100,4 +111,27 @@ void Champ_Montant::fixup(QString &input) const
 void Champ_Montant::Selectionner_Tout()
 {
     selectAll();
+}
+
+QValidator::State Champ_Montant::refuser(const QString &raison) const
+{
+    m_dernierRefus = raison;
+    // Told after the keystroke is handled: the validator must not open windows itself.
+    auto *moi = const_cast<Champ_Montant *>(this);
+    QTimer::singleShot(0, moi, [moi, raison] {
+        QToolTip::showText(moi->mapToGlobal(QPoint(0, moi->height())), raison, moi);
+        Q_EMIT moi->Saisie_Refusee(raison);
+    });
+    return QValidator::Invalid;
+}
+
+bool Champ_Montant::Confirmer_Montant(double seuil, const QString &quoi)
+{
+    interpretText();
+    if (seuil <= 0 || value() <= seuil)
+        return true;
+    return QMessageBox::question(window(), window()->windowTitle(),
+                                 QStringLiteral("Voulez vous vraiment %1 %2 DA?").arg(quoi, textFromValue(value())),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }

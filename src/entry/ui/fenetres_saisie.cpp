@@ -15,6 +15,7 @@
 #include "entry/ui/operation_manuelle_form.h"
 #include "journal/transfert.h"
 #include "journal/ui/korvane_form.h"
+#include "storage/erreur_base.h"
 
 #include <QMessageBox>
 
@@ -40,6 +41,7 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
     Ajout_Client = new Ajout_Client_Form(db, Client_Dialog, &principale);
     Ajout_Numero_Client = new Ajout_Numero_Client_Form(&principale);
     Reglement = new Reglement_Form(&principale);
+    Reglement->Seuil_Confirmation = [&p = programme.Parametres()] { return p.Seil_Alerte; };
     Clients = new Client_Form(db, dossier, user, Ajout_Client, Ajout_Numero_Client, Reglement, &principale);
     Depanneur_Dialog = new Depanneur_Dialog_Form(db, &principale);
     Ajout_Depanneur = new Ajout_Depanneur_Form(&principale);
@@ -123,7 +125,7 @@ void Fenetres_Saisie::Enregistrer_Contact(int transfertId)
     const int clientId = Comptes_Clients(m_programme.Base())
                              .Enregistrer_Contact(Ajout_Client->Client_Choisi(), nom, transfertId, &erreur);
     if (clientId == 0) {
-        QMessageBox::critical(&m_principale, m_principale.windowTitle(), erreur);
+        QMessageBox::critical(&m_principale, m_principale.windowTitle(), Message_Erreur_Base(erreur));
         journal.Recharger_Ligne(transfertId);
         return;
     }

@@ -249,6 +249,10 @@ void TKorvane_Form::creer_menus()
     entree(Menu_Principal, QStringLiteral("Utilisateurs"), Entree::Utilisateurs);
     entree(Menu_Principal, QStringLiteral("Changer mot de passe"), Entree::Changer_Mot_De_Passe);
     Menu_Principal->addSeparator();
+    entree(Menu_Principal, QStringLiteral("Statistiques"), Entree::Statistiques);
+    entree(Menu_Principal, QStringLiteral("Imprimer le journal"), Entree::Imprimer);
+    entree(Menu_Principal, QStringLiteral("Journal en PDF"), Entree::Journal_PDF);
+    Menu_Principal->addSeparator();
     Quitter_Action = Menu_Principal->addAction(QStringLiteral("Quitter"));
     connect(Quitter_Action, &QAction::triggered, this, &QWidget::close);
     connect(Menu_Button, &QToolButton::clicked, this, [this] { Menu_Principal->popup(QCursor::pos()); });

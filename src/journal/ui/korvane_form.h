@@ -82,6 +82,9 @@ public:
         Enregistrer_Contact, // grid menu, walk-in rows: with the row's Transfert_ID
         Fiche_Client,        // grid menu: with the row's Client_ID
         Fiche_Depanneur,     // grid menu: with the row's Depanneur_ID
+        Statistiques,        // menu "Statistiques"
+        Imprimer,            // menu: the recap and the journal rows in view, through a preview
+        Journal_PDF,         // menu: the same document written to a PDF file
     };
     void Brancher(Entree entree, std::function<void(int)> ouvrir);
 

@@ -165,12 +165,13 @@ void TUSSD_Form::envoyer()
 
 void TUSSD_Form::recevoir(const QByteArray &octets)
 {
-    if (!m_attente)
+    // After its reply the link is back with the engine, but the session's next menus still show.
+    if (!m_attente && !m_console.Session_Ouverte())
         return;
     ajouter_au_journal(m_console.Recevoir(octets));
     Memo->setPlainText(m_console.Texte());
     Memo->moveCursor(QTextCursor::End);
-    if (m_console.Reponse_Complete())
+    if (m_attente && m_console.Reponse_Complete())
         liberer();
 }
 

@@ -1,7 +1,9 @@
 #include "users/ui/ajout_utilisateur_form.h"
 
 #include "app/ui/majuscules.h"
+#include "storage/erreur_base.h"
 #include "users/gestion_utilisateurs.h"
+#include "users/utilisateurs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -35,6 +37,8 @@ TAjout_Utilisateur_Form::TAjout_Utilisateur_Form(QSqlDatabase db, Cout_Hachage c
     confirmation_Edit = champ(QStringLiteral("confirmation_Edit"), true);
     Forcer_Majuscules(Nom_User_Edit);
     Forcer_Majuscules(UserName_Edit);
+    Nom_User_Edit->setMaxLength(Longueur_Nom_Utilisateur);
+    UserName_Edit->setMaxLength(Longueur_UserName);
 
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -129,7 +133,7 @@ void TAjout_Utilisateur_Form::EnregistrerButtonClick()
         accept();
         return;
     case Refus_Utilisateur::Erreur_Base:
-        QMessageBox::critical(this, windowTitle(), erreur);
+        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
         return;
     default:
         break;

@@ -1,6 +1,8 @@
 #include "users/ui/changer_mot_de_passe_form.h"
 
+#include "storage/erreur_base.h"
 #include "users/gestion_utilisateurs.h"
+#include "users/utilisateurs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -27,6 +29,7 @@ TChanger_Mot_De_Passe_Form::TChanger_Mot_De_Passe_Form(QSqlDatabase db, const Se
         return e;
     };
     UserName_Edit = champ(QStringLiteral("UserName_Edit"), false);
+    UserName_Edit->setMaxLength(Longueur_UserName);
     En_cours_Edit = champ(QStringLiteral("En_cours_Edit"), true);
     nouveau_Edit = champ(QStringLiteral("nouveau_Edit"), true);
     confirmation_Edit = champ(QStringLiteral("confirmation_Edit"), true);
@@ -107,7 +110,7 @@ void TChanger_Mot_De_Passe_Form::PassWord_Correct_Et_Passer()
     QString erreur;
     const bool correct = Verifier_Mot_De_Passe_Utilisateur(m_db, m_session.User_ID, En_cours_Edit->text(), &ok, &erreur);
     if (!ok && !erreur.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), erreur);
+        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
         return;
     }
     if (!correct) {
@@ -141,7 +144,7 @@ void TChanger_Mot_De_Passe_Form::Faire_LAction()
         return;
     }
     if (r == Refus_Changement::Erreur_Base) {
-        QMessageBox::critical(this, windowTitle(), erreur);
+        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
         return;
     }
     accept();

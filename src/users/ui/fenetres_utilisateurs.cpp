@@ -1,10 +1,13 @@
 #include "users/ui/fenetres_utilisateurs.h"
 
+#include "accounts/ui/versements_a_classer_form.h"
 #include "app/programme.h"
 #include "journal/ui/korvane_form.h"
 #include "users/ui/ajout_utilisateur_form.h"
 #include "users/ui/changer_mot_de_passe_form.h"
 #include "users/ui/utilisateurs_form.h"
+
+#include <QTimer>
 
 Fenetres_Utilisateurs::Fenetres_Utilisateurs(Programme &programme, TKorvane_Form &principale)
     : QObject(&principale)
@@ -18,6 +21,13 @@ Fenetres_Utilisateurs::Fenetres_Utilisateurs(Programme &programme, TKorvane_Form
     Ajout_Utilisateur = new TAjout_Utilisateur_Form(db, programme.Cout(), &principale);
     Utilisateurs = new TUtilisateurs_Form(db, programme.Dossier(), Ajout_Utilisateur, &principale);
     principale.Brancher(TKorvane_Form::Entree::Utilisateurs, [this](int) { Ouvrir_Utilisateurs(); });
+    // Old payments the upgrade could not file wait for an administrator, once the session runs.
+    QTimer::singleShot(0, this, [this, db, &principale] {
+        auto *f = new Versements_A_Classer_Form(db, &principale);
+        if (f->Relire())
+            f->exec();
+        f->deleteLater();
+    });
 }
 
 void Fenetres_Utilisateurs::Ouvrir_Utilisateurs()

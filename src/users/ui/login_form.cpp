@@ -2,6 +2,9 @@
 
 #include "app/programme.h"
 #include "app/ui/majuscules.h"
+#include "app/ui/police_programme.h"
+#include "storage/erreur_base.h"
+#include "users/utilisateurs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,6 +35,9 @@ TLogin_Form::TLogin_Form(Programme &programme, QWidget *parent)
         "#Titre { font-size: 20px; font-weight: bold; }"
         "QLineEdit { padding: 3px; font-size: 13px; }"
         "QPushButton { min-width: 90px; padding: 4px; }"));
+    const QString police = Charger_Police_Programme(m_programme.Dossier());
+    if (!police.isEmpty())
+        cadre->setStyleSheet(cadre->styleSheet() + QStringLiteral("QLabel { font-family: \"%1\"; }").arg(police));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(cadre);
@@ -42,6 +48,7 @@ TLogin_Form::TLogin_Form(Programme &programme, QWidget *parent)
     auto *Label3 = new QLabel(QStringLiteral("Mot de passe"), cadre);
     Username_Edit = new QLineEdit(cadre);
     Username_Edit->setObjectName(QStringLiteral("Username_Edit"));
+    Username_Edit->setMaxLength(Longueur_UserName);
     Password_Edit = new QLineEdit(cadre);
     Password_Edit->setObjectName(QStringLiteral("Password_Edit"));
     Password_Edit->setEchoMode(QLineEdit::Password);
@@ -117,7 +124,7 @@ void TLogin_Form::Valider_BouttonClick()
         Q_EMIT Session_Ouverte();
         return;
     case Resultat_Login::Erreur_Base:
-        QMessageBox::critical(this, QStringLiteral("Erreur"), erreur);
+        QMessageBox::critical(this, QStringLiteral("Erreur"), Message_Erreur_Base(erreur));
         return;
     default:
         QMessageBox::information(this, windowTitle(), Message_Login(r));

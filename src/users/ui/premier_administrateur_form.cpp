@@ -2,6 +2,8 @@
 
 #include "app/programme.h"
 #include "app/ui/majuscules.h"
+#include "storage/erreur_base.h"
+#include "users/utilisateurs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,6 +27,8 @@ TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme,
     confirmation_Edit->setEchoMode(QLineEdit::Password);
     Forcer_Majuscules(Nom_User_Edit);
     Forcer_Majuscules(UserName_Edit);
+    Nom_User_Edit->setMaxLength(Longueur_Nom_Utilisateur);
+    UserName_Edit->setMaxLength(Longueur_UserName);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nom et prénom *"), Nom_User_Edit);
@@ -68,7 +72,7 @@ void TPremier_Administrateur_Form::EnregistrerButtonClick()
     QString erreur;
     if (Creer_Utilisateur(m_programme.Base(), Nom_User_Edit->text().trimmed(), UserName_Edit->text().trimmed(),
                           PassWord_Edit->text(), true, &erreur, m_programme.Cout()) < 0) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), erreur);
+        QMessageBox::critical(this, QStringLiteral("Erreur"), Message_Erreur_Base(erreur));
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
+#include "storage/erreur_base.h"
 #include "storage/ui/colonnes_grille.h"
 #include "storage/ui/disposition_grille.h"
 #include "users/gestion_utilisateurs.h"
@@ -208,7 +209,7 @@ void TUtilisateurs_Form::Lire_Utilisateurs(int userId)
     QString erreur;
     QVector<Utilisateur> liste = ::Lire_Utilisateurs(m_db, &ok, &erreur);
     if (!ok) {
-        QMessageBox::critical(this, windowTitle(), erreur);
+        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
         return;
     }
     m_modele->Charger(std::move(liste));
@@ -291,7 +292,7 @@ void TUtilisateurs_Form::Activate_BouttonClick()
         return;
     QString erreur;
     if (!Activer_Utilisateur(m_db, u.User_ID, activer, &erreur)) {
-        QMessageBox::critical(this, windowTitle(), erreur);
+        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
         return;
     }
     m_modele->Definir_Actif(rangee, activer ? 1 : 0);

@@ -1,0 +1,228 @@
+// The journal filter over a shop's archive, through the real filter window and main window,
+// offscreen. The database (1 000 000 archived rows over three years, 50 000 journal rows over
+// the last 30 days, 2 000 customers, three operators) is built once by the server itself and
+// kept in its own program folder under the build directory.
+//   filter_day_ms           an archived day typed in "Date": rows shown and totals
+//   filter_month_ms         a month of last year chosen
+//   filter_client_year_ms   a customer chosen while a year is shown
+//   filter_number_ms        a whole number typed, then "Clr" (every day)
+//   filter_year_ms          a whole year chosen
+//   filter_peak_rss_mb      the process's peak memory over the whole run
+//   ui_longest_stall_ms     the longest gap of a 5 ms timer on the window's thread, whole run
+
+#include "sonde_blocage.h"
+
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
+#include "app/programme.h"
+#include "journal/transfert.h"
+#include "journal/ui/filtre_form.h"
+#include "journal/ui/grille_journal.h"
+#include "journal/ui/korvane_form.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+#include "users/utilisateurs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int Archive = 1000000;
+constexpr int Journal = 50000;
+constexpr int Clients = 2000;
+
+bool sql(QSqlDatabase db, const QString &texte)
+{
+    QString erreur;
+    if (Executer_SQL(db, texte, {}, &erreur))
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(texte.left(120)), qPrintable(erreur));
+    return false;
+}
+
+// Numbers cycle over 21 000 (7 000 per operator); customer k owns the k-th, so each customer
+// has about 16 operations a year. Older operations have smaller numbers.
+QString lignes(const QString &table, int n, int premierId, const QString &date)
+{
+    return QStringLiteral(
+               "INSERT INTO %1 (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Message_Transfert,"
+               " User_ID, Status, Date, Heure, Ancien_Credit, Supplement, Reponse, Nouveau_Credit, Choix,"
+               " Operation_Payee, DateHeure, Depanneur_ID)"
+               " SELECT %3 + seq, ELT(1 + seq % 10, 1, 1, 1, 1, 1, 1, 2, 11, 156, 7),"
+               " CONCAT(ELT(1 + seq % 3, '055', '066', '077'), LPAD(seq % 7000, 7, '0')),"
+               " 100 + (seq * 37) % 5000, 'VOTRE TRANSFERT A ETE EFFECTUE AVEC SUCCES', 1 + seq % 3,"
+               " ELT(1 + seq % 6, 2, 2, 2, 3, 4, 5), %4, SEC_TO_TIME((seq * 7919) % 86400),"
+               " 900000 - seq % 500000, 10, 1, 899000 - seq % 500000, 'TRANSFERT', seq % 2, CONCAT('b', seq),"
+               " IF(seq % 50 = 0, 1 + seq % 20, NULL) FROM seq_1_to_%2")
+        .arg(table, QString::number(n), QString::number(premierId), date);
+}
+
+bool remplir(QSqlDatabase db)
+{
+    return sql(db, QStringLiteral("INSERT INTO depanneur_table (Depanneur_ID, Nom, Credit) SELECT seq,"
+                                  " CONCAT('DEPANNEUR ', seq), 0 FROM seq_1_to_20"))
+        && sql(db, QStringLiteral("INSERT INTO client_table (Client_ID, Nom, Credit) SELECT seq,"
+                                  " CONCAT('CLIENT ', seq), 0 FROM seq_1_to_%1").arg(Clients))
+        && sql(db, QStringLiteral("INSERT INTO client_numero_table (Client_ID, Numero_Tel) SELECT seq,"
+                                  " CONCAT(ELT(1 + seq % 3, '055', '066', '077'), LPAD(seq, 7, '0'))"
+                                  " FROM seq_1_to_%1").arg(Clients))
+        // Three years before the journal's 30 days, about 913 operations a day.
+        && sql(db, lignes(QStringLiteral("transfert_archive_table"), Archive, 0,
+                          QStringLiteral("CURDATE() - INTERVAL (1125 - FLOOR((seq - 1) * 1095 / %1)) DAY")
+                              .arg(Archive)))
+        && sql(db, lignes(QStringLiteral("transfert_table"), Journal, Archive,
+                          QStringLiteral("CURDATE() - INTERVAL FLOOR((%1 - seq) * 30 / %1) DAY").arg(Journal)))
+        && sql(db, QStringLiteral("ANALYZE TABLE transfert_table, transfert_archive_table, client_numero_table"));
+}
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double pic_memoire_mb()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // The program folder of a server station, kept between runs.
+    const QString dossier = QStringLiteral(KORVANE_BINARY_DIR "/bench-filtre");
+    const QString pret = dossier + QStringLiteral("/donnees-pretes");
+    if (!QFile::exists(pret))
+        QDir(dossier).removeRecursively();
+    QDir().mkpath(dossier);
+    {
+        IniFile ini(dossier, Fichiers_Ini::Parametre_Gros);
+        ini.writeBool(QStringLiteral("Parametres"), QStringLiteral("Le_Poste_Est_Serveur"), true);
+        ini.writeString(QStringLiteral("Base"), QStringLiteral("User"), QStringLiteral("bench"));
+        ini.writeString(QStringLiteral("Base"), QStringLiteral("Password"), QStringLiteral("bench-filtre"));
+        ini.writeInt(QStringLiteral("Base"), QStringLiteral("Port"), Serveur_Test::Port_Libre());
+        ini.writeString(QStringLiteral("Base"), QStringLiteral("Adresse_Ecoute"), QStringLiteral("127.0.0.1"));
+    }
+    auto prog = std::make_unique<Programme>(dossier, QStringLiteral("bench_filtre"));
+    prog->Lire_Parametres_Demarrage();
+    if (!prog->Demarrer_Serveur_Local()) {
+        QString erreur;
+        prog->Connecter(&erreur);
+        std::fprintf(stderr, "serveur: %s\n", qPrintable(erreur));
+        return 1;
+    }
+    prog->Preparer_Login();
+    QString erreur;
+    if (!QFile::exists(pret)) {
+        std::fprintf(stderr, "building the benchmark database (once)...\n");
+        QElapsedTimer t;
+        t.start();
+        if (!prog->Connecter(&erreur) || !remplir(prog->Base())
+            || Creer_Utilisateur(prog->Base(), QStringLiteral("Gérant"), QStringLiteral("GERANT"),
+                                 QStringLiteral("gerant"), true, &erreur) <= 0) {
+            std::fprintf(stderr, "remplissage: %s\n", qPrintable(erreur));
+            prog->Arreter_Serveur_Local();
+            return 1;
+        }
+        QFile f(pret);
+        f.open(QIODevice::WriteOnly);
+        std::fprintf(stderr, "built in %.0f s\n", double(t.elapsed()) / 1000);
+    }
+    if (prog->Valider_Login(QStringLiteral("GERANT"), QStringLiteral("gerant"), &erreur) != Resultat_Login::Accepte) {
+        std::fprintf(stderr, "login: %s\n", qPrintable(erreur));
+        prog->Arreter_Serveur_Local();
+        return 1;
+    }
+    prog->Entrer_Et_Commencer(QStringLiteral("GERANT"));
+    prog->Parametres().Masquer_Les_Credits = false;
+    prog->Parametres().Jouer_Sons = false;
+
+    Sonde_Blocage sonde;
+    sonde.Demarrer();
+    auto fenetre = std::make_unique<TKorvane_Form>(*prog, [] {});
+    auto *filtre = new TFiltre_Form(prog->Base(), prog->Dossier(), *fenetre);
+    fenetre->showMaximized();
+    (void)QTest::qWaitForWindowExposed(fenetre.get());
+    Transfert &journal = fenetre->Journal();
+    journal.Attendre_Chargement();
+    filtre->show();
+    (void)QTest::qWaitForWindowExposed(filtre);
+    journal.Attendre_Chargement();
+
+    // Time from the criterion applied to its rows and totals in the main window.
+    auto mesurer = [&](const std::function<void()> &preparer, const std::function<void()> &critere) {
+        std::vector<double> fois;
+        int lignes = 0;
+        for (int essai = 0; essai < 3; ++essai) {
+            filtre->Remise_A_Zero();
+            journal.Attendre_Chargement();
+            if (preparer) {
+                preparer();
+                journal.Attendre_Chargement();
+            }
+            QElapsedTimer t;
+            t.start();
+            critere();
+            if (filtre->Saisie_Timer.isActive())
+                filtre->Generer_Le_Filtre(); // what the pause after typing does
+            journal.Attendre_Chargement();
+            QCoreApplication::processEvents();
+            fenetre->Main_DBG_Gros->viewport()->repaint();
+            fois.push_back(double(t.nsecsElapsed()) / 1e6);
+            lignes = journal.rowCount();
+        }
+        return std::make_pair(mediane(fois), lignes);
+    };
+    auto choisir = [](QComboBox *c, const QString &texte) { c->setCurrentIndex(c->findText(texte)); };
+    const QDate aujourdhui = QDate::currentDate();
+    const QString annee = QString::number(aujourdhui.year() - 1);
+
+    const auto jour = mesurer({}, [&] {
+        filtre->Date_Edit->clear();
+        QTest::keyClicks(filtre->Date_Edit, aujourdhui.addDays(-200).toString(QStringLiteral("ddMMyyyy")));
+    });
+    const auto mois = mesurer([&] { choisir(filtre->Annee_ComboBox, annee); },
+                              [&] { choisir(filtre->Mois_ComboBox, QStringLiteral("Mars")); });
+    const auto client = mesurer([&] { choisir(filtre->Annee_ComboBox, annee); },
+                                [&] { filtre->Choisir_Client(1234, QStringLiteral("CLIENT 1234")); });
+    const auto numero = mesurer([&] { QTest::keyClicks(filtre->Numero_Edit, QStringLiteral("0661001234")); },
+                                [&] { filtre->Button3->click(); });
+    const auto an = mesurer({}, [&] { choisir(filtre->Annee_ComboBox, annee); });
+    sonde.Arreter();
+
+    std::fprintf(stderr, "rows: day %d, month %d, customer's year %d, number %d, year %d\n", jour.second,
+                 mois.second, client.second, numero.second, an.second);
+    std::fprintf(stderr, "footer: %s\n", qPrintable(fenetre->Recap_Label->text()));
+    std::printf("filter_day_ms: %.0f\n", jour.first);
+    std::printf("filter_month_ms: %.0f\n", mois.first);
+    std::printf("filter_client_year_ms: %.0f\n", client.first);
+    std::printf("filter_number_ms: %.0f\n", numero.first);
+    std::printf("filter_year_ms: %.0f\n", an.first);
+    std::printf("filter_peak_rss_mb: %.0f\n", pic_memoire_mb());
+    std::printf("ui_longest_stall_ms: %.0f\n", sonde.Plus_Long_Ms());
+
+    delete filtre;
+    fenetre.reset();
+    prog->Arreter_Serveur_Local();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "journal/document_journal.h"
+
+#include "app/reglages_informations.h"
+#include "journal/transfert.h"
+#include "storage/sql.h"
+
+namespace {
+
+QString date(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString nomWilaya(QSqlDatabase db, int id)
+{
+    if (id <= 0)
+        return QString();
+    return Valeur_SQL(db, QStringLiteral("SELECT Wilaya_Nom FROM wilaya_table WHERE Wilaya_ID=?"), {id}).toString();
+}
+
+void ajouterSiPresent(QStringList &liste, const QString &debut, const QString &valeur)
+{
+    if (!valeur.trimmed().isEmpty())
+        liste << debut + valeur.trimmed();
+}
+
+} // namespace
+
+QString Periode_Du_Filtre(const Filtre_Journal &f)
+{
+    if (f.jour.isValid())
+        return QStringLiteral("Journée du ") + date(f.jour);
+    if (f.debut.isValid() && f.fin.isValid())
+        return QStringLiteral("Du %1 au %2").arg(date(f.debut), date(f.fin));
+    if (f.debut.isValid())
+        return QStringLiteral("Depuis le ") + date(f.debut);
+    if (f.fin.isValid())
+        return QStringLiteral("Jusqu'au ") + date(f.fin);
+    return QStringLiteral("Toutes les dates");
+}
+
+QString Description_Filtre(QSqlDatabase db, const Filtre_Journal &f)
+{
+    QStringList c;
+    if (!f.prefixe_numero.isEmpty())
+        c << QStringLiteral("Numéro: ") + f.prefixe_numero + QStringLiteral("...");
+    if (f.client_id)
+        c << QStringLiteral("Client: ")
+                + Valeur_SQL(db, QStringLiteral("SELECT Nom FROM client_table WHERE Client_ID=?"), {*f.client_id}).toString();
+    if (f.depanneur_id)
+        c << QStringLiteral("Dépanneur: ")
+                + Valeur_SQL(db, QStringLiteral("SELECT Nom FROM depanneur_table WHERE Depanneur_ID=?"), {*f.depanneur_id})
+                      .toString();
+    if (f.mode_id)
+        c << QStringLiteral("Type: ") + Texte_Mode(*f.mode_id);
+    if (f.operateur != Aucun_Operateur)
+        c << QStringLiteral("Opérateur: ") + Nom_Operateur(f.operateur);
+    if (f.statut == Filtre_Journal::Statut::Succes)
+        c << QStringLiteral("Statut: Succès");
+    else if (f.statut == Filtre_Journal::Statut::Echec)
+        c << QStringLiteral("Statut: Échec");
+    if (f.paiement == Filtre_Journal::Paiement::Payee)
+        c << QStringLiteral("Opérations payées");
+    else if (f.paiement == Filtre_Journal::Paiement::Non_Payee)
+        c << QStringLiteral("Opérations non payées");
+    return c.isEmpty() ? QStringLiteral("Aucun filtre") : c.join(QStringLiteral(", "));
+}
+
+Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &journal, const QDateTime &maintenant)
+{
+    Document_Journal d;
+    Informations_Personnelles info;
+    if (Lire_Informations(db, &info)) {
+        d.Raison_Sociale = info.Raison_Sociale.trimmed();
+        d.Logo = info.Logo;
+        QStringList lieu;
+        for (const QString &partie : {info.Adresse, info.Postal_Code, info.Ville, nomWilaya(db, info.Wilaya_ID)})
+            if (!partie.trimmed().isEmpty())
+                lieu << partie.trimmed();
+        if (!lieu.isEmpty())
+            d.Coordonnees << lieu.join(QStringLiteral(", "));
+        QStringList contact;
+        ajouterSiPresent(contact, QStringLiteral("Tél: "), info.Tel);
+        ajouterSiPresent(contact, QStringLiteral("Fax: "), info.Fax);
+        ajouterSiPresent(contact, QStringLiteral("E-Mail: "), info.Email);
+        if (!contact.isEmpty())
+            d.Coordonnees << contact.join(QStringLiteral("   "));
+        QStringList registre;
+        ajouterSiPresent(registre, QStringLiteral("RC: "), info.RC);
+        ajouterSiPresent(registre, QStringLiteral("IF: "), info.IDentFisc);
+        ajouterSiPresent(registre, QStringLiteral("ART: "), info.ART);
+        if (!registre.isEmpty())
+            d.Coordonnees << registre.join(QStringLiteral("   "));
+    }
+
+    const Filtre_Journal &filtre = journal.Filtre();
+    const QDate aujourdhui = maintenant.date();
+    d.Titre = filtre == Filtre_Journal::Du_Jour(aujourdhui) ? QStringLiteral("Récapitulatif du jour")
+                                                            : QStringLiteral("Journal des opérations");
+    d.Periode = Periode_Du_Filtre(filtre);
+    d.Filtre = Description_Filtre(db, filtre);
+    d.Imprime_Le = QStringLiteral("Imprimé le %1 à %2").arg(date(aujourdhui), maintenant.time().toString(QStringLiteral("HH:mm")));
+
+    d.Colonnes = {{QStringLiteral("Date & Heure"), 14}, {QStringLiteral("Utilisateur"), 10},
+                  {QStringLiteral("Mode"), 12},         {QStringLiteral("Client"), 15},
+                  {QStringLiteral("Numéro"), 12},       {QStringLiteral("Opérateur"), 8},
+                  {QStringLiteral("Montant"), 10, true}, {QStringLiteral("Supplément"), 11, true},
+                  {QStringLiteral("Status"), 8},        {QStringLiteral("Payée"), 6}};
+    for (int r = 0; r < journal.rowCount(); ++r) {
+        const Ligne_Transfert &l = journal.Ligne(r);
+        d.Lignes << QStringList{l.Date_Heure_Calcule,
+                                l.Nom_Du_User_Calcule,
+                                l.Mode_Calcule,
+                                l.Nom_Calcule,
+                                Numero_Affiche(l.Correspondant_Num),
+                                l.Operateur_Calcule,
+                                Formater_Montant_Journal(l.Montant_Transfert),
+                                l.Supplement != 0 ? Formater_Montant_Journal(l.Supplement) : QString(),
+                                l.Status_Calcule,
+                                l.Payee() ? QStringLiteral("Oui") : QStringLiteral("Non")};
+    }
+
+    QVariantList valeurs;
+    const QString condition = filtre.Condition_SQL(valeurs);
+    const Recap_Journal recap = Calculer_Recap(db, condition, valeurs);
+    d.Totaux << Formater_Nombre_Recap(journal.rowCount()) + QStringLiteral(" Opérations")
+             << QStringLiteral("Crédit envoyé: ") + Formater_Nombre_Recap(recap.Envoye) + QStringLiteral(" DA")
+             << QStringLiteral("Supplément: ") + Formater_Nombre_Recap(recap.Supplement) + QStringLiteral(" DA")
+             << QStringLiteral("Crédit reçu: ") + Formater_Nombre_Recap(recap.Recu) + QStringLiteral(" DA")
+             << QStringLiteral("Manque: ") + Formater_Nombre_Recap(recap.Manque) + QStringLiteral(" DA");
+    return d;
+}
