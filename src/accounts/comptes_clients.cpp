@@ -197,11 +197,37 @@ bool Comptes_Clients::Supprimer_Versement(int versementId, QString *erreur)
     return Versements_Comptes(m_db, Titulaire_Versement::Client).Supprimer(versementId, erreur);
 }
 
-int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, const QString &numero,
-                                         double montant, bool payee, QString *erreur)
+int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, int transfertId, QString *erreur)
 {
     if (!debut(erreur))
         return 0;
+    // The row as stored, locked: its number, and whether its amount counts in a debt.
+    QString table;
+    QSqlQuery ligne;
+    for (const char *t : {"transfert_table", "transfert_archive_table"}) {
+        bool ok = false;
+        ligne = Executer_Requete(m_db,
+                                 QStringLiteral("SELECT Correspondant_Num, Montant_Transfert, Status, Operation_Payee, "
+                                                "Client_Debite FROM %1 WHERE Transfert_ID=? FOR UPDATE")
+                                     .arg(QLatin1String(t)),
+                                 {transfertId}, erreur, &ok);
+        if (!ok)
+            return annuler();
+        if (ligne.next()) {
+            table = QLatin1String(t);
+            break;
+        }
+    }
+    if (table.isEmpty()) {
+        if (erreur)
+            *erreur = QStringLiteral("Cette opération n'existe plus: un autre poste l'a supprimée. Rien n'a été changé.");
+        return annuler();
+    }
+    const QString numero = ligne.value(0).toString();
+    const double montant = ligne.value(1).toDouble();
+    const int status = ligne.value(2).toInt();
+    const bool payee = ligne.value(3).toInt() == 1;
+    const bool deja_debitee = ligne.value(4).toInt() != 0;
     int id = clientChoisi;
     if (id == 0) {
         id = Nouvelle_Ligne(m_db, QStringLiteral("client_table"), QStringLiteral("Client_ID"), erreur);
@@ -212,8 +238,16 @@ int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, c
         || !Executer_SQL(m_db, QStringLiteral("INSERT INTO client_numero_table (Client_ID, Numero_Tel) VALUES (?, ?)"),
                          {id, Numero_Sans_Separateurs(numero)}, erreur))
         return annuler();
-    if (!payee && !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
-                                {montant, id}, erreur))
-        return annuler();
+    // Only an operation that went out (or was recorded as done) is owed; the row remembers to
+    // whom, so that paid, unpaid and delete move this customer's debt and no other.
+    const bool compte = status == 2 || status == 10 || status == 11;
+    if (compte && !deja_debitee) {
+        if (!Executer_SQL(m_db, QStringLiteral("UPDATE %1 SET Client_Debite=? WHERE Transfert_ID=?").arg(table),
+                          {id, transfertId}, erreur))
+            return annuler();
+        if (!payee && !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
+                                    {montant, id}, erreur))
+            return annuler();
+    }
     return fin(erreur) ? id : 0;
 }

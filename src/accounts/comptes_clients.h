@@ -86,12 +86,12 @@ public:
     // Deletes the payment and gives its stored amount back to the debt.
     bool Supprimer_Versement(int versementId, QString *erreur = nullptr);
 
-    // "Enregistrer le contacte" on a walk-in journal row: the number goes to the existing client
-    // clientChoisi (who takes the typed name) or to a new client of that name, and the row's
-    // amount becomes his debt unless the row is paid. Returns the client's id, 0 on failure
-    // (nothing is then written, not even the new client).
-    int Enregistrer_Contact(int clientChoisi, const QString &nom, const QString &numero,
-                            double montant, bool payee, QString *erreur = nullptr);
+    // "Enregistrer le contacte" on a walk-in journal row: the row's number goes to the existing
+    // client clientChoisi (who takes the typed name) or to a new client of that name. The row's
+    // amount becomes his debt only when it counts in one (status 2, 10 or 11, unpaid), and the
+    // row then remembers it is charged to him. Returns the client's id, 0 on failure (nothing is
+    // then written, not even the new client), also when the row is no longer stored.
+    int Enregistrer_Contact(int clientChoisi, const QString &nom, int transfertId, QString *erreur = nullptr);
 
 private:
     bool debut(QString *erreur);

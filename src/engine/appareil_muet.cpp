@@ -44,7 +44,6 @@ void Execution::echouer_file_muette(Operateur op)
         }
         // Never written to the device: a failure, and whatever was charged for it goes back.
         e.courante = ligne;
-        e.dette_augmentee = false;
         procedure_Echec(op, Message_Telephone_Muet());
         e.courante = Ligne_File();
         Q_EMIT Operation_Terminee(ligne.Transfert_ID);

@@ -9,6 +9,7 @@
 #include "journal/transfert.h"
 #include "modem/garde_commande.h"
 #include "modem/ussd.h"
+#include "storage/poste.h"
 #include "storage/sql.h"
 
 namespace {
@@ -48,6 +49,7 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Tran
     static Interface_Utilisateur silence;
     m_interface.Definir_Cible(interface_utilisateur ? interface_utilisateur : &silence);
     m_liaisons.Definir_Pins(parametres);
+    m_registre.Definir_Poste(Identifiant_Poste(m_dossier));
     // The outcome sounds the main window plays; a shop's own files are left alone.
     Installer_Sons(m_dossier);
 
@@ -87,6 +89,11 @@ Execution::~Execution()
         for (QTimer *t : {&e.attente_timer, &e.attente_credit_timer, &e.ping_timer, &e.cscs_timer,
                           &e.credit_requette_timer, &e.sonde_timer})
             t->stop();
+    // The session ends: what is still queued was never sent, what is in a dialogue may have been.
+    for (const std::function<bool(QString *)> &f : m_ecritures_en_attente)
+        if (!f(nullptr))
+            break;
+    m_registre.Recuperer_Operations(nullptr);
 }
 
 Execution::Etat_Operateur &Execution::etat(Operateur op)
@@ -146,7 +153,62 @@ bool Execution::ligne_libre(Operateur op)
 
 void Execution::erreur_sql(const QString &erreur)
 {
+    // A lost server is told once by the main window's notice, never by a box opened inside a
+    // reply handler.
+    if (erreur == Message_Base_Perdue())
+        return;
     m_ui->Afficher_Erreur(erreur);
+}
+
+void Execution::ecrire_issue(const std::function<bool(QString *)> &ecriture)
+{
+    // Behind an unwritten outcome, a later one waits its turn: a row's steps keep their order.
+    if (!m_ecritures_en_attente.empty()) {
+        m_ecritures_en_attente.push_back(ecriture);
+        return;
+    }
+    QString erreur;
+    if (ecriture(&erreur))
+        return;
+    if (erreur == Message_Base_Perdue()) {
+        // Each step is written so that running it again changes nothing twice.
+        m_ecritures_en_attente.push_back(ecriture);
+        return;
+    }
+    erreur_sql(erreur);
+}
+
+void Execution::Reprendre_Apres_Reconnexion()
+{
+    while (!m_ecritures_en_attente.empty()) {
+        QString erreur;
+        if (!m_ecritures_en_attente.front()(&erreur)) {
+            if (erreur == Message_Base_Perdue())
+                return;
+            erreur_sql(erreur);
+        }
+        m_ecritures_en_attente.pop_front();
+    }
+    for (Operateur op : Tous_Les_Operateurs)
+        if (ligne_libre(op) && !etat(op).file.empty())
+            Envoyer_la_requette(op);
+}
+
+QList<int> Execution::Recuperer_Operations_Interrompues()
+{
+    QString erreur;
+    const QList<Registre_Journal::Operation_Inconnue> inconnues = m_registre.Recuperer_Operations(&erreur);
+    if (!erreur.isEmpty())
+        erreur_sql(erreur);
+    QList<int> ids;
+    for (const Registre_Journal::Operation_Inconnue &o : inconnues) {
+        ids << o.Transfert_ID;
+        // The first reading of that operator shows what the balance became.
+        const Operateur op = Operateur_Du_Numero(o.Correspondant_Num);
+        if (op != Aucun_Operateur)
+            etat(op).credit_precedent_id = o.Transfert_ID;
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,6 +217,33 @@ void Execution::erreur_sql(const QString &erreur)
 int Execution::Lancer_Operation(int mode, int user_id, const QString &client, const QString &numero,
                                 double montant, double supplement, int reponse, const QString &choix,
                                 QString *erreur)
+{
+    return lancer(mode, user_id, client, numero, montant, supplement, reponse, choix, erreur, 0, false, nullptr);
+}
+
+int Execution::Relancer_Operation(int ancien_id, int user_id, bool inconnu_accepte, Registre_Journal::Refus *refus,
+                                  QString *erreur)
+{
+    const Registre_Journal::Ligne_Stockee a = m_registre.Lire_Operation(ancien_id, erreur);
+    if (!a.trouvee) {
+        if (refus)
+            *refus = Registre_Journal::Refus::Introuvable;
+        return 0;
+    }
+    const Ligne_Transfert *copie = m_journal ? m_journal->Ligne_Par_ID(ancien_id) : nullptr;
+    const int id = lancer(a.Mode_ID, user_id, copie ? copie->client : QString(), a.Correspondant_Num, a.Montant,
+                          a.Supplement, a.Reponse, a.Choix, erreur, ancien_id, inconnu_accepte, refus);
+    if (id != 0) {
+        Retirer_Des_Files(ancien_id);
+        if (m_journal)
+            m_journal->Supprimer_Ligne(ancien_id);
+    }
+    return id;
+}
+
+int Execution::lancer(int mode, int user_id, const QString &client, const QString &numero, double montant,
+                      double supplement, int reponse, const QString &choix, QString *erreur, int remplace,
+                      bool inconnu_accepte, Registre_Journal::Refus *refus)
 {
     const QDateTime maintenant = QDateTime::currentDateTime();
     const QTime heure(maintenant.time().hour(), maintenant.time().minute(), maintenant.time().second());
@@ -166,12 +255,13 @@ int Execution::Lancer_Operation(int mode, int user_id, const QString &client, co
     n.Supplement = supplement;
     n.Date = maintenant.date();
     n.Heure = heure;
-    n.Status = mode == 7 ? 4 : (mode == 8 ? 5 : 3);
+    // Waiting, stored: until the link takes it, no reader takes it for a failure.
+    n.Status = mode == 7 ? Status_Reception : (mode == 8 ? Status_Manque : Status_En_Attente);
     n.Reponse = reponse;
     n.Choix = choix;
     n.User_ID = user_id;
     n.DateHeure = Horodatage(maintenant);
-    const int id = m_registre.Inserer_Operation(n, erreur);
+    const int id = m_registre.Inserer_Operation(n, erreur, remplace, inconnu_accepte, refus);
     if (id == 0)
         return 0;
 
@@ -185,7 +275,7 @@ int Execution::Lancer_Operation(int mode, int user_id, const QString &client, co
         l.Supplement = supplement;
         l.Date = n.Date;
         l.Heure = heure;
-        l.Status = mode == 7 ? 4 : (mode == 8 ? 5 : 0);
+        l.Status = n.Status;
         l.User_ID = user_id;
         l.Reponse = reponse;
         l.Choix = n.Choix.left(255);
@@ -421,14 +511,11 @@ void Execution::demarrer_transfert(Operateur op)
         demarrer_sms(op);
         return;
     }
-    // The row is found by its number whatever the user's filter on the view.
-    const Ligne_Transfert *j = m_journal ? m_journal->Ligne_Par_ID(c.Transfert_ID) : nullptr;
-    const bool autorise = j && (j->Status == 0 || j->Status == 3 || (op == Mobilis && j->Mode_ID == 9));
     const Parametres_Operateur &po = m_parametres.Operateur(op);
     const QString requete = Construire_Requete_Transfert(
         op, c.Mode_ID, c.Numero, c.Montant, c.Reponse, po.Pin,
         op == Mobilis ? Get_Additionnel_Cod_Mobilis(m_dossier) : QString());
-    if (!autorise || requete.isEmpty()) {
+    if (requete.isEmpty()) {
         plus_tard_suivante(op);
         return;
     }
@@ -438,16 +525,39 @@ void Execution::demarrer_transfert(Operateur op)
         plus_tard_suivante(op);
         return;
     }
+    // The database row decides: only a row still waiting goes out, and from now on every reader
+    // knows it may reach the operator.
+    bool pris = false;
+    QString erreur;
+    if (!m_registre.Prendre(c.Transfert_ID, &pris, &erreur)) {
+        if (erreur != Message_Base_Perdue()) {
+            erreur_sql(erreur);
+            plus_tard_suivante(op);
+            return;
+        }
+        // The server is gone: nothing is sent that could not be recorded. The row waits at the
+        // head of its queue for the reconnection.
+        e.file.push_front(c);
+        e.courante = Ligne_File();
+        e.etape = Etape::Aucune;
+        l.Port_Occupe = false;
+        definir_etat_port(op, 0);
+        return;
+    }
+    if (!pris) {
+        if (m_journal)
+            m_journal->Recharger_Ligne(c.Transfert_ID);
+        plus_tard_suivante(op);
+        return;
+    }
 
     l.Port_Occupe = true;
     definir_etat_port(op, 1);
     e.etape = Etape::Requete_Envoyee;
-    e.dette_augmentee = false;
     const QString commande = Commande_CUSD(Coder_Requete(requete, l.Mode_Codage));
     if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
-        // Nothing went out: the copy shows the status the database holds, so the user can
-        // relaunch the operation.
-        m_journal->Modifier_Ligne(c.Transfert_ID, [](Ligne_Transfert &t) { t.Status = 3; });
+        // Nothing went out: a plain failure, its debt given back, which the user can relaunch.
+        procedure_Echec(op, Message_Eteint);
         echec_ecriture(op, true);
         return;
     }
@@ -667,15 +777,9 @@ void Execution::procedure_envoi_en_cours(Operateur op)
     Etat_Operateur &e = etat(op);
     e.attente_timer.start(m_durees.Attente);
     m_ui->Afficher_Attente(op, QStringLiteral("Envoi en cours"));
-    const Ligne_Transfert *j = m_journal->Ligne_Par_ID(e.courante.Transfert_ID);
-    if (!j)
-        return;
-    const QString numero = j->Correspondant_Num;
-    const double montant = j->Montant_Transfert;
-    m_journal->Modifier_Ligne(e.courante.Transfert_ID, [](Ligne_Transfert &t) { t.Status = 1; });
-    e.dette_augmentee = m_registre.Dette(numero, montant, true);
-    e.courante.Numero = numero;
-    e.courante.Montant = montant;
+    // The debt was charged when the row was taken, with the row's own state.
+    if (m_journal)
+        m_journal->Modifier_Ligne(e.courante.Transfert_ID, [](Ligne_Transfert &t) { t.Status = Status_En_Cours; });
 }
 
 void Execution::procedure_Confirmation(Operateur op)
@@ -687,9 +791,7 @@ void Execution::procedure_Confirmation(Operateur op)
         t.Status = 2;
         t.Message_Transfert = Confirmation_Envoyee;
     });
-    QString erreur;
-    if (!m_registre.Status_Message(id, 2, Confirmation_Envoyee, &erreur))
-        erreur_sql(erreur);
+    ecrire_issue([this, id](QString *erreur) { return m_registre.Reussir(id, Confirmation_Envoyee, erreur); });
     son(Son::Succes);
     e.etape = Etape::Confirmation_Envoyee;
 }
@@ -701,7 +803,6 @@ void Execution::procedure_Succes(Operateur op, const QString &reponse, bool livr
     e.attente_timer.stop();
     m_ui->Afficher_Attente(op, QString());
     const QString message = Registre_Journal::Message_Tronque(reponse);
-    QString erreur;
     if (e.etape == Etape::Requete_Envoyee) {
         if (!livraison) {
             // A cancellation notice before any confirmation: nothing was delivered.
@@ -714,14 +815,12 @@ void Execution::procedure_Succes(Operateur op, const QString &reponse, bool livr
             t.Status = 2;
             t.Message_Transfert = message;
         });
-        if (!m_registre.Status_Message(id, 2, message, &erreur))
-            erreur_sql(erreur);
+        ecrire_issue([this, id, message](QString *erreur) { return m_registre.Reussir(id, message, erreur); });
         son(Son::Succes);
         e.etape = Etape::Confirmation_Envoyee;
     } else {
         m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) { t.Message_Transfert = message; });
-        if (!m_registre.Message(id, message, &erreur))
-            erreur_sql(erreur);
+        ecrire_issue([this, id, message](QString *erreur) { return m_registre.Message(id, message, erreur); });
     }
     m_ui->Rafraichir_Recap();
 }
@@ -733,15 +832,12 @@ void Execution::procedure_Echec(Operateur op, const QString &reponse)
     e.attente_timer.stop();
     m_ui->Afficher_Attente(op, QString());
     const QString message = Registre_Journal::Message_Tronque(reponse);
-    const bool trouve = m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
-        t.Status = 3;
+    m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
+        t.Status = Status_Echec;
         t.Message_Transfert = message;
     });
-    QString erreur;
-    if (!m_registre.Status_Message(id, 3, message, &erreur))
-        erreur_sql(erreur);
-    if (trouve)
-        restituer_dette(op);
+    // The stored row decides what debt goes back, whether or not the copy holds it.
+    ecrire_issue([this, id, message](QString *erreur) { return m_registre.Echouer(id, message, erreur); });
     son(Son::Echec);
 }
 
@@ -750,31 +846,18 @@ void Execution::procedure_Annulation(Operateur op)
     Etat_Operateur &e = etat(op);
     const int id = e.courante.Transfert_ID;
     m_ui->Afficher_Attente(op, Annulee_Par_Utilisateur);
-    const bool trouve = m_journal->Modifier_Ligne(id, [](Ligne_Transfert &t) {
-        t.Status = 3;
+    m_journal->Modifier_Ligne(id, [](Ligne_Transfert &t) {
+        t.Status = Status_Echec;
         t.Message_Transfert = Annulee_Par_Utilisateur;
     });
-    QString erreur;
-    if (!m_registre.Status_Message(id, 3, Annulee_Par_Utilisateur, &erreur))
-        erreur_sql(erreur);
     // Nothing was delivered: the customer owes nothing for it.
-    if (trouve)
-        restituer_dette(op);
+    ecrire_issue([this, id](QString *erreur) { return m_registre.Echouer(id, Annulee_Par_Utilisateur, erreur); });
     son(Son::Echec);
     // The network's answer to the cancellation is awaited, not for ever.
     if (e.etape != Etape::Echec_Ecriture) {
         e.etape = Etape::Annulation_Envoyee;
         e.attente_timer.start(m_durees.Attente);
     }
-}
-
-void Execution::restituer_dette(Operateur op)
-{
-    Etat_Operateur &e = etat(op);
-    if (!e.dette_augmentee)
-        return;
-    e.dette_augmentee = false;
-    m_registre.Dette(e.courante.Numero, e.courante.Montant, false);
 }
 
 void Execution::sans_reponse(Operateur op)
@@ -787,8 +870,7 @@ void Execution::sans_reponse(Operateur op)
     case Etape::Requete_Envoyee:
         m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
         // The device itself said nothing: the request never reached the operator.
-        if (m_journal->Ligne_Par_ID(e.courante.Transfert_ID))
-            procedure_Echec(op, m_liaisons[op].Muet() ? Message_Telephone_Muet() : Aucune_Reponse);
+        procedure_Echec(op, m_liaisons[op].Muet() ? Message_Telephone_Muet() : Aucune_Reponse);
         break;
     case Etape::Confirmation_Envoyee:
     case Etape::Annulation_Envoyee:
@@ -954,15 +1036,14 @@ void Execution::enregistrer_lecture(Operateur op, const QString &r, qsizetype po
     Afficher_Les_Credits(op);
     e.credit_total = lecture.credit + lecture.bonus;
     const double chiffre = lecture.chiffre_journal;
-    QString erreur;
-    if (e.credit_precedent_id != 0
-        && m_journal->Modifier_Ligne(e.credit_precedent_id, [&](Ligne_Transfert &t) { t.Nouveau_Credit = chiffre; })
-        && !m_registre.Nouveau_Credit(e.credit_precedent_id, chiffre, &erreur))
-        erreur_sql(erreur);
-    if (e.credit_suivant_id != 0
-        && m_journal->Modifier_Ligne(e.credit_suivant_id, [&](Ligne_Transfert &t) { t.Ancien_Credit = chiffre; })
-        && !m_registre.Ancien_Credit(e.credit_suivant_id, chiffre, &erreur))
-        erreur_sql(erreur);
+    // Written in turn with the outcomes, kept for the reconnection when the server is gone.
+    const int precedent = e.credit_precedent_id;
+    const int suivant = e.credit_suivant_id;
+    if (precedent != 0
+        && m_journal->Modifier_Ligne(precedent, [&](Ligne_Transfert &t) { t.Nouveau_Credit = chiffre; }))
+        ecrire_issue([this, precedent, chiffre](QString *err) { return m_registre.Nouveau_Credit(precedent, chiffre, err); });
+    if (suivant != 0 && m_journal->Modifier_Ligne(suivant, [&](Ligne_Transfert &t) { t.Ancien_Credit = chiffre; }))
+        ecrire_issue([this, suivant, chiffre](QString *err) { return m_registre.Ancien_Credit(suivant, chiffre, err); });
     m_ui->Definir_Alerte_Credit(op, m_parametres.Operateur(op).Seil_Alerte_Credit > lecture.credit);
     e.lecture_faite = true;
 }

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
 #include <functional>
 
 struct Parametres_Globaux;
@@ -54,6 +55,24 @@ public:
     int Lancer_Operation(int mode, int user_id, const QString &client, const QString &numero,
                          double montant, double supplement, int reponse, const QString &choix,
                          QString *erreur = nullptr);
+
+    // Relaunch of a journal row: the new operation copies the stored row, and the old row goes
+    // in the same transaction (with the debt it still holds). Refused, with nothing written, when
+    // the old row is gone, waiting or in a dialogue on any station, or of unknown outcome while
+    // inconnu_accepte is false. Returns the new Transfert_ID, 0 otherwise.
+    int Relancer_Operation(int ancien_id, int user_id, bool inconnu_accepte, Registre_Journal::Refus *refus,
+                           QString *erreur = nullptr);
+
+    // At the start of a session: this station's operations that an earlier run left waiting fail
+    // (nothing was sent), those it left in a dialogue become of unknown outcome; the next balance
+    // reading of their operator becomes their balance after. Returns the rows made unknown.
+    QList<int> Recuperer_Operations_Interrompues();
+
+    // The database server is back: the outcomes that could not be written are written now, in
+    // order, and the links take their queues again.
+    void Reprendre_Apres_Reconnexion();
+    // Outcomes waiting for the server.
+    int Ecritures_En_Attente() const { return int(m_ecritures_en_attente.size()); }
 
     // A Mobilis activation SMS (no journal row): to "600" with the number, or to "444" with
     // the identity string when the number is empty.
@@ -145,7 +164,6 @@ private:
         QString texte_credit = QStringLiteral("En attente..");
 
         Etape etape = Etape::Aucune;
-        bool dette_augmentee = false;
         Attente_Consultation attente = Attente_Consultation::Aucune;
         bool lecture_faite = false;
         int inattendus = 0;
@@ -192,8 +210,12 @@ private:
     void procedure_Echec(Operateur op, const QString &reponse);
     void procedure_Annulation(Operateur op);
     void sans_reponse(Operateur op);
-    void restituer_dette(Operateur op);
     void erreur_sql(const QString &erreur);
+    // Runs an outcome write; when the server is gone it waits (in order) for the reconnection.
+    void ecrire_issue(const std::function<bool(QString *)> &ecriture);
+    int lancer(int mode, int user_id, const QString &client, const QString &numero, double montant,
+               double supplement, int reponse, const QString &choix, QString *erreur, int remplace,
+               bool inconnu_accepte, Registre_Journal::Refus *refus);
 
     // Consultation and health.
     void Envoyer_Requette_credit(Operateur op);
@@ -234,4 +256,5 @@ private:
     std::array<Etat_Operateur, 3> m_etats;
     bool m_annulation_demandee = false;
     bool m_annulation_armee = false;
+    std::deque<std::function<bool(QString *)>> m_ecritures_en_attente;
 };

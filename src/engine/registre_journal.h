@@ -5,6 +5,7 @@
 // server applies atomically when several stations share the database.
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -28,13 +29,58 @@ public:
         int User_ID = 0;
         QString DateHeure;
     };
-    // The new Transfert_ID, 0 on failure (*erreur set).
-    int Inserer_Operation(const Nouvelle_Operation &op, QString *erreur);
+    // The new Transfert_ID, 0 on failure (*erreur set). With remplace set (a relaunch), the old
+    // row goes in the same transaction: it must still exist and not be under way (nor of unknown
+    // outcome unless inconnu_accepte), and the debt it still holds is given back; otherwise
+    // nothing is written and *refus tells why.
+    enum class Refus { Aucun, Introuvable, En_Cours, Inconnu };
+    int Inserer_Operation(const Nouvelle_Operation &op, QString *erreur, int remplace = 0,
+                          bool inconnu_accepte = false, Refus *refus = nullptr);
 
-    bool Status_Message(int transfert_id, int status, const QString &message, QString *erreur);
+    // The row, as stored, that a relaunch copies.
+    struct Ligne_Stockee
+    {
+        bool trouvee = false;
+        int Status = 0;
+        int Mode_ID = 0;
+        QString Correspondant_Num;
+        double Montant = 0;
+        double Supplement = 0;
+        int Reponse = 0;
+        QString Choix;
+    };
+    Ligne_Stockee Lire_Operation(int transfert_id, QString *erreur);
+
+    // The outcome steps of a transfer. Each is one transaction that moves the row from the state
+    // it must be in, with the debt it implies, so that running one again after a lost
+    // connection changes nothing twice. They return false only on a database failure.
+    //
+    // Taken by the link, just before its request is written: status 0 -> 1 under this station,
+    // the amount charged to the number's customer. *pris false when the row is no longer waiting
+    // (deleted, relaunched, another state): it must not be sent.
+    bool Prendre(int transfert_id, bool *pris, QString *erreur);
+    // Confirmation answered, or delivered without a menu: 0/1 -> 2 with the message.
+    bool Reussir(int transfert_id, const QString &message, QString *erreur);
     bool Message(int transfert_id, const QString &message, QString *erreur);
-    // Moves the debt of the customer owning the number (no customer: nothing moves).
-    bool Dette(const QString &numero, double montant, bool augmenter);
+    // Failed or cancelled: -> 3 with the message, and the debt the row still holds given back.
+    bool Echouer(int transfert_id, const QString &message, QString *erreur);
+    // This station's operations left waiting or in a dialogue by a run that ended (a crash, a
+    // power cut, the end of the session): waiting rows never reached a device and fail with no
+    // debt; rows in a dialogue become of unknown outcome, their charge kept. Returns the rows
+    // made unknown with their numbers.
+    struct Operation_Inconnue
+    {
+        int Transfert_ID = 0;
+        QString Correspondant_Num;
+    };
+    QList<Operation_Inconnue> Recuperer_Operations(QString *erreur);
+
+    // Status and message without any debt (kept for the operations that hold none).
+    bool Status_Message(int transfert_id, int status, const QString &message, QString *erreur);
+
+    void Definir_Poste(const QString &poste) { m_poste = poste; }
+    QString Poste() const { return m_poste; }
+    QSqlDatabase Base() const { return m_db; }
     bool Ancien_Credit(int transfert_id, double chiffre, QString *erreur);
     bool Nouveau_Credit(int transfert_id, double chiffre, QString *erreur);
 
@@ -49,5 +95,6 @@ private:
     bool executer(const QString &sql, const QVariantList &valeurs, QString *erreur);
 
     QSqlDatabase m_db;
+    QString m_poste;
     qint64 m_instructions = 0;
 };

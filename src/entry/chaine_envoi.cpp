@@ -35,7 +35,9 @@ bool Numero_Deja_Utilise(QSqlDatabase db, const QString &numero, bool *ok, QStri
 
 bool Numero_Servi_Aujourdhui(QSqlDatabase db, const QString &numero, const QDate &jour, bool *ok, QString *erreur)
 {
-    return existe(db, QStringLiteral("SELECT 1 FROM transfert_table WHERE Status=2 AND Correspondant_Num=? AND Date=? LIMIT 1"),
+    // Delivered, waiting, in a dialogue, or of unknown outcome: each may mean credit sent today.
+    return existe(db, QStringLiteral("SELECT 1 FROM transfert_table WHERE Status IN (0, 1, 2, 6) AND Correspondant_Num=? "
+                                     "AND Date=? LIMIT 1"),
                   {numero, jour}, ok, erreur);
 }
 

@@ -21,7 +21,8 @@
 
 // True when the number appears in the journal, or else in its archive.
 bool Numero_Deja_Utilise(QSqlDatabase db, const QString &numero, bool *ok, QString *erreur = nullptr);
-// True when a transfer to the number completed (status 2) on that day.
+// True when a transfer to the number may have gone out that day: completed (status 2), waiting
+// or in a dialogue (0, 1), or of unknown outcome after a stop (6).
 bool Numero_Servi_Aujourdhui(QSqlDatabase db, const QString &numero, const QDate &jour, bool *ok,
                              QString *erreur = nullptr);
 

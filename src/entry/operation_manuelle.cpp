@@ -85,5 +85,13 @@ int Enregistrer_Operation_Manuelle(QSqlDatabase db, const Operation_Manuelle &op
         && !Executer_SQL(db, QStringLiteral("UPDATE depanneur_table SET Credit=Credit+? WHERE Depanneur_ID=?"),
                          {op.Montant, op.Depanneur_ID}, erreur))
         return 0;
+    // The row remembers whose debts hold its amount: paid, unpaid and delete move exactly those.
+    const QVariant sans = QVariant(QMetaType::fromType<int>());
+    if ((op.Client_ID != 0 || (extra(op) && op.Depanneur_ID != 0))
+        && !Executer_SQL(db, QStringLiteral("UPDATE transfert_table SET Client_Debite=?, Depanneur_Debite=? WHERE Transfert_ID=?"),
+                         {op.Client_ID != 0 ? QVariant(op.Client_ID) : sans,
+                          extra(op) && op.Depanneur_ID != 0 ? QVariant(op.Depanneur_ID) : sans, id},
+                         erreur))
+        return 0;
     return t.Valider(erreur) ? id : 0;
 }

@@ -59,24 +59,33 @@ public:
         const auto annule = [&] { return m_dernier->load() != numero; };
         if (annule())
             return r;
-        QSqlDatabase db = connexion(&r.erreur);
-        if (!db.isOpen())
-            return r;
         auto contenu = std::make_shared<Contenu_Journal>();
         const Requete_Journal requete = Requete_Lignes_Journal(d.avecArchive, d.filtre, d.index);
-        const QHash<int, QString> utilisateurs = Lire_Utilisateurs(db);
-        bool lu = Lire_Lignes_Journal(db, requete, utilisateurs, contenu->lignes, annule, &r.erreur);
-        // A cancellation meant for the previous request may have stopped this one: once more.
-        if (!lu && !annule() && db.lastError().nativeErrorCode() == QLatin1String("1317")) {
-            contenu->lignes.clear();
+        QSqlDatabase db;
+        bool lu = false;
+        // A read is safe to repeat: once more when the server dropped the connection (it
+        // restarted), or when a cancellation meant for the previous request stopped this one.
+        for (int essai = 0; essai < 2; ++essai) {
             r.erreur.clear();
-            lu = Lire_Lignes_Journal(db, requete, utilisateurs, contenu->lignes, annule, &r.erreur);
+            contenu->lignes.clear();
+            db = connexion(&r.erreur);
+            if (!db.isOpen())
+                return r;
+            lu = Lire_Lignes_Journal(db, requete, Lire_Utilisateurs(db), contenu->lignes, annule, &r.erreur);
+            if (lu || annule())
+                break;
+            const bool perdue = r.erreur == Message_Base_Perdue();
+            const bool arretee = db.lastError().nativeErrorCode() == QLatin1String("1317");
+            if (perdue)
+                db.close();
+            if (!perdue && !arretee)
+                break;
         }
         if (!lu) {
             if (annule())
                 r.erreur.clear();
             else
-                db.close(); // opened again by the next request (a lost connection, say)
+                db.close(); // opened again by the next request
             return r;
         }
         if (annule())

@@ -58,6 +58,7 @@ QString Texte_Status(int status)
     case 3: return QStringLiteral("Échec");
     case 4: return QStringLiteral("Réception");
     case 5: return QStringLiteral("Manque");
+    case 6: return QStringLiteral("Résultat inconnu");
     case 10: return QStringLiteral("Extra");
     case 11: return QStringLiteral("Succès");
     default: return QString();

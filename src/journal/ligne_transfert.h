@@ -9,6 +9,19 @@
 
 #include <optional>
 
+// Status codes of a journal row. Waiting and in-dialogue are stored too, so that every reader
+// (a reload, another station, a restart) sees an operation under way; "unknown" is a row whose
+// request may have reached the operator when the program stopped.
+constexpr int Status_En_Attente = 0;
+constexpr int Status_En_Cours = 1;
+constexpr int Status_Succes = 2;
+constexpr int Status_Echec = 3;
+constexpr int Status_Reception = 4;
+constexpr int Status_Manque = 5;
+constexpr int Status_Inconnu = 6;
+constexpr int Status_Extra = 10;
+constexpr int Status_Manuelle = 11;
+
 struct Ligne_Transfert
 {
     // Columns of the journal table.

@@ -8,8 +8,10 @@ Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &l, const Etats_Po
     // A Djezzy row waits while the Djezzy link is busy: its relaunch would queue behind a
     // dialogue whose outcome may still change the row.
     const bool djezzyOccupe = Operateur_Du_Numero(l.Correspondant_Num) == Djezzy && ports.Djezzy != 0;
-    const bool relancable = l.Status != 4 && l.Status != 5 && (l.Status == 3 || l.Mode_ID == 9) && !l.copie_vide
-        && !djezzyOccupe;
+    // Waiting or in a dialogue: never; of unknown outcome: yes, behind a question that says so.
+    const bool enCours = l.Status == 0 || l.Status == 1;
+    const bool relancable = l.Status != 4 && l.Status != 5 && !enCours
+        && (l.Status == 3 || l.Status == 6 || l.Mode_ID == 9) && !l.copie_vide && !djezzyOccupe;
     e.Relancer_Actif = relancable;
     e.Supprimer_Actif = relancable;
 

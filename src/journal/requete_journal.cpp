@@ -1,5 +1,7 @@
 #include "journal/requete_journal.h"
 
+#include "storage/sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -102,7 +104,7 @@ bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const 
     }
     if (!ok) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError(), db.isOpen());
         return false;
     }
     if (q.size() > 0)

@@ -2,6 +2,7 @@
 
 #include "journal/chargeur_journal.h"
 #include "journal/requete_journal.h"
+#include "storage/sql.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -499,5 +500,37 @@ bool Transfert::Supprimer_Ligne(int transfert_id)
     if (m_attendu)
         m_touchees.insert(transfert_id);
     Q_EMIT Recap_Change();
+    return true;
+}
+
+bool Transfert::Recharger_Ligne(int transfert_id, QString *erreur)
+{
+    for (const char *table : {"transfert_table", "transfert_archive_table"}) {
+        QSqlQuery q(m_db);
+        if (!q.prepare(QStringLiteral("SELECT Status, Message_Transfert, Operation_Payee, Ancien_Credit, Nouveau_Credit "
+                                      "FROM %1 WHERE Transfert_ID=?")
+                           .arg(QLatin1String(table)))) {
+            if (erreur)
+                *erreur = Texte_Erreur_Base(q.lastError(), m_db.isOpen());
+            return false;
+        }
+        q.addBindValue(transfert_id);
+        if (!q.exec()) {
+            if (erreur)
+                *erreur = Texte_Erreur_Base(q.lastError(), m_db.isOpen());
+            return false;
+        }
+        if (!q.next())
+            continue;
+        Modifier_Ligne(transfert_id, [&q](Ligne_Transfert &l) {
+            l.Status = q.value(0).toInt();
+            l.Message_Transfert = q.value(1).toString();
+            l.Operation_Payee = q.value(2).isNull() ? std::optional<int>() : std::optional<int>(q.value(2).toInt());
+            l.Ancien_Credit = q.value(3).isNull() ? std::optional<double>() : std::optional<double>(q.value(3).toDouble());
+            l.Nouveau_Credit = q.value(4).isNull() ? std::optional<double>() : std::optional<double>(q.value(4).toDouble());
+        });
+        return true;
+    }
+    Supprimer_Ligne(transfert_id);
     return true;
 }

@@ -143,6 +143,10 @@ public:
     // Changes one row found by Transfert_ID; false when absent. Calculated fields follow.
     bool Modifier_Ligne(int transfert_id, const std::function<void(Ligne_Transfert &)> &modifier);
     bool Supprimer_Ligne(int transfert_id);
+    // Reads the stored state of one row again (status, message, balances, paid mark): after an
+    // action that found the row changed or gone on another station. A row no longer stored
+    // leaves the copy. False when the database cannot be read.
+    bool Recharger_Ligne(int transfert_id, QString *erreur = nullptr);
 
 Q_SIGNALS:
     void Source_Changee(Transfert::Source source);

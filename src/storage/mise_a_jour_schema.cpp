@@ -201,6 +201,28 @@ QStringList lot_Complements()
     return l;
 }
 
+// Who runs an operation still under way, and whose debt holds each row's amount. Rows written
+// before this step carry no charge record: the statuses that counted in a debt (2, 10, 11) are
+// charged to the number's customer and to the row's sub-reseller, as the older program moved
+// them. That fill runs only on the statement that adds the columns, so a second station (or a
+// lost marker) never charges a row twice.
+void suivi_operations(QSqlDatabase db)
+{
+    for (const char *t : {"transfert_table", "transfert_archive_table"}) {
+        const QString table = QLatin1String(t);
+        if (!Executer_SQL(db, QStringLiteral("ALTER TABLE %1 ADD (Poste varchar(80) DEFAULT NULL, "
+                                             "Client_Debite int(11) DEFAULT NULL, Depanneur_Debite int(11) DEFAULT NULL);")
+                                  .arg(table)))
+            continue;
+        Executer_SQL(db, QStringLiteral("UPDATE %1 t SET Client_Debite=(SELECT n.Client_ID FROM client_numero_table n "
+                                        "WHERE n.Numero_Tel=t.Correspondant_Num) WHERE t.Status IN (2, 10, 11);")
+                             .arg(table));
+        Executer_SQL(db, QStringLiteral("UPDATE %1 SET Depanneur_Debite=Depanneur_ID WHERE Status IN (2, 10, 11) "
+                                        "AND Depanneur_ID<>0;")
+                             .arg(table));
+    }
+}
+
 // A customer's or a number's operations over a period, read from the archive by the filter.
 QStringList lot_Index_Journal()
 {
@@ -229,6 +251,7 @@ struct Lot
 {
     QString marqueur;
     QStringList (*instructions)();
+    void (*etape)(QSqlDatabase) = nullptr; // a step whose statements depend on each other
 };
 
 const Lot Lots[] = {
@@ -240,6 +263,7 @@ const Lot Lots[] = {
     {Numero_Table_Memo, &lot_Numero_Table},
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
+    {QStringLiteral("MAJ_Suivi_Operations_Memo"), nullptr, &suivi_operations},
     {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
     {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
 };
@@ -293,9 +317,12 @@ void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
             continue;
         if (lot.marqueur == Numero_Table_Memo && !ancienneTableClients(db))
             continue; // neither run nor marked: only the old customer layout needs it
-        for (const QString &instruction : lot.instructions())
-            if (Executer_SQL(db, instruction) && instruction == Ajout_Genre_Versement) // failures ignored
-                Classer_Versements_Anciens(db);
+        if (lot.etape)
+            lot.etape(db);
+        else
+            for (const QString &instruction : lot.instructions())
+                if (Executer_SQL(db, instruction) && instruction == Ajout_Genre_Versement) // failures ignored
+                    Classer_Versements_Anciens(db);
         ini.writeBool(Section, lot.marqueur, true);
     }
 }

@@ -8,10 +8,13 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <functional>
 
 // Runs one statement that returns no rows, with its '?' placeholders bound in order.
 bool Executer_SQL(QSqlDatabase db, const QString &sql, const QVariantList &valeurs = {},
@@ -49,3 +52,20 @@ int Nouvelle_Ligne(QSqlDatabase db, const QString &table, const QString &colonne
 
 // True when the text is a plain SQL identifier (letters, digits, underscore).
 bool Est_Identifiant_SQL(const QString &nom);
+
+// A lost server. Statements that fail because the server went away (stopped, restarted,
+// unreachable) give the user this French text instead of the driver's; the driver's text goes
+// to the watchers registered below, which log it and reconnect.
+QString Message_Base_Perdue();
+bool Est_Perte_Connexion(const QSqlError &e, bool ouverte = true);
+// The user's text for a database error (Message_Base_Perdue for a lost server).
+QString Texte_Erreur_Base(const QSqlError &e, bool ouverte = true);
+QString Texte_Erreur_Base(QSqlDatabase db);
+// Registers (or, with an empty function, removes) a watcher told of every lost-server error
+// with the driver's text.
+void Observer_Perte_Connexion(const QString &cle, std::function<void(const QString &)> observateur);
+
+// Transactions whose failures carry the same texts.
+bool Debuter_Transaction(QSqlDatabase db, QString *erreur);
+// Commits; on failure rolls back and sets *erreur.
+bool Valider_Transaction(QSqlDatabase db, QString *erreur);

@@ -2,6 +2,7 @@
 // command that leaves an untouched debt alone, all-or-nothing writes, the save-contact action.
 
 #include "accounts/comptes_clients.h"
+#include "journal/actions_operation.h"
 #include "accounts/montant_compte.h"
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
@@ -21,6 +22,15 @@ class TestComptesClients : public QObject
     {
         return Valeur_SQL(db(), "SELECT Credit FROM client_table WHERE Client_ID=?", {id}).toDouble();
     }
+    // A journal row as a finished operation leaves it (nobody's debt recorded on it).
+    int ligne(const QString &numero, double montant, int status, int payee = 0)
+    {
+        QSqlQuery q = Executer_Requete(db(), "INSERT INTO transfert_table (Mode_ID, Correspondant_Num, Montant_Transfert, "
+                                             "Status, Operation_Payee, Date) VALUES (1, ?, ?, ?, ?, CURDATE())",
+                                       {numero, montant, status, payee});
+        return q.lastInsertId().toInt();
+    }
+
     int compter(const QString &sql, const QVariantList &v = {})
     {
         return Valeur_SQL(db(), sql, v).toInt();
@@ -116,7 +126,7 @@ private Q_SLOTS:
 
         // Saving a walk-in contact on a number someone owns writes nothing, no client either.
         const int avant = compter("SELECT COUNT(*) FROM client_table");
-        QCOMPARE(c.Enregistrer_Contact(0, "KARIM", "0661234567", 500, false, &erreur), 0);
+        QCOMPARE(c.Enregistrer_Contact(0, "KARIM", ligne("0661234567", 500, 2), &erreur), 0);
         QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), avant);
         QCOMPARE(dette(ali), 0.0);
     }
@@ -183,21 +193,56 @@ private Q_SLOTS:
         QCOMPARE(Refus_Nom_Client(nom), refus);
     }
 
+    // "Enregistrer le contacte" charges only what counts in a debt, and the row remembers whom,
+    // so that paid, unpaid and delete move that debt and no other, once.
     void saveContact()
     {
         Comptes_Clients c(db());
         QString erreur;
-        // A new client of the typed name, the unpaid amount as his debt.
-        const int nouveau = c.Enregistrer_Contact(0, "KARIM", "0661234567", 1000, false, &erreur);
-        QVERIFY2(nouveau > 0, qPrintable(erreur));
-        QCOMPARE(c.Lire_Client(nouveau)->Nom, QString("KARIM"));
-        QCOMPARE(dette(nouveau), 1000.0);
-        // An existing client takes the typed name and the number; a paid row adds no debt.
+        // A walk-in number with a failed row, an unpaid success and a paid success.
+        const int echec = ligne("0661234567", 1000, 3);
+        const int succes = ligne("0661234567", 500, 2);
+        const int payee = ligne("0661234567", 200, 2, 1);
+        const int karim = c.Enregistrer_Contact(0, "KARIM", echec, &erreur);
+        QVERIFY2(karim > 0, qPrintable(erreur));
+        QCOMPARE(c.Lire_Client(karim)->Nom, QString("KARIM"));
+        QCOMPARE(dette(karim), 0.0); // nothing went out
+        // The earlier walk-in rows were never charged to him: marking and deleting move nothing.
+        QCOMPARE(Marquer_Operation_Payee(db(), succes, true, &erreur), Issue_Action::Faite);
+        QCOMPARE(Marquer_Operation_Payee(db(), payee, false, &erreur), Issue_Action::Faite);
+        QCOMPARE(Supprimer_Operation_Et_Dettes(db(), echec, &erreur).issue, Issue_Action::Faite);
+        QCOMPARE(dette(karim), 0.0);
+
+        // An existing client takes the typed name; an unpaid success becomes his debt, then
+        // paid, unpaid and delete move exactly that amount.
         const int ali = c.Creer_Client("ALI", 300);
-        QCOMPARE(c.Enregistrer_Contact(ali, "ALI B", "0770123456", 500, true, &erreur), ali);
+        const int chez_ali = ligne("0770123456", 500, 2);
+        QCOMPARE(c.Enregistrer_Contact(ali, "ALI B", chez_ali, &erreur), ali);
         QCOMPARE(c.Lire_Client(ali)->Nom, QString("ALI B"));
-        QCOMPARE(dette(ali), 300.0);
         QCOMPARE(c.Client_Du_Numero("0770123456"), ali);
+        QCOMPARE(dette(ali), 800.0);
+        QCOMPARE(Marquer_Operation_Payee(db(), chez_ali, true, &erreur), Issue_Action::Faite);
+        QCOMPARE(Marquer_Operation_Payee(db(), chez_ali, true, &erreur), Issue_Action::Inchangee);
+        QCOMPARE(dette(ali), 300.0);
+        QCOMPARE(Marquer_Operation_Payee(db(), chez_ali, false, &erreur), Issue_Action::Faite);
+        QCOMPARE(dette(ali), 800.0);
+        QCOMPARE(Supprimer_Operation_Et_Dettes(db(), chez_ali, &erreur).issue, Issue_Action::Faite);
+        QCOMPARE(dette(ali), 300.0);
+        // Gone (another station deleted it): nothing moves, and the caller is told.
+        QCOMPARE(Marquer_Operation_Payee(db(), chez_ali, true, &erreur), Issue_Action::Introuvable);
+        QCOMPARE(Supprimer_Operation_Et_Dettes(db(), chez_ali, &erreur).issue, Issue_Action::Introuvable);
+        QCOMPARE(c.Enregistrer_Contact(ali, "ALI B", chez_ali, &erreur), 0);
+        QCOMPARE(dette(ali), 300.0);
+        // A paid row: the number is attached, no debt; made unpaid later, it is his.
+        const int paye_ali = ligne("0770123457", 400, 2, 1);
+        QCOMPARE(c.Enregistrer_Contact(ali, "ALI B", paye_ali, &erreur), ali);
+        QCOMPARE(dette(ali), 300.0);
+        QCOMPARE(Marquer_Operation_Payee(db(), paye_ali, false, &erreur), Issue_Action::Faite);
+        QCOMPARE(dette(ali), 700.0);
+        // A row waiting or in a dialogue is never deleted.
+        const int en_cours = ligne("0770123456", 100, 1);
+        QCOMPARE(Supprimer_Operation_Et_Dettes(db(), en_cours, &erreur).issue, Issue_Action::En_Cours);
+        QCOMPARE(compter("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {en_cours}), 1);
     }
 
     void schemaGuard()

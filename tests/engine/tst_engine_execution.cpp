@@ -716,7 +716,8 @@ void TestExecution::rangeeDejaFaite()
 {
     demarrer();
     const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
-    m_journal->Modifier_Ligne(t, [](Ligne_Transfert &l) { l.Status = 2; });
+    // Done meanwhile as far as the database knows (the copy still says waiting): not sent.
+    QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("UPDATE transfert_table SET Status=2 WHERE Transfert_ID=?"), {t}));
     // A hidden filter changes nothing for the engine.
     m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate(2001, 1, 1)));
     const int t2 = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 500, 10, 1, QStringLiteral("TRANSFERT"));

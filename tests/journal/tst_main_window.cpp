@@ -5,6 +5,7 @@
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/jauges.h"
+#include "journal/actions_operation.h"
 #include "journal/transfert.h"
 #include "journal/ui/detail_operation_form.h"
 #include "journal/ui/grille_journal.h"
@@ -87,6 +88,13 @@ int operation(const Ligne &l)
                        " VALUES (?, ?, ?, ?, 'MSG', 1, ?, ?, ?, ?, 1, 'TRANSFERT', ?, ?, ?)",
                  {id, l.mode, l.numero, l.montant, l.status, l.date, QTime(10, 0).addSecs(id), l.supplement, l.payee,
                   l.depanneur, QString::number(id)});
+    // As the program books them: a row that counts in a debt is charged to the number's owner
+    // and to its sub-reseller.
+    Executer_SQL(db(),
+                 "UPDATE " + l.table
+                     + " t SET Client_Debite=(SELECT n.Client_ID FROM client_numero_table n WHERE n.Numero_Tel="
+                       "t.Correspondant_Num), Depanneur_Debite=t.Depanneur_ID WHERE t.Transfert_ID=? AND t.Status IN (2, 10, 11)",
+                 {id});
     return id;
 }
 
@@ -499,10 +507,21 @@ private Q_SLOTS:
         Executer_SQL(db(), "UPDATE transfert_table SET Operation_Payee=1 WHERE Transfert_ID=?", {chez_ali});
         Executer_SQL(db(), "UPDATE client_table SET Credit=Credit-400 WHERE Client_ID=?", {ali});
         s.ouvrirMenu(chez_ali);
-        r.Boutons << QMessageBox::Yes;
+        r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
         s.fenetre->Payee_Action->trigger();
+        QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Inchangee));
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
         QCOMPARE(s.fenetre->Journal().Ligne_Par_ID(chez_ali)->Payee(), true);
+
+        // Another station deleted it: marking it says so, moves nothing, and the row leaves the view.
+        Executer_SQL(db(), "DELETE FROM transfert_table WHERE Transfert_ID=?", {chez_ali});
+        s.ouvrirMenu(chez_ali);
+        r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
+        s.fenetre->Non_Payee_Action->trigger();
+        QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Introuvable));
+        QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
+        QCOMPARE(s.rangee(chez_ali), -1);
+        QVERIFY(!s.fenetre->Journal().Ligne_Par_ID(chez_ali));
     }
 
     void relaunchWithoutDeviceKeepsTheRow()
@@ -554,6 +573,51 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
         QCOMPARE(s.cellule(s.rangee(nouveau), "Status_Calcule"), QString("Succès"));
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
+    }
+
+    // A row of unknown outcome (the program stopped during its dialogue) is relaunched only
+    // behind a question that says so; a row another station has under way is not at all.
+    void relaunchOfAnUnknownOutcomeAsksFirst()
+    {
+        const int ali = client("ALI", "0550000001", 1000);
+        const int inconnu = operation(Ligne("0550000001", 300, 6));
+        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Client_Debite=? WHERE Transfert_ID=?", {ali, inconnu}));
+        const int en_cours = operation(Ligne("0550000001", 200, 3));
+        Session s;
+        auto sim = s.brancher();
+        QVERIFY(sim);
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
+        s.ouvrirMenu(inconnu);
+        QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Résultat inconnu"));
+        QVERIFY(s.fenetre->Relancer_Action->isEnabled());
+        Repondeur_Modal r;
+        r.Boutons << QMessageBox::No;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(r.Textes.size(), 1);
+        QVERIFY(r.Textes.last().contains("Le résultat de cette opération est inconnu"));
+        QVERIFY(r.Textes.last().contains("Vérifiez le solde"));
+        QVERIFY(s.rangee(inconnu) >= 0);
+        QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
+
+        // Another station took the failed row meanwhile: refused, said, and shown as it is now.
+        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Status=1 WHERE Transfert_ID=?", {en_cours}));
+        s.ouvrirMenu(en_cours);
+        r.Boutons << QMessageBox::Ok;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::En_Cours));
+        QCOMPARE(s.cellule(s.rangee(en_cours), "Status_Calcule"), QString("En cours.."));
+
+        // Yes: the old row's charge goes back and the new operation charges as any transfer.
+        s.ouvrirMenu(inconnu);
+        r.Boutons << QMessageBox::Yes;
+        s.fenetre->Relancer_Action->trigger();
+        QCOMPARE(s.rangee(inconnu), -1);
+        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {inconnu}).toInt(), 0);
+        const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(Valeur_SQL(db(), "SELECT Status FROM transfert_table WHERE Transfert_ID=?", {nouveau})
+                                      .toInt(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dette("client_table", "Client_ID", ali), 1000.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
     }
 
     void relaunchRefusedByTheDatabaseKeepsTheFailedRow()

@@ -166,6 +166,12 @@ private Q_SLOTS:
                                         "User_ID=3 AND Heure='10:11:12' AND Operation_Payee=0")),
                  1);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table")), 2);
+        // The success to a customer's number counts in his debt; the failure in nobody's.
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=12 AND Client_Debite=(SELECT "
+                                        "Client_ID FROM client_numero_table WHERE Numero_Tel='0661000001')")),
+                 1);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=13 AND Client_Debite IS NULL")),
+                 1);
         QCOMPARE(compter(QStringLiteral("SELECT Transfert_ID FROM transfert_archive_table")), 2);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 1);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM informations_personnelles_table WHERE Wilaya_ID=16 "

@@ -1,4 +1,6 @@
 #include "support/serveur_test.h"
+#include <QTest>
+#include <QElapsedTimer>
 
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
@@ -125,6 +127,22 @@ public:
 
     static void arreterTout() { instance().arreter(); }
 
+    bool tuer()
+    {
+        demarrer();
+        const qint64 pid = m_serveur->Pid();
+        if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0)
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (::kill(pid_t(pid), 0) == 0 && t.elapsed() < 20000)
+            QTest::qWait(50);
+        QFile::remove(m_serveur->Fichier_Pid());
+        return ::kill(pid_t(pid), 0) != 0;
+    }
+
+    bool relancer(QString *erreur) { return m_serveur && m_serveur->Demarrer(erreur); }
+
     void arreter()
     {
         if (!m_serveur)
@@ -235,6 +253,16 @@ int Serveur_Test::Port_Libre()
         port = ntohs(a.sin_port);
     ::close(fd);
     return port;
+}
+
+bool Serveur_Test::Tuer()
+{
+    return Etat::instance().tuer();
+}
+
+bool Serveur_Test::Relancer(QString *erreur)
+{
+    return Etat::instance().relancer(erreur);
 }
 
 QString Serveur_Test::Dossier_Programme()

@@ -28,6 +28,10 @@ public:
     static Parametres_Globaux Parametres();
     // Server options used for test servers (small redo log, no flushing to disk).
     static QStringList Options_Rapides();
+    // The server dies at once (SIGKILL), as in a crash; Relancer starts it again on the same
+    // folder and port. Open connections then find it gone until they reconnect.
+    static bool Tuer();
+    static bool Relancer(QString *erreur = nullptr);
     // A port nobody listens on now.
     static int Port_Libre();
     // Makes dossier a client station of the test server: its Parametre_Gros.ini names the

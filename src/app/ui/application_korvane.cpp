@@ -5,11 +5,13 @@
 #include "app/processus.h"
 #include "app/programme.h"
 #include "engine/execution.h"
+#include "storage/surveillance_connexion.h"
 #include "engine/ui/execution_form.h"
 #include "entry/ui/fenetres_saisie.h"
 #include "journal/document_journal.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
+#include "journal/transfert.h"
 #include "journal/ui/impression_journal.h"
 #include "journal/ui/korvane_form.h"
 #include "modem/ui/ussd_form.h"
@@ -71,6 +73,18 @@ void Application_Korvane::Ouvrir_Session()
     m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), &m_main->Journal(),
                                            m_main.get(), m_programme->Dossier());
     m_main->Attacher_Moteur(m_moteur.get());
+    // What an earlier run of this station left under way (a crash, a power cut) is settled before
+    // anything is sent: never sent fails, maybe sent becomes of unknown outcome.
+    if (!m_moteur->Recuperer_Operations_Interrompues().isEmpty())
+        m_main->Relire_Vue();
+    // A lost server: said once, reconnected by itself; the engine then writes what waited.
+    auto *surveillance = new Surveillance_Connexion(m_programme->Base(), m_programme->Dossier(), 3000, m_main.get());
+    connect(surveillance, &Surveillance_Connexion::Connexion_Perdue, m_main.get(), [this] { m_main->Afficher_Etat_Base(true); });
+    connect(surveillance, &Surveillance_Connexion::Connexion_Retablie, m_main.get(), [this] {
+        if (m_moteur)
+            m_moteur->Reprendre_Apres_Reconnexion();
+        m_main->Afficher_Etat_Base(false);
+    });
     // Send dialog and client windows, children of the main window.
     auto *saisie = new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
     // The journal filter ("Filtre", Ctrl+R), with the shared customer and sub-reseller choosers.

@@ -115,8 +115,6 @@ void Fenetres_Saisie::Enregistrer_Contact(int transfertId)
     if (!ligne)
         return;
     const QString numero = ligne->Correspondant_Num;
-    const double montant = ligne->Montant_Transfert;
-    const bool payee = ligne->Payee();
 
     Ajout_Client->Preparer(Ajout_Client_Form::Usage::Contact);
     Ajout_Client->exec();
@@ -125,9 +123,10 @@ void Fenetres_Saisie::Enregistrer_Contact(int transfertId)
     const QString nom = Ajout_Client->Nom();
     QString erreur;
     const int clientId = Comptes_Clients(m_programme.Base())
-                             .Enregistrer_Contact(Ajout_Client->Client_Choisi(), nom, numero, montant, payee, &erreur);
+                             .Enregistrer_Contact(Ajout_Client->Client_Choisi(), nom, transfertId, &erreur);
     if (clientId == 0) {
         QMessageBox::critical(&m_principale, m_principale.windowTitle(), Message_Erreur_Base(erreur));
+        journal.Recharger_Ligne(transfertId);
         return;
     }
     // Every row of the copy to that number now names its client, not only the one clicked.

@@ -135,6 +135,13 @@ TKorvane_Form::TKorvane_Form(Programme &programme, std::function<void()> finDuPr
     Chargement_Barre->setFixedWidth(260);
     Chargement_Barre->hide();
     statusBar()->addPermanentWidget(Chargement_Barre);
+    Base_Perdue_Label = new QLabel(statusBar());
+    Base_Perdue_Label->setObjectName(QStringLiteral("Base_Perdue_Label"));
+    Base_Perdue_Label->setStyleSheet(QStringLiteral("QLabel { color: white; background: #b00000; font-weight: bold; padding: 2px 8px; }"));
+    Base_Perdue_Label->setText(QStringLiteral("Serveur de la base de données injoignable: reconnexion en cours. "
+                                              "Les résultats des envois en cours seront enregistrés à son retour."));
+    Base_Perdue_Label->hide();
+    statusBar()->addPermanentWidget(Base_Perdue_Label);
     statusBar()->setSizeGripEnabled(false);
     // Only a load that lasts shows the busy mark.
     Chargement_Timer.setObjectName(QStringLiteral("Chargement_Timer"));
@@ -675,72 +682,130 @@ void TKorvane_Form::memoriser_ligne_menu()
     m_menuNumero = t.Correspondant_Num;
 }
 
-void TKorvane_Form::Relancer_Click()
+void TKorvane_Form::Afficher_Etat_Base(bool perdue)
 {
-    if (!Poser_Question(QStringLiteral("Voulez vous vraiment relancer cette opération ?")))
-        return;
-    Relancer_Operation(m_menuTransfertId);
+    Base_Perdue_Label->setVisible(perdue);
+    if (!perdue)
+        Relire_Vue(); // what other stations wrote meanwhile
 }
 
-void TKorvane_Form::Relancer_Operation(int transfertId)
+void TKorvane_Form::Relire_Vue()
+{
+    // A newer request replaces one in flight, which may have read the rows before the change.
+    m_journal->Demander_Vue(m_journal->Chargement_En_Cours() ? Transfert::Source_Journal : m_journal->source(),
+                            m_journal->Chargement_En_Cours() ? Filtre_Journal::Du_Jour(QDate::currentDate())
+                                                              : m_journal->Filtre(),
+                            m_journal->Chargement_En_Cours() ? Index_Du_Jour : m_journal->Index());
+}
+
+bool TKorvane_Form::ligne_a_jour(int transfertId)
+{
+    // The stored row decides, not the copy: another station may have changed it.
+    QString erreur;
+    if (!m_journal->Recharger_Ligne(transfertId, &erreur)) {
+        Afficher_Erreur(erreur);
+        return false;
+    }
+    if (!m_journal->Ligne_Par_ID(transfertId)) {
+        Afficher_Message(Texte_Issue_Action(Issue_Action::Introuvable));
+        return false;
+    }
+    return true;
+}
+
+void TKorvane_Form::issue_action(int transfertId, Issue_Action issue, const QString &erreur)
+{
+    if (issue == Issue_Action::Erreur)
+        Afficher_Erreur(erreur);
+    else
+        Afficher_Message(Texte_Issue_Action(issue));
+    m_journal->Recharger_Ligne(transfertId);
+    Afficher_Recap_Du_Jour();
+}
+
+void TKorvane_Form::Relancer_Click()
+{
+    const int id = m_menuTransfertId;
+    if (id == 0 || !ligne_a_jour(id))
+        return;
+    const int status = m_journal->Ligne_Par_ID(id)->Status;
+    if (status == Status_En_Attente || status == Status_En_Cours) {
+        Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
+        return;
+    }
+    const bool inconnu = status == Status_Inconnu;
+    if (!Poser_Question(inconnu ? QStringLiteral("Le résultat de cette opération est inconnu: le programme s'est arrêté "
+                                                 "pendant son envoi et le crédit a peut-être déjà été transféré. "
+                                                 "Vérifiez le solde (crédit avant et après) avant de relancer. "
+                                                 "Voulez vous vraiment la relancer ?")
+                                : QStringLiteral("Voulez vous vraiment relancer cette opération ?")))
+        return;
+    Relancer_Operation(id, inconnu);
+}
+
+void TKorvane_Form::Relancer_Operation(int transfertId, bool inconnu_accepte)
 {
     const Ligne_Transfert *trouvee = m_journal->Ligne_Par_ID(transfertId);
     if (!trouvee || !m_moteur)
         return;
-    const Ligne_Transfert l = *trouvee;
-    const Operateur op = operateur_de(l);
+    const Operateur op = operateur_de(*trouvee);
     if (op == Aucun_Operateur)
         return;
-    m_moteur->Retirer_Operation_De_La_File(op, transfertId);
     if (m_moteur->Liaison_De(op).Port().ComNumber() == 0) {
         Afficher_Message(QStringLiteral("L'équipement de \"") + Nom_Operateur(op) + QStringLiteral("\" n'est pas branché!"));
         return;
     }
     Afficher_Attente(op, QStringLiteral("_"));
-    // The new operation is written first: should the database refuse it, the failed row stays
-    // for another try instead of vanishing with nothing in its place.
+    // The new row and the old row's removal are one transaction: either both or neither.
     QString erreur;
-    if (m_moteur->Lancer_Operation(l.Mode_ID, m_programme.Session().User_ID, l.client, l.Correspondant_Num,
-                                   l.Montant_Transfert, l.Supplement, l.Reponse, l.Choix, &erreur)
-        == 0) {
-        Afficher_Erreur(erreur);
+    Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+    if (m_moteur->Relancer_Operation(transfertId, m_programme.Session().User_ID, inconnu_accepte, &refus, &erreur) == 0) {
+        switch (refus) {
+        case Registre_Journal::Refus::Introuvable: issue_action(transfertId, Issue_Action::Introuvable, erreur); break;
+        case Registre_Journal::Refus::En_Cours: issue_action(transfertId, Issue_Action::En_Cours, erreur); break;
+        case Registre_Journal::Refus::Inconnu: issue_action(transfertId, Issue_Action::Inchangee, erreur); break;
+        case Registre_Journal::Refus::Aucun: issue_action(transfertId, Issue_Action::Erreur, erreur); break;
+        }
         return;
     }
-    Supprimer_Operation(transfertId);
+    Afficher_Recap_Du_Jour();
     Main_DBG_Gros->Aller_A_La_Rangee(0);
-}
-
-bool TKorvane_Form::Supprimer_Operation(int transfertId)
-{
-    QString erreur;
-    if (!Supprimer_Operation_Seule(m_programme.Base(), transfertId, &erreur)) {
-        Afficher_Erreur(erreur);
-        return false;
-    }
-    m_journal->Supprimer_Ligne(transfertId);
-    if (m_moteur)
-        m_moteur->Retirer_Des_Files(transfertId);
-    return true;
 }
 
 void TKorvane_Form::Supprimer_Click()
 {
     const int id = m_menuTransfertId;
-    if (id == 0)
+    if (id == 0 || !ligne_a_jour(id))
         return;
-    // The question comes first: a "No" must leave a queued operation where it was.
+    const int status = m_journal->Ligne_Par_ID(id)->Status;
+    if (status == Status_En_Attente || status == Status_En_Cours) {
+        Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
+        return;
+    }
     if (!Poser_Question(QStringLiteral("Voulez vous vraiment supprimer cette opération ?")))
         return;
-    if (m_moteur && Operateur_Du_Numero(m_menuNumero) != Aucun_Operateur)
-        m_moteur->Retirer_Des_Files(id);
-    Suppression_Operation resultat;
     QString erreur;
-    if (!Supprimer_Operation_Et_Dettes(m_programme.Base(), id, &resultat, &erreur)) {
-        Afficher_Erreur(erreur);
+    const Suppression_Operation resultat = Supprimer_Operation_Et_Dettes(m_programme.Base(), id, &erreur);
+    if (resultat.issue != Issue_Action::Faite) {
+        issue_action(id, resultat.issue, erreur);
         return;
     }
     m_journal->Supprimer_Ligne(id);
+    if (m_moteur)
+        m_moteur->Retirer_Des_Files(id);
     Afficher_Recap_Du_Jour();
+}
+
+void TKorvane_Form::marquer_payee(bool payee)
+{
+    const int id = m_menuTransfertId;
+    QString erreur;
+    const Issue_Action issue = Marquer_Operation_Payee(m_programme.Base(), id, payee, &erreur);
+    if (issue != Issue_Action::Faite) {
+        issue_action(id, issue, erreur);
+        return;
+    }
+    m_journal->Modifier_Ligne(id, [payee](Ligne_Transfert &t) { t.Operation_Payee = payee ? 1 : 0; });
 }
 
 void TKorvane_Form::Operation_Paye()
@@ -752,13 +817,7 @@ void TKorvane_Form::Operation_Paye()
                         + Formater_Montant_Journal(l->Montant_Transfert) + QStringLiteral(" Pour le client ")
                         + l->Nom_Calcule + QStringLiteral(" comme payé?")))
         return;
-    QString erreur;
-    bool change = false;
-    if (!Marquer_Operation_Payee(m_programme.Base(), m_menuTransfertId, true, &change, &erreur)) {
-        Afficher_Erreur(erreur);
-        return;
-    }
-    m_journal->Modifier_Ligne(m_menuTransfertId, [](Ligne_Transfert &t) { t.Operation_Payee = 1; });
+    marquer_payee(true);
 }
 
 void TKorvane_Form::Operation_NonPaye()
@@ -767,13 +826,7 @@ void TKorvane_Form::Operation_NonPaye()
         return;
     if (!Poser_Question(QStringLiteral("Voulez vous vraiment enregistrer cette opération comme non payé?")))
         return;
-    QString erreur;
-    bool change = false;
-    if (!Marquer_Operation_Payee(m_programme.Base(), m_menuTransfertId, false, &change, &erreur)) {
-        Afficher_Erreur(erreur);
-        return;
-    }
-    m_journal->Modifier_Ligne(m_menuTransfertId, [](Ligne_Transfert &t) { t.Operation_Payee = 0; });
+    marquer_payee(false);
 }
 
 void TKorvane_Form::Afficher_Detail()

@@ -11,6 +11,7 @@
 // disabled. Closing the window asks for confirmation, then runs the end of the program.
 
 #include "app/interface_utilisateur.h"
+#include "journal/actions_operation.h"
 #include "journal/menu_journal.h"
 #include "journal/recap.h"
 
@@ -96,10 +97,9 @@ public:
     void Afficher_Recap_Du_Jour();
     // The filter window is shown: the footer names a filter only once it is closed.
     void Definir_Filtre_Ouvert(bool ouvert);
-    // Relaunch of a failed operation: a new operation replaces the old row.
-    void Relancer_Operation(int transfertId);
-    // Removes an operation from both tables, the copy and the queues; no debt moves.
-    bool Supprimer_Operation(int transfertId);
+    // Relaunch of a failed operation (or, once the user accepted it, of one of unknown outcome):
+    // a new operation replaces the old row in one transaction.
+    void Relancer_Operation(int transfertId, bool inconnu_accepte = false);
 
     // Grid context-menu actions on the row remembered when the menu opened.
     void Relancer_Click();
@@ -128,6 +128,11 @@ public:
     // Interface_Utilisateur.
     void Afficher_Message(const QString &texte) override;
     void Afficher_Erreur(const QString &texte) override;
+    // The red notice of a lost database server; when the server is back the journal is read again.
+    void Afficher_Etat_Base(bool perdue);
+    // Reads the rows of the current view again, off the window's thread.
+    void Relire_Vue();
+    QLabel *Base_Perdue_Label = nullptr;
     bool Poser_Question(const QString &texte) override;
     void Jouer_Son(Son son) override;
     void Afficher_Credit(Operateur op, const QString &texte) override;
@@ -177,6 +182,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the row's stored state into the copy; false (the user told) when it is gone.
+    bool ligne_a_jour(int transfertId);
+    // An action that changed nothing: says why and shows the row as stored.
+    void issue_action(int transfertId, Issue_Action issue, const QString &erreur);
+    void marquer_payee(bool payee);
+
     void creer_entete();
     void creer_menus();
     void creer_menu_grille();

@@ -1,0 +1,366 @@
+// The money path across reloads, crashes, two stations and a lost server: a real MariaDB server,
+// the device simulator on pseudo-terminals, a second station as a second connection and program
+// folder, a station killed with SIGKILL as a child process of this test.
+#include "app/parametres.h"
+#include "engine/execution.h"
+#include "engine/requetes.h"
+#include "entry/chaine_envoi.h"
+#include "journal/actions_operation.h"
+#include "journal/menu_journal.h"
+#include "journal/transfert.h"
+#include "storage/connexion.h"
+#include "storage/sql.h"
+#include "storage/surveillance_connexion.h"
+#include "support/serveur_test.h"
+#include "support/simulateur_processus.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QString Numero_Djezzy = QStringLiteral("0770123456");
+const QString Numero_Mobilis = QStringLiteral("0661234567");
+
+struct Enregistreur : Interface_Utilisateur
+{
+    QStringList messages, erreurs;
+    void Afficher_Message(const QString &t) override { messages << t; }
+    void Afficher_Erreur(const QString &t) override { erreurs << t; }
+};
+
+Parametres_Globaux parametres(const QString &dossier)
+{
+    Parametres_Globaux p;
+    Lire_Parametres_Demarrage(p, dossier);
+    p.Djezzy_.Pin = QStringLiteral("00000");
+    p.Ooredoo_.Pin = QStringLiteral("0000");
+    p.Mobilis_.Pin = QStringLiteral("00000");
+    Construire_Requettes(p);
+    return p;
+}
+
+QVariant colonne(const QString &nom, int id)
+{
+    return Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT ") + nom + QStringLiteral(" FROM transfert_table WHERE Transfert_ID=?"),
+                      {id});
+}
+
+double dette()
+{
+    return Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT Credit FROM client_table WHERE Client_ID=1")).toDouble();
+}
+
+int requetes(const Simulateur &sim, const QString &appareil, const QString &prefixe)
+{
+    return sim.Commandes(appareil).filter(QStringLiteral("AT+CUSD=1,\"") + prefixe).size();
+}
+
+// One station: its program folder, its connection, its journal copy and its engine.
+struct Poste
+{
+    QString dossier;
+    QSqlDatabase db;
+    Parametres_Globaux p;
+    Enregistreur ui;
+    std::unique_ptr<Transfert> journal;
+    std::unique_ptr<Execution> moteur;
+
+    Poste(const QString &dossier_, QSqlDatabase db_, int attente_ms)
+        : dossier(dossier_), db(db_), p(parametres(dossier_))
+    {
+        journal = std::make_unique<Transfert>(db);
+        journal->Charger(Transfert::Source_Journal);
+        Durees_Moteur d;
+        d.Attente = attente_ms;
+        d.Attente_Credit = attente_ms;
+        d.Ping = attente_ms;
+        d.CSCS_GSM = 30;
+        moteur = std::make_unique<Execution>(p, db, journal.get(), &ui, dossier, d);
+        moteur->Definir_Consulter_Avec_Chaque_Operation(false);
+    }
+    void brancher(const Simulateur &sim)
+    {
+        moteur->Liaison_De(Djezzy).Port().Definir_ComNumber(7, sim.Lien(QStringLiteral("djezzy")));
+        moteur->Liaison_De(Mobilis).Port().Definir_ComNumber(6, sim.Lien(QStringLiteral("mobilis")));
+    }
+    bool repos()
+    {
+        for (Operateur op : Tous_Les_Operateurs) {
+            const Liaison &l = moteur->Liaison_De(op);
+            if (l.Etat_Port != 0 || l.Port_Occupe || !moteur->File(op).empty())
+                return false;
+        }
+        return true;
+    }
+};
+
+// The station a test kills: started again as this program with the station's folder and the
+// simulator's Djezzy link, it launches two Djezzy transfers and runs until killed.
+int poste_enfant(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString dossier = qEnvironmentVariable("KORVANE_POSTE_ENFANT");
+    const Parametres_Globaux p = parametres(dossier);
+    QString erreur;
+    if (!Ouvrir_Connexion(QStringLiteral("enfant"), p, dossier, &erreur))
+        return 2;
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("enfant"));
+    Transfert journal(db);
+    journal.Charger(Transfert::Source_Journal);
+    Durees_Moteur d;
+    d.Attente = 600000;
+    Execution moteur(p, db, &journal, nullptr, dossier, d);
+    moteur.Definir_Consulter_Avec_Chaque_Operation(false);
+    moteur.Liaison_De(Djezzy).Port().Definir_ComNumber(7, qEnvironmentVariable("KORVANE_LIEN_DJEZZY"));
+    moteur.Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    moteur.Lancer_Operation(1, 1, QString(), Numero_Djezzy, 500, 10, 1, QStringLiteral("TRANSFERT"));
+    return app.exec();
+}
+
+} // namespace
+
+class TestSuiviOperations : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Serveur_Test::Reinitialiser();
+        m_dir = std::make_unique<QTemporaryDir>();
+        // One customer owns the test numbers: his debt shows every move.
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO client_table (Client_ID, Nom, Credit) VALUES (1, 'ALI', 0)")));
+        for (const QString &n : {Numero_Djezzy, Numero_Mobilis})
+            QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO client_numero_table VALUES (1, ?)"), {n}));
+        m_sim = std::make_unique<Simulateur>(m_dir->filePath(QStringLiteral("sim")));
+        QVERIFY(m_sim->Demarrer());
+        QVERIFY(m_sim->Commander(QStringLiteral("tous.delai_ms=10")));
+        QVERIFY(m_sim->Commander(QStringLiteral("tous.solde=10000")));
+        QVERIFY(m_sim->Commander(QStringLiteral("tous.bonus=0")));
+    }
+
+    void cleanup()
+    {
+        m_sim.reset();
+        m_dir.reset();
+    }
+
+    // A Mobilis transfer in its dialogue while the journal is read again (a title click, the
+    // archive and back, a restart of the view): every reader sees it under way, relaunch and
+    // delete are refused, and its outcome and debt are right when it ends, even once the copy
+    // no longer holds it.
+    void rechargementPendantDialogue_data()
+    {
+        QTest::addColumn<QString>("panne");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<double>("detteFinale");
+        QTest::newRow("delivered") << "aucune" << 2 << 1000.0;
+        QTest::newRow("no answer") << "ok_sans_rapport" << 3 << 0.0;
+    }
+    void rechargementPendantDialogue()
+    {
+        QFETCH(QString, panne);
+        QFETCH(int, status);
+        QFETCH(double, detteFinale);
+        QVERIFY(m_sim->Commander(QStringLiteral("mobilis.delai_ms=700")));
+        QVERIFY(m_sim->Commander(QStringLiteral("mobilis.panne=") + panne));
+        Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        QVERIFY(t > 0);
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_En_Cours);
+        QCOMPARE(dette(), 1000.0);
+
+        QVERIFY(a.journal->Recharger_Journal());
+        const Ligne_Transfert *l = a.journal->Ligne_Par_ID(t);
+        QVERIFY(l);
+        QCOMPARE(l->Status_Calcule, QString("En cours.."));
+        Ligne_Menu_Journal m;
+        m.copie_vide = false;
+        m.Status = l->Status;
+        m.Mode_ID = l->Mode_ID;
+        m.Transfert_ID = t;
+        m.Correspondant_Num = l->Correspondant_Num;
+        const Etat_Menu_Journal e = Calculer_Etat_Menu(m, Etats_Ports());
+        QVERIFY(!e.Relancer_Actif);
+        QVERIFY(!e.Supprimer_Actif);
+        QString erreur;
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QCOMPARE(a.moteur->Relancer_Operation(t, 1, true, &refus, &erreur), 0);
+        QCOMPARE(refus, Registre_Journal::Refus::En_Cours);
+        QCOMPARE(Supprimer_Operation_Et_Dettes(Serveur_Test::Base(), t, &erreur).issue, Issue_Action::En_Cours);
+        // The send dialog warns of a second send to that number.
+        bool ok = false;
+        QVERIFY(Numero_Servi_Aujourdhui(Serveur_Test::Base(), Numero_Mobilis, QDate::currentDate(), &ok));
+        // The view moves to other rows: the engine still records the outcome and its debt.
+        a.journal->Supprimer_Ligne(t);
+
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), status);
+        QCOMPARE(dette(), detteFinale);
+        QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 1);
+        QCOMPARE(Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT COUNT(*) FROM transfert_table")).toInt(), 1);
+        QVERIFY(a.ui.erreurs.isEmpty());
+    }
+
+    // The station is killed (SIGKILL) once its request reached the device, with a second
+    // transfer still queued. At the restart the first reads "result unknown", still charged, its
+    // balance after read at once; the second, never sent, is a plain failure charging nothing.
+    // The relaunch of the unknown one needs an explicit yes; in the end the customer owes what
+    // the network delivered.
+    void arretBrutalPendantEnvoi()
+    {
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=4000")));
+        QTemporaryDir dossier;
+        Serveur_Test::Pointer_Dossier_Client(dossier.path());
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVANE_POSTE_ENFANT"), dossier.path());
+        env.insert(QStringLiteral("KORVANE_LIEN_DJEZZY"), m_sim->Lien(QStringLiteral("djezzy")));
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedChannels);
+        enfant.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(enfant.waitForStarted());
+        QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 20000));
+        QTest::qWait(300);
+        ::kill(pid_t(enfant.processId()), SIGKILL);
+        QVERIFY(enfant.waitForFinished(10000));
+
+        QSqlDatabase db = Serveur_Test::Base();
+        const int t1 = Valeur_SQL(db, QStringLiteral("SELECT MIN(Transfert_ID) FROM transfert_table")).toInt();
+        const int t2 = Valeur_SQL(db, QStringLiteral("SELECT MAX(Transfert_ID) FROM transfert_table")).toInt();
+        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_En_Cours);
+        QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_En_Attente);
+        QCOMPARE(dette(), 1000.0);
+
+        // Restart of that station, once the device's late answer to the dead one has gone by.
+        QTest::qWait(4500);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=10")));
+        Poste a(dossier.path(), db, 3000);
+        a.brancher(*m_sim);
+        QCOMPARE(a.moteur->Recuperer_Operations_Interrompues(), QList<int>{t1});
+        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_Inconnu);
+        QVERIFY(colonne(QStringLiteral("Message_Transfert"), t1).toString().contains(QStringLiteral("VÉRIFIEZ LE SOLDE")));
+        QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_Echec);
+        QCOMPARE(dette(), 1000.0); // may have gone out: still charged
+        QVERIFY(a.moteur->Demander_Credit(Djezzy));
+        QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t1).isNull(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), 10000.0); // not delivered
+        QVERIFY(a.journal->Recharger_Journal());
+        QCOMPARE(a.journal->Ligne_Par_ID(t1)->Status_Calcule, QString("Résultat inconnu"));
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+
+        // The send dialog warns; the relaunch needs the user's explicit yes.
+        bool ok = false;
+        QVERIFY(Numero_Servi_Aujourdhui(db, Numero_Djezzy, QDate::currentDate(), &ok));
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QString erreur;
+        QCOMPARE(a.moteur->Relancer_Operation(t1, 1, false, &refus, &erreur), 0);
+        QCOMPARE(refus, Registre_Journal::Refus::Inconnu);
+        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_Inconnu);
+        const int t3 = a.moteur->Relancer_Operation(t1, 1, true, &refus, &erreur);
+        QVERIFY2(t3 > 0, qPrintable(erreur));
+        QVERIFY(!colonne(QStringLiteral("Status"), t1).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Status"), t3).toInt(), Status_Succes);
+        QCOMPARE(requetes(*m_sim, QStringLiteral("djezzy"), QStringLiteral("*760*")), 2);
+        // Delivered once (the balance fell by 1000): the customer owes exactly that.
+        QVERIFY(a.moteur->Demander_Credit(Djezzy));
+        QTRY_COMPARE_WITH_TIMEOUT(a.moteur->Credit(Djezzy), 9000.0, 20000);
+        QCOMPARE(dette(), 1000.0);
+    }
+
+    // Two stations on one server: the second one's start leaves the first one's operation
+    // alone, cannot delete it while it runs, and once it ended deletes it; marking it paid on
+    // the first station then says the row is gone and moves no debt.
+    void deuxPostes()
+    {
+        QVERIFY(m_sim->Commander(QStringLiteral("mobilis.delai_ms=500")));
+        Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+
+        QTemporaryDir dossierB;
+        Serveur_Test::Pointer_Dossier_Client(dossierB.path());
+        QString erreur;
+        QVERIFY2(Ouvrir_Connexion(QStringLiteral("posteB"), parametres(dossierB.path()), dossierB.path(), &erreur),
+                 qPrintable(erreur));
+        {
+            QSqlDatabase dbB = QSqlDatabase::database(QStringLiteral("posteB"));
+            Poste b(dossierB.path(), dbB, 3000);
+            QVERIFY(b.moteur->Recuperer_Operations_Interrompues().isEmpty());
+            QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_En_Cours);
+            QCOMPARE(Supprimer_Operation_Et_Dettes(dbB, t, &erreur).issue, Issue_Action::En_Cours);
+
+            QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+            QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Succes);
+            QCOMPARE(dette(), 1000.0);
+            QCOMPARE(Supprimer_Operation_Et_Dettes(dbB, t, &erreur).issue, Issue_Action::Faite);
+            QCOMPARE(dette(), 0.0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("posteB"));
+        QCOMPARE(Marquer_Operation_Payee(Serveur_Test::Base(), t, true, &erreur), Issue_Action::Introuvable);
+        QCOMPARE(dette(), 0.0);
+    }
+
+    // The server dies while a Mobilis transfer is in its dialogue and comes back: the outcome
+    // waits, no error box opens inside the dialogue, an action meanwhile reads a French message,
+    // and once the connection is back by itself the outcome and its debt are written once.
+    void serveurPerduPuisRetabli()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(m_sim->Commander(QStringLiteral("mobilis.delai_ms=3000")));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 10000);
+        a.brancher(*m_sim);
+        Surveillance_Connexion surveillance(db, a.dossier, 300);
+        connect(&surveillance, &Surveillance_Connexion::Connexion_Retablie, a.moteur.get(),
+                &Execution::Reprendre_Apres_Reconnexion);
+        QSignalSpy perdue(&surveillance, &Surveillance_Connexion::Connexion_Perdue);
+        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_En_Cours);
+
+        // The test server writes its log to disk once a second: the row taken is kept.
+        QTest::qWait(1300);
+        QVERIFY(Serveur_Test::Tuer());
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(perdue.count(), 1);
+        QVERIFY(a.moteur->Ecritures_En_Attente() >= 1);
+        QVERIFY2(a.ui.erreurs.isEmpty(), qPrintable(a.ui.erreurs.join('\n')));
+        QString erreur;
+        QCOMPARE(Marquer_Operation_Payee(db, t, true, &erreur), Issue_Action::Erreur);
+        QCOMPARE(erreur, Message_Base_Perdue());
+        QVERIFY(QFile(a.dossier + QStringLiteral("/Log Gros/Base_De_Donnees.txt")).size() > 0);
+
+        QVERIFY2(Serveur_Test::Relancer(&erreur), qPrintable(erreur));
+        QTRY_VERIFY_WITH_TIMEOUT(!surveillance.Perdue(), 20000);
+        QCOMPARE(a.moteur->Ecritures_En_Attente(), 0);
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Succes);
+        QVERIFY(colonne(QStringLiteral("Message_Transfert"), t).toString() != QLatin1String("CONFIRMATION ENVOYÉE"));
+        QCOMPARE(dette(), 1000.0);
+        QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 1);
+        QCOMPARE(Marquer_Operation_Payee(db, t, true, &erreur), Issue_Action::Faite);
+        QCOMPARE(dette(), 0.0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Simulateur> m_sim;
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("KORVANE_POSTE_ENFANT"))
+        return poste_enfant(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSuiviOperations t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_engine_suivi_operations.moc"
