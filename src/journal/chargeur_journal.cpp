@@ -157,11 +157,14 @@ quint64 Chargeur_Journal::Demander(Demande_Journal demande)
         Resultat_Journal r = t->Traiter(numero, *d);
         if (r.numero == 0 || (!r.ok && r.erreur.isEmpty()))
             return; // cancelled
-        QMetaObject::invokeMethod(this, [this, r] {
-            if (r.numero != m_attendu)
-                return;
-            m_attendu = 0;
-            Q_EMIT Termine(r);
+        QMetaObject::invokeMethod(this, [this, r]() mutable {
+            if (r.numero == m_attendu) {
+                m_attendu = 0;
+                Q_EMIT Termine(r);
+            }
+            // Rows nobody took (a newer request came meanwhile) are freed off the window's thread.
+            if (r.contenu)
+                Jeter(std::move(r.contenu));
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
     return numero;
