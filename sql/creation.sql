@@ -197,3 +197,12 @@ INSERT INTO wilaya_table (Wilaya_ID, Wilaya_Nom) VALUES
   (36, 'El-Tarf'), (37, 'Tindouf'), (38, 'Tissemsilt'), (39, 'El-Oued'), (40, 'Khenchela'),
   (41, 'Souk-Ahras'), (42, 'Tipaza'), (43, 'Mila'), (44, 'Ain-Defla'), (45, 'Naama'),
   (46, 'Ain-Temouchent'), (47, 'Ghardaia'), (48, 'Relizane');
+
+-- Every insert, change or removal of a journal row, in order: the other stations read what
+-- changed since their last look instead of the whole journal. Its triggers are made at the
+-- program's first start, by the program's account (a trigger runs as the account that made it).
+CREATE TABLE journal_changements (
+  Changement_ID bigint(20) NOT NULL AUTO_INCREMENT,
+  Transfert_ID int(11) NOT NULL,
+  PRIMARY KEY (Changement_ID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

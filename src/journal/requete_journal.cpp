@@ -78,6 +78,24 @@ Requete_Journal Requete_Lignes_Journal(bool avecArchive, const Filtre_Journal &f
     return r;
 }
 
+Requete_Journal Requete_Lignes_Par_ID(bool avecArchive, const QList<int> &ids)
+{
+    Requete_Journal r;
+    QStringList marques;
+    for (const int id : ids) {
+        marques << QStringLiteral("?");
+        r.valeurs << id;
+    }
+    const QString condition = QStringLiteral("t.Transfert_ID in (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
+    r.sql = select_de(QStringLiteral("transfert_table")) + condition;
+    if (avecArchive) {
+        const QVariantList une_fois = r.valeurs;
+        r.sql += QStringLiteral(" union all ") + select_de(QStringLiteral("transfert_archive_table")) + condition;
+        r.valeurs += une_fois;
+    }
+    return r;
+}
+
 QHash<int, QString> Lire_Utilisateurs(QSqlDatabase db)
 {
     QHash<int, QString> u;

@@ -9,6 +9,7 @@
 #include "journal/ligne_transfert.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -25,6 +26,9 @@ struct Requete_Journal
 // avecArchive: the archive table is read too. index: "TRANSFERT_ID_DESC", "MONTANT_TRANSFERT_ASC", ...
 // (an unknown name sorts newest first).
 Requete_Journal Requete_Lignes_Journal(bool avecArchive, const Filtre_Journal &filtre, const QString &index);
+
+// The rows with those keys, whatever the filter.
+Requete_Journal Requete_Lignes_Par_ID(bool avecArchive, const QList<int> &ids);
 
 // Runs the query and appends its rows (look-ups and calculated fields filled, user names from
 // utilisateurs). annule is asked now and then; when it answers true the reading stops and the

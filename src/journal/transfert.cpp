@@ -147,6 +147,7 @@ void Transfert::resultat(const Resultat_Journal &r)
 void Transfert::installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre,
                           const QString &index, Contenu_Journal contenu, const Recap_Journal &recap)
 {
+    ++m_installations;
     const bool changee = source != m_source;
     auto ancien = std::make_shared<Contenu_Journal>();
     beginResetModel();
@@ -410,11 +411,17 @@ bool Transfert::Ajouter_Ligne(Ligne_Transfert ligne)
     if (m_c.par_id.contains(ligne.Transfert_ID))
         return false;
     completer(ligne);
+    return ajouter(std::move(ligne), true);
+}
+
+bool Transfert::ajouter(Ligne_Transfert ligne, bool de_la_session)
+{
     const int slot = int(m_c.lignes.size());
     m_c.lignes.push_back(std::move(ligne));
     m_c.supprimee.push_back(0);
     m_c.par_id.insert(m_c.lignes.back().Transfert_ID, slot);
-    m_session.insert(m_c.lignes.back().Transfert_ID);
+    if (de_la_session)
+        m_session.insert(m_c.lignes.back().Transfert_ID);
     if (m_attendu)
         m_touchees.insert(m_c.lignes.back().Transfert_ID);
     compter(m_c.lignes.back(), 1);
@@ -533,4 +540,23 @@ bool Transfert::Recharger_Ligne(int transfert_id, QString *erreur)
     }
     Supprimer_Ligne(transfert_id);
     return true;
+}
+
+void Transfert::Appliquer_Changements(const QList<int> &transferts, const std::vector<Ligne_Transfert> &lignes)
+{
+    QHash<int, const Ligne_Transfert *> stockees;
+    for (const Ligne_Transfert &l : lignes)
+        if (!stockees.contains(l.Transfert_ID)) // the journal's row comes before the archive's
+            stockees.insert(l.Transfert_ID, &l);
+    for (const int id : transferts) {
+        if (m_session.contains(id))
+            continue;
+        const Ligne_Transfert *stockee = stockees.value(id, nullptr);
+        if (!stockee)
+            Supprimer_Ligne(id);
+        else if (m_c.par_id.contains(id))
+            Modifier_Ligne(id, [stockee](Ligne_Transfert &l) { l = *stockee; });
+        else if (m_filtre.Accepte(*stockee))
+            ajouter(*stockee, false);
+    }
 }

@@ -100,6 +100,8 @@ public:
     // takes source, filter and index together (Vue_Chargee). A newer request cancels this one.
     void Demander_Vue(Source source, const Filtre_Journal &filtre, const QString &index);
     bool Chargement_En_Cours() const { return m_attendu; }
+    // How many loads the copy has taken in (moves with each one).
+    quint64 Installations() const { return m_installations; }
     // Runs the event loop until the load in flight is shown; false after delaiMs.
     bool Attendre_Chargement(int delaiMs = 60000);
 
@@ -147,6 +149,10 @@ public:
     // action that found the row changed or gone on another station. A row no longer stored
     // leaves the copy. False when the database cannot be read.
     bool Recharger_Ligne(int transfert_id, QString *erreur = nullptr);
+    // Rows another station inserted, changed or removed (transferts), as now stored (lignes,
+    // from the source in view; absent: gone from it). Each changes one row of the view; a new
+    // row enters only when the filter accepts it; this session's own rows are left to the engine.
+    void Appliquer_Changements(const QList<int> &transferts, const std::vector<Ligne_Transfert> &lignes);
 
 Q_SIGNALS:
     void Source_Changee(Transfert::Source source);
@@ -160,6 +166,7 @@ private:
     void installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre, const QString &index,
                    Contenu_Journal contenu, const Recap_Journal &recap);
     void resultat(const Resultat_Journal &r);
+    bool ajouter(Ligne_Transfert ligne, bool de_la_session);
     std::vector<Ligne_Transfert> lignes_prioritaires() const;
     void compter(const Ligne_Transfert &l, int signe);
     void reconstruire_vue();
@@ -186,4 +193,5 @@ private:
     Filtre_Journal m_filtre_demande;
     QString m_index_demande;
     QSet<int> m_touchees;
+    quint64 m_installations = 0;
 };

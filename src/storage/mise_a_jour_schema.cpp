@@ -3,6 +3,7 @@
 #include "accounts/versements_a_classer.h"
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
+#include "journal/changements_journal.h"
 #include "storage/sql.h"
 
 #include <QSet>
@@ -245,6 +246,13 @@ QStringList lot_Statistiques()
     return l;
 }
 
+// Every change of a journal row, stamped in order by the server, so that another station
+// reads what changed since its last look.
+void changements_journal(QSqlDatabase db)
+{
+    Installer_Changements_Journal(db);
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -266,6 +274,7 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Suivi_Operations_Memo"), nullptr, &suivi_operations},
     {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
     {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
+    {QStringLiteral("MAJ_Changements_Journal_Memo"), nullptr, &changements_journal},
 };
 
 // The old customer table held one number per customer next to these columns.

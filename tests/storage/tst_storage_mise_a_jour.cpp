@@ -83,6 +83,9 @@ private Q_SLOTS:
         for (const QString &m : Marqueurs_Mises_A_Jour())
             QVERIFY2(marqueur(m) == (m != QStringLiteral("Numero_Table_Memo")), qPrintable(m));
         QVERIFY(marqueur(QStringLiteral("MAJ_285")));
+        // The journal's change stamps: a row written now is stamped.
+        QVERIFY(Executer_SQL(db, QStringLiteral("UPDATE transfert_table SET Status=2 WHERE Transfert_ID=7")));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM journal_changements WHERE Transfert_ID=7")), 1);
     }
 
     // A batch already marked does not run again.

@@ -7,6 +7,7 @@
 #include "journal/actions_operation.h"
 #include "journal/ligne_transfert.h"
 #include "journal/transfert.h"
+#include "journal/veille_journal.h"
 #include "journal/ui/detail_operation_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/panneau_operateur.h"
@@ -325,6 +326,11 @@ void TKorvane_Form::ouvrir(Entree entree)
 
 void TKorvane_Form::Commencer()
 {
+    // The other stations' operations from now on; the load below brings the earlier ones.
+    m_veille = std::make_unique<Veille_Journal>(*m_journal, m_programme.Base());
+    QString erreur;
+    if (!m_veille->Demarrer(Veille_Journal::Intervalle_Ms, &erreur))
+        qWarning("Suivi des autres postes impossible: %s", qPrintable(erreur));
     // Today's rows only, read off the window's thread; older ones when a view asks for them.
     m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate::currentDate()));
     m_journal->Demander_Vue(Transfert::Source_Journal, Filtre_Journal::Du_Jour(QDate::currentDate()),

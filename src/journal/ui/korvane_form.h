@@ -36,6 +36,7 @@ class QSoundEffect;
 class QToolButton;
 class TDetail_Operation_Form;
 class Transfert;
+class Veille_Journal;
 struct Ligne_Transfert;
 
 // Intervals of the main window's timers; tests shorten them.
@@ -209,6 +210,7 @@ private:
     std::function<void()> m_fin;
     bool m_fini = false;
     std::unique_ptr<Transfert> m_journal;
+    std::unique_ptr<Veille_Journal> m_veille; // the other stations' changes, into m_journal
     Execution *m_moteur = nullptr;
     Durees_Fenetre m_durees;
 
