@@ -8,6 +8,8 @@
 //   filter_number_ms        a whole number typed, then "Clr" (every day)
 //   filter_year_ms          a whole year chosen
 //   stats_year_ms           the statistics window's figures of last year, asked to shown
+//   live_poll_ms            one look for the other stations' changes: 5 journal rows changed
+//                           since the last look, their stamps and the rows read by key
 //   filter_peak_rss_mb      the process's peak memory over the whole run
 //   ui_longest_stall_ms     the longest gap of a 5 ms timer on the window's thread, whole run
 
@@ -16,6 +18,7 @@
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
 #include "app/programme.h"
+#include "journal/changements_journal.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
@@ -233,6 +236,21 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "statistics: %d operations, %s\n", statistiques.Statistiques().Operations,
                  statistiques.Statistiques().Ok ? "ok" : qPrintable(statistiques.Statistiques().Erreur));
     statistiques.close();
+    // Another station's look after five rows of the journal changed.
+    const qint64 marque = Derniere_Marque_Journal(prog->Base());
+    Executer_SQL(prog->Base(), QStringLiteral("UPDATE transfert_table SET Message_Transfert='OK' WHERE Transfert_ID IN "
+                                              "(SELECT Transfert_ID FROM (SELECT Transfert_ID FROM transfert_table "
+                                              "ORDER BY Transfert_ID DESC LIMIT 5) t)"));
+    std::vector<double> fois_veille;
+    int changees = 0;
+    for (int essai = 0; essai < 9; ++essai) {
+        QElapsedTimer t;
+        t.start();
+        const Changements_Journal c = Lire_Changements_Journal(prog->Base(), marque, false);
+        fois_veille.push_back(double(t.nsecsElapsed()) / 1e6);
+        changees = int(c.lignes.size());
+    }
+    std::fprintf(stderr, "live look: %d rows changed\n", changees);
     sonde.Arreter();
 
     std::fprintf(stderr, "rows: day %d, month %d, customer's year %d, number %d, year %d\n", jour.second,
@@ -244,6 +262,7 @@ int main(int argc, char **argv)
     std::printf("filter_number_ms: %.0f\n", numero.first);
     std::printf("filter_year_ms: %.0f\n", an.first);
     std::printf("stats_year_ms: %.0f\n", mediane(fois_stats));
+    std::printf("live_poll_ms: %.1f\n", mediane(fois_veille));
     std::printf("filter_peak_rss_mb: %.0f\n", pic_memoire_mb());
     std::printf("ui_longest_stall_ms: %.0f\n", sonde.Plus_Long_Ms());
 

@@ -549,7 +549,9 @@ void Transfert::Appliquer_Changements(const QList<int> &transferts, const std::v
         if (!stockees.contains(l.Transfert_ID)) // the journal's row comes before the archive's
             stockees.insert(l.Transfert_ID, &l);
     for (const int id : transferts) {
-        if (m_session.contains(id))
+        // An operation this station's engine is running: the engine alone moves it.
+        const Ligne_Transfert *ici = Ligne_Par_ID(id);
+        if (ici && m_session.contains(id) && (ici->Status == Status_En_Attente || ici->Status == Status_En_Cours))
             continue;
         const Ligne_Transfert *stockee = stockees.value(id, nullptr);
         if (!stockee)

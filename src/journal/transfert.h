@@ -151,7 +151,8 @@ public:
     bool Recharger_Ligne(int transfert_id, QString *erreur = nullptr);
     // Rows another station inserted, changed or removed (transferts), as now stored (lignes,
     // from the source in view; absent: gone from it). Each changes one row of the view; a new
-    // row enters only when the filter accepts it; this session's own rows are left to the engine.
+    // row enters only when the filter accepts it; the operations this session's engine
+    // is running are left to it.
     void Appliquer_Changements(const QList<int> &transferts, const std::vector<Ligne_Transfert> &lignes);
 
 Q_SIGNALS:

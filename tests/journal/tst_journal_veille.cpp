@@ -156,7 +156,8 @@ void TestJournalVeille::autrePoste()
     QCOMPARE(b.rowCount(), 5);
 }
 
-// B's own operation in progress keeps its in-memory state whatever the server says of it.
+// B's own operation in progress keeps its in-memory state whatever the server says of it;
+// once B's engine has ended it, what another station does to it shows.
 void TestJournalVeille::lignesDeLaSession()
 {
     Transfert b(poste_b());
@@ -177,6 +178,12 @@ void TestJournalVeille::lignesDeLaSession()
     QVERIFY(regarder(veille));
     QCOMPARE(b.rowCount(), avant);
     QCOMPARE(b.Ligne_Par_ID(20)->Message_Transfert, QStringLiteral("En cours"));
+
+    QVERIFY(Executer_SQL(poste_a(), QStringLiteral("update transfert_table set Status=2 where Transfert_ID=20")));
+    QVERIFY(b.Modifier_Ligne(20, [](Ligne_Transfert &x) { x.Status = 2; }));
+    QVERIFY(Executer_SQL(poste_a(), QStringLiteral("update transfert_table set Operation_Payee=1 where Transfert_ID=20")));
+    QVERIFY(regarder(veille));
+    QCOMPARE(b.Ligne_Par_ID(20)->Operation_Payee, std::optional<int>(1));
 }
 
 // Left running, the watch brings a new row without being asked.
