@@ -10,7 +10,6 @@
 #include "storage/sql.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,7 +65,6 @@ TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKo
     : QDialog(parent ? parent : &principale)
     , Sortie(dossierProgramme)
     , m_db(db)
-    , m_dossier(dossierProgramme)
     , m_principale(principale)
     , m_choixClient(choixClient)
     , m_choixDepanneur(choixDepanneur)

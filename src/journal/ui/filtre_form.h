@@ -103,7 +103,6 @@ private:
     void changer(const std::function<void()> &f); // control changes that must not filter
 
     QSqlDatabase m_db;
-    QString m_dossier;
     TKorvane_Form &m_principale;
     Client_Seul_Dialog_Form *m_choixClient = nullptr;
     Depanneur_Dialog_Form *m_choixDepanneur = nullptr;
