@@ -6,7 +6,9 @@
 //   filter_month_ms         a month of last year chosen
 //   filter_client_year_ms   a customer chosen while a year is shown
 //   filter_number_ms        a whole number typed, then "Clr" (every day)
-//   filter_year_ms          a whole year chosen
+//   filter_year_ms          a whole year chosen (its first page and totals shown)
+//   filter_month_all_rows_ms, filter_year_all_rows_ms
+//                           the same until every row is in the grid
 //   stats_year_ms           the statistics window's figures of last year, asked to shown
 //   live_poll_ms            one look for the other stations' changes: 5 journal rows changed
 //                           since the last look, their stamps and the rows read by key
@@ -32,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,12 +179,21 @@ int main(int argc, char **argv)
     (void)QTest::qWaitForWindowExposed(filtre);
     journal.Attendre_Chargement();
 
-    // Time from the criterion applied to its rows and totals in the main window.
+    // Time from the criterion applied to its rows and totals shown in the main window (a large
+    // view's first page), and to every row in.
+    struct Mesure
+    {
+        double affichee = 0;
+        double complete = 0;
+        int lignes = 0;
+    };
+    bool partielle = false;
+    QObject::connect(&journal, &Transfert::Vue_Partielle, [&] { partielle = true; });
     auto mesurer = [&](const std::function<void()> &preparer, const std::function<void()> &critere) {
         Sonde_Blocage etape;
         etape.Demarrer();
-        std::vector<double> fois;
-        int lignes = 0;
+        std::vector<double> affichees, completes;
+        Mesure m;
         for (int essai = 0; essai < 3; ++essai) {
             filtre->Remise_A_Zero();
             journal.Attendre_Chargement();
@@ -189,19 +201,27 @@ int main(int argc, char **argv)
                 preparer();
                 journal.Attendre_Chargement();
             }
+            partielle = false;
             QElapsedTimer t;
             t.start();
             critere();
             if (filtre->Saisie_Timer.isActive())
                 filtre->Generer_Le_Filtre(); // what the pause after typing does
+            while (!partielle && journal.Chargement_En_Cours())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents();
+            fenetre->Main_DBG_Gros->viewport()->repaint();
+            affichees.push_back(double(t.nsecsElapsed()) / 1e6);
             journal.Attendre_Chargement();
             QCoreApplication::processEvents();
             fenetre->Main_DBG_Gros->viewport()->repaint();
-            fois.push_back(double(t.nsecsElapsed()) / 1e6);
-            lignes = journal.rowCount();
+            completes.push_back(double(t.nsecsElapsed()) / 1e6);
+            m.lignes = journal.rowCount();
         }
-        std::fprintf(stderr, "  %d rows, longest stall %.0f ms\n", lignes, etape.Plus_Long_Ms());
-        return std::make_pair(mediane(fois), lignes);
+        std::fprintf(stderr, "  %d rows, longest stall %.0f ms\n", m.lignes, etape.Plus_Long_Ms());
+        m.affichee = mediane(affichees);
+        m.complete = mediane(completes);
+        return m;
     };
     auto choisir = [](QComboBox *c, const QString &texte) { c->setCurrentIndex(c->findText(texte)); };
     const QDate aujourdhui = QDate::currentDate();
@@ -253,14 +273,16 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "live look: %d rows changed\n", changees);
     sonde.Arreter();
 
-    std::fprintf(stderr, "rows: day %d, month %d, customer's year %d, number %d, year %d\n", jour.second,
-                 mois.second, client.second, numero.second, an.second);
+    std::fprintf(stderr, "rows: day %d, month %d, customer's year %d, number %d, year %d\n", jour.lignes,
+                 mois.lignes, client.lignes, numero.lignes, an.lignes);
     std::fprintf(stderr, "footer: %s\n", qPrintable(fenetre->Recap_Label->text()));
-    std::printf("filter_day_ms: %.0f\n", jour.first);
-    std::printf("filter_month_ms: %.0f\n", mois.first);
-    std::printf("filter_client_year_ms: %.0f\n", client.first);
-    std::printf("filter_number_ms: %.0f\n", numero.first);
-    std::printf("filter_year_ms: %.0f\n", an.first);
+    std::printf("filter_day_ms: %.0f\n", jour.affichee);
+    std::printf("filter_month_ms: %.0f\n", mois.affichee);
+    std::printf("filter_client_year_ms: %.0f\n", client.affichee);
+    std::printf("filter_number_ms: %.0f\n", numero.affichee);
+    std::printf("filter_year_ms: %.0f\n", an.affichee);
+    std::printf("filter_month_all_rows_ms: %.0f\n", mois.complete);
+    std::printf("filter_year_all_rows_ms: %.0f\n", an.complete);
     std::printf("stats_year_ms: %.0f\n", mediane(fois_stats));
     std::printf("live_poll_ms: %.1f\n", mediane(fois_veille));
     std::printf("filter_peak_rss_mb: %.0f\n", pic_memoire_mb());

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace {
 
 std::atomic<int> compteur_connexions{0};
@@ -52,47 +54,81 @@ public:
         QSqlDatabase::removeDatabase(m_nom);
     }
 
-    Resultat_Journal Traiter(quint64 numero, Demande_Journal &d)
+    // partiel receives the first page of a large view while the rest is read.
+    Resultat_Journal Traiter(quint64 numero, Demande_Journal &d, const std::function<void(Resultat_Journal)> &partiel)
     {
         Resultat_Journal r;
         r.numero = numero;
         const auto annule = [&] { return m_dernier->load() != numero; };
         if (annule())
             return r;
-        auto contenu = std::make_shared<Contenu_Journal>();
-        const Requete_Journal requete = Requete_Lignes_Journal(d.avecArchive, d.filtre, d.index);
         QSqlDatabase db;
-        bool lu = false;
+        QHash<int, QString> utilisateurs;
+        bool utilisateurs_lus = false;
         // A read is safe to repeat: once more when the server dropped the connection (it
         // restarted), or when a cancellation meant for the previous request stopped this one.
-        for (int essai = 0; essai < 2; ++essai) {
-            r.erreur.clear();
-            contenu->lignes.clear();
+        const auto lire = [&](const Requete_Journal &requete, std::vector<Ligne_Transfert> &lignes) {
+            for (int essai = 0; essai < 2; ++essai) {
+                r.erreur.clear();
+                lignes.clear();
+                db = connexion(&r.erreur);
+                if (!db.isOpen())
+                    return false;
+                if (!utilisateurs_lus) {
+                    utilisateurs = Lire_Utilisateurs(db);
+                    utilisateurs_lus = true;
+                }
+                if (Lire_Lignes_Journal(db, requete, utilisateurs, lignes, annule, &r.erreur))
+                    return true;
+                if (annule())
+                    break;
+                const bool perdue = r.erreur == Message_Base_Perdue();
+                const bool arretee = db.lastError().nativeErrorCode() == QLatin1String("1317");
+                if (perdue)
+                    db.close();
+                if (!perdue && !arretee)
+                    break;
+            }
+            if (annule())
+                r.erreur.clear();
+            else if (db.isOpen())
+                db.close(); // opened again by the next request
+            return false;
+        };
+        Ordre_Journal ordre;
+        Ordre_Journal::Lire(d.index, &ordre);
+        if (d.premiere_page > 0) {
+            // The server counts first (an index does it): only a large view is worth a first page.
             db = connexion(&r.erreur);
             if (!db.isOpen())
                 return r;
-            lu = Lire_Lignes_Journal(db, requete, Lire_Utilisateurs(db), contenu->lignes, annule, &r.erreur);
-            if (lu || annule())
-                break;
-            const bool perdue = r.erreur == Message_Base_Perdue();
-            const bool arretee = db.lastError().nativeErrorCode() == QLatin1String("1317");
-            if (perdue)
-                db.close();
-            if (!perdue && !arretee)
-                break;
-        }
-        if (!lu) {
+            QVariantList valeurs;
+            const QString condition = d.filtre.Condition_SQL(valeurs);
+            Resultat_Journal p;
+            p.numero = numero;
+            p.recap = Calculer_Recap(db, condition, valeurs);
             if (annule())
-                r.erreur.clear();
-            else
-                db.close(); // opened again by the next request
-            return r;
+                return r;
+            if (p.recap.Nombre > d.seuil_premiere_page) {
+                auto page = std::make_shared<Contenu_Journal>();
+                if (!lire(Requete_Lignes_Journal(d.avecArchive, d.filtre, d.index, d.premiere_page), page->lignes)
+                    || annule())
+                    return r;
+                const int lues = int(page->lignes.size());
+                page->Fusionner(d.prioritaires);
+                page->Preparer(d.filtre, ordre);
+                page->Couper_Apres_Lues(lues);
+                p.contenu = std::move(page);
+                p.ok = true;
+                p.partiel = true;
+                partiel(std::move(p));
+            }
         }
-        if (annule())
+
+        auto contenu = std::make_shared<Contenu_Journal>();
+        if (!lire(Requete_Lignes_Journal(d.avecArchive, d.filtre, d.index), contenu->lignes) || annule())
             return r;
         contenu->Fusionner(std::move(d.prioritaires));
-        Ordre_Journal ordre;
-        Ordre_Journal::Lire(d.index, &ordre);
         contenu->Preparer(d.filtre, ordre);
         r.recap = Totaux_Journal(db, d.avecArchive, d.filtre, *contenu);
         r.contenu = std::move(contenu);
@@ -154,20 +190,27 @@ quint64 Chargeur_Journal::Demander(Demande_Journal demande)
     auto d = std::make_shared<Demande_Journal>(std::move(demande));
     Travailleur *t = m_travailleur;
     QMetaObject::invokeMethod(m_travailleur, [this, t, numero, d] {
-        Resultat_Journal r = t->Traiter(numero, *d);
+        const auto envoyer = [this](Resultat_Journal r) {
+            QMetaObject::invokeMethod(this, [this, r]() mutable { livrer(std::move(r)); }, Qt::QueuedConnection);
+        };
+        Resultat_Journal r = t->Traiter(numero, *d, envoyer);
         if (r.numero == 0 || (!r.ok && r.erreur.isEmpty()))
             return; // cancelled
-        QMetaObject::invokeMethod(this, [this, r]() mutable {
-            if (r.numero == m_attendu) {
-                m_attendu = 0;
-                Q_EMIT Termine(r);
-            }
-            // Rows nobody took (a newer request came meanwhile) are freed off the window's thread.
-            if (r.contenu)
-                Jeter(std::move(r.contenu));
-        }, Qt::QueuedConnection);
+        envoyer(std::move(r));
     }, Qt::QueuedConnection);
     return numero;
+}
+
+void Chargeur_Journal::livrer(Resultat_Journal r)
+{
+    if (r.numero == m_attendu) {
+        if (!r.partiel)
+            m_attendu = 0;
+        Q_EMIT Termine(r);
+    }
+    // Rows nobody took (a newer request came meanwhile) are freed off the window's thread.
+    if (r.contenu)
+        Jeter(std::move(r.contenu));
 }
 
 void Chargeur_Journal::Annuler()

@@ -24,12 +24,17 @@ struct Demande_Journal
     QString index = QStringLiteral("TRANSFERT_ID_DESC");
     // Rows of the copy that win over what the server holds (the engine's rows in progress).
     std::vector<Ligne_Transfert> prioritaires;
+    // > 0: when more than seuil_premiere_page rows match, the first premiere_page rows in order
+    // and the server's totals are sent first (a partial answer), then all of them.
+    int premiere_page = 0;
+    int seuil_premiere_page = 0;
 };
 
 struct Resultat_Journal
 {
     quint64 numero = 0;
     bool ok = false;
+    bool partiel = false; // the first page only; the whole answer follows
     QString erreur;
     std::shared_ptr<Contenu_Journal> contenu;
     Recap_Journal recap;
@@ -62,6 +67,7 @@ Q_SIGNALS:
 private:
     class Travailleur;
     void arreter_requete();
+    void livrer(Resultat_Journal r);
 
     QSqlDatabase m_modele;
     QThread m_thread;

@@ -159,6 +159,15 @@ void Contenu_Journal::Construire_Vue(const Filtre_Journal &filtre, const Ordre_J
         std::sort(vue.begin(), vue.end(), avant);
 }
 
+void Contenu_Journal::Couper_Apres_Lues(int lues)
+{
+    size_t fin = 0;
+    for (size_t p = 0; p < vue.size(); ++p)
+        if (vue[p] < lues)
+            fin = p + 1;
+    vue.resize(fin);
+}
+
 int Contenu_Journal::Position_Insertion(const Ordre_Journal &ordre, int slot) const
 {
     const auto it = std::lower_bound(vue.begin(), vue.end(), slot,

@@ -38,6 +38,9 @@ struct Contenu_Journal
     void Preparer(const Filtre_Journal &filtre, const Ordre_Journal &ordre);
     // Puts in view, sorted, the rows the filter accepts.
     void Construire_Vue(const Filtre_Journal &filtre, const Ordre_Journal &ordre);
+    // A first page: the view ends at the last of the first lues slots (the rows the server
+    // sent); a merged row sorting after it belongs among rows not read yet.
+    void Couper_Apres_Lues(int lues);
     // Where a row goes in the view; -1 from Position when it is not in view.
     int Position_Insertion(const Ordre_Journal &ordre, int slot) const;
     int Position(const Ordre_Journal &ordre, int slot) const;

@@ -40,7 +40,7 @@ Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QV
         QStringLiteral("SELECT COALESCE(SUM(CASE WHEN Status=2 THEN Montant_Transfert END), 0) AS ENVOYE, "
                        "COALESCE(SUM(CASE WHEN Status=2 THEN Supplement END), 0) AS SUPPLEMENT, "
                        "COALESCE(SUM(CASE WHEN Status=4 THEN Montant_Transfert END), 0) AS RECU, "
-                       "COALESCE(SUM(CASE WHEN Status=5 THEN Montant_Transfert END), 0) AS MANQUE FROM (")
+                       "COALESCE(SUM(CASE WHEN Status=5 THEN Montant_Transfert END), 0) AS MANQUE, COUNT(*) AS NOMBRE FROM (")
         + lignes.arg(QStringLiteral("transfert_table")) + QStringLiteral(" UNION ALL ")
         + lignes.arg(QStringLiteral("transfert_archive_table")) + QStringLiteral(") u");
     bool ok = false;
@@ -57,6 +57,7 @@ Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QV
     r.Supplement = lire(1);
     r.Recu = lire(2);
     r.Manque = lire(3);
+    r.Nombre = q.value(4).toLongLong();
     return r;
 }
 

@@ -14,6 +14,7 @@ struct Recap_Journal
     double Supplement = 0; // Status 2 fees
     double Recu = 0;       // Status 4 amounts
     double Manque = 0;     // Status 5 amounts
+    qint64 Nombre = -1;    // rows matching, every status, when the server counted them
 
     bool operator==(const Recap_Journal &o) const
     {

@@ -64,17 +64,25 @@ QString ordre_sql(const QString &index)
 
 } // namespace
 
-Requete_Journal Requete_Lignes_Journal(bool avecArchive, const Filtre_Journal &filtre, const QString &index)
+Requete_Journal Requete_Lignes_Journal(bool avecArchive, const Filtre_Journal &filtre, const QString &index,
+                                       int limite)
 {
     Requete_Journal r;
     const QString condition = filtre.Condition_SQL(r.valeurs, QStringLiteral("t"));
+    const QString ordre = ordre_sql(index);
+    const QString fin = limite > 0 ? QStringLiteral(" limit %1").arg(limite) : QString();
     r.sql = select_de(QStringLiteral("transfert_table")) + condition;
     if (avecArchive) {
         const QVariantList une_fois = r.valeurs;
-        r.sql += QStringLiteral(" union all ") + select_de(QStringLiteral("transfert_archive_table")) + condition;
+        const QString archive = select_de(QStringLiteral("transfert_archive_table")) + condition;
+        if (limite > 0)
+            r.sql = QLatin1Char('(') + r.sql + ordre + fin + QStringLiteral(") union all (") + archive + ordre + fin
+                + QLatin1Char(')');
+        else
+            r.sql += QStringLiteral(" union all ") + archive;
         r.valeurs += une_fois;
     }
-    r.sql += ordre_sql(index);
+    r.sql += ordre + fin;
     return r;
 }
 

@@ -24,8 +24,10 @@ struct Requete_Journal
 };
 
 // avecArchive: the archive table is read too. index: "TRANSFERT_ID_DESC", "MONTANT_TRANSFERT_ASC", ...
-// (an unknown name sorts newest first).
-Requete_Journal Requete_Lignes_Journal(bool avecArchive, const Filtre_Journal &filtre, const QString &index);
+// (an unknown name sorts newest first). limite > 0: only the first rows in that order (each
+// table's select stops there too, so the server sorts no more than it sends).
+Requete_Journal Requete_Lignes_Journal(bool avecArchive, const Filtre_Journal &filtre, const QString &index,
+                                       int limite = 0);
 
 // The rows with those keys, whatever the filter.
 Requete_Journal Requete_Lignes_Par_ID(bool avecArchive, const QList<int> &ids);

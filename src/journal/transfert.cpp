@@ -82,12 +82,16 @@ void Transfert::Demander_Vue(Source source, const Filtre_Journal &filtre, const 
     d.filtre = filtre;
     d.index = index;
     d.prioritaires = lignes_prioritaires();
+    if (source == Source_Tout) {
+        d.premiere_page = m_premiere_page;
+        d.seuil_premiere_page = m_seuil_premiere_page;
+    }
     m_source_demandee = source;
     m_filtre_demande = filtre;
     m_index_demande = index;
     m_touchees.clear();
     m_attendu = true;
-    m_chargeur->Demander(std::move(d));
+    m_numero_demande = m_chargeur->Demander(std::move(d));
     Q_EMIT Chargement_Commence();
 }
 
@@ -106,8 +110,8 @@ void Transfert::resultat(const Resultat_Journal &r)
 {
     if (!m_attendu)
         return;
-    m_attendu = false;
     if (!r.ok) {
+        m_attendu = false;
         Q_EMIT Vue_Chargee(false, r.erreur);
         return;
     }
@@ -115,6 +119,7 @@ void Transfert::resultat(const Resultat_Journal &r)
     Ordre_Journal::Lire(m_index_demande, &ordre);
     Contenu_Journal c = std::move(*r.contenu);
     // Rows changed, appended or removed here while the server answered: their state now wins.
+    // A first page keeps the list: the whole answer was read as early.
     for (const int id : std::as_const(m_touchees)) {
         const Ligne_Transfert *actuelle = Ligne_Par_ID(id);
         const int slot = c.par_id.value(id, -1);
@@ -139,15 +144,56 @@ void Transfert::resultat(const Resultat_Journal &r)
                 c.vue.insert(c.vue.begin() + c.Position_Insertion(ordre, nouveau), nouveau);
         }
     }
+    if (r.partiel) {
+        installer(m_source_demandee, m_filtre_demande, ordre, m_index_demande, std::move(c), r.recap);
+        m_partielle = true;
+        m_numero_partiel = r.numero;
+        m_absentes = int(qMax<qint64>(0, r.recap.Nombre - rowCount()));
+        Q_EMIT Vue_Partielle();
+        Q_EMIT Recap_Change();
+        return;
+    }
+    m_attendu = false;
     m_touchees.clear();
-    installer(m_source_demandee, m_filtre_demande, ordre, m_index_demande, std::move(c), r.recap);
+    if (!continuer(c, r.recap))
+        installer(m_source_demandee, m_filtre_demande, ordre, m_index_demande, std::move(c), r.recap);
     Q_EMIT Vue_Chargee(true, QString());
+}
+
+bool Transfert::continuer(Contenu_Journal &contenu, const Recap_Journal &recap)
+{
+    // The first page stays where the user may already be reading: the other rows come below it,
+    // as long as the whole answer starts with the very rows in view.
+    if (!m_partielle || m_numero_partiel != m_numero_demande || contenu.vue.size() < m_c.vue.size())
+        return false;
+    for (size_t p = 0; p < m_c.vue.size(); ++p)
+        if (contenu.lignes[size_t(contenu.vue[p])].Transfert_ID != m_c.lignes[size_t(m_c.vue[p])].Transfert_ID)
+            return false;
+    ++m_installations;
+    auto ancien = std::make_shared<Contenu_Journal>();
+    const int avant = rowCount();
+    const int apres = int(contenu.vue.size());
+    if (apres > avant)
+        beginInsertRows(QModelIndex(), avant, apres - 1);
+    std::swap(*ancien, m_c);
+    m_c = std::move(contenu);
+    m_recap = recap;
+    m_partielle = false;
+    m_continuee = true;
+    if (apres > avant)
+        endInsertRows();
+    if (m_chargeur)
+        m_chargeur->Jeter(std::move(ancien));
+    Q_EMIT Recap_Change();
+    return true;
 }
 
 void Transfert::installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre,
                           const QString &index, Contenu_Journal contenu, const Recap_Journal &recap)
 {
     ++m_installations;
+    m_partielle = false;
+    m_continuee = false;
     const bool changee = source != m_source;
     auto ancien = std::make_shared<Contenu_Journal>();
     beginResetModel();

@@ -98,8 +98,23 @@ public:
 
     // The same off the window's thread: the copy keeps its rows until the new ones come, then
     // takes source, filter and index together (Vue_Chargee). A newer request cancels this one.
+    // A view of the archive with more than Seuil_Premiere_Page rows shows its first Premiere_Page
+    // rows and the server's totals first (Vue_Partielle), then takes the other rows below them
+    // (Vue_Chargee, Vue_Continuee()).
     void Demander_Vue(Source source, const Filtre_Journal &filtre, const QString &index);
+    // Until every row of the last request is in (a first page may already show).
     bool Chargement_En_Cours() const { return m_attendu; }
+    // The view shows only the first page of its rows.
+    bool Vue_Partielle_Affichee() const { return m_partielle; }
+    // The last load kept the first page in place and added the other rows below it.
+    bool Vue_Continuee() const { return m_continuee; }
+    void Definir_Premiere_Page(int lignes, int seuil)
+    {
+        m_premiere_page = lignes;
+        m_seuil_premiere_page = seuil;
+    }
+    static constexpr int Premiere_Page = 1000;
+    static constexpr int Seuil_Premiere_Page = 30000;
     // How many loads the copy has taken in (moves with each one).
     quint64 Installations() const { return m_installations; }
     // Runs the event loop until the load in flight is shown; false after delaiMs.
@@ -111,6 +126,8 @@ public:
 
     // Totals of the rows in view (Status 2, 4 and 5 over the journal and the archive).
     const Recap_Journal &Recap() const { return m_recap; }
+    // Rows the view holds once complete: the server's count while a first page shows.
+    int Nombre_Operations() const { return rowCount() + (m_partielle ? m_absentes : 0); }
 
     // "NAME_ASC" / "NAME_DESC"; false (nothing changes) for an unknown name.
     bool Definir_Index(const QString &nom);
@@ -159,6 +176,7 @@ Q_SIGNALS:
     void Source_Changee(Transfert::Source source);
     // A load was asked (Chargement_Commence) and is now shown, or failed with erreur.
     void Chargement_Commence();
+    void Vue_Partielle();
     void Vue_Chargee(bool ok, const QString &erreur);
     // The totals of the rows in view changed.
     void Recap_Change();
@@ -167,6 +185,7 @@ private:
     void installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre, const QString &index,
                    Contenu_Journal contenu, const Recap_Journal &recap);
     void resultat(const Resultat_Journal &r);
+    bool continuer(Contenu_Journal &contenu, const Recap_Journal &recap);
     bool ajouter(Ligne_Transfert ligne, bool de_la_session);
     std::vector<Ligne_Transfert> lignes_prioritaires() const;
     void compter(const Ligne_Transfert &l, int signe);
@@ -195,4 +214,12 @@ private:
     QString m_index_demande;
     QSet<int> m_touchees;
     quint64 m_installations = 0;
+    int m_premiere_page = Premiere_Page;
+    int m_seuil_premiere_page = Seuil_Premiere_Page;
+    quint64 m_numero_demande = 0;
+    // A first page in view: the rows it does not hold yet, and the request it answers.
+    bool m_partielle = false;
+    int m_absentes = 0;
+    quint64 m_numero_partiel = 0;
+    bool m_continuee = false;
 };

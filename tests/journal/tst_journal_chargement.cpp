@@ -26,6 +26,9 @@ private Q_SLOTS:
     void filtreSqlEtCopie();
     void lignesDeLaSessionEtTotaux();
     void nouvelleDemandeAnnuleLaPrecedente();
+    void premierePagePuisLeReste_data();
+    void premierePagePuisLeReste();
+    void petiteVueSansPremierePage();
 
 private:
     void remplir(int n);
@@ -322,6 +325,104 @@ void TestJournalChargement::nouvelleDemandeAnnuleLaPrecedente()
     QCOMPARE(t.Index(), QStringLiteral("MONTANT_TRANSFERT_ASC"));
     QCOMPARE(t.Nombre_Total(), Valeur_SQL(db(), QStringLiteral("select count(*) from transfert_archive_table where Date=?"),
                                           {ancien.jour}).toInt());
+}
+
+namespace {
+
+QList<int> ids_en_ordre(const Transfert &t)
+{
+    QList<int> ids;
+    for (int r = 0; r < t.rowCount(); ++r)
+        ids << t.Ligne(r).Transfert_ID;
+    return ids;
+}
+
+} // namespace
+
+void TestJournalChargement::premierePagePuisLeReste_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("continuee"); // texts may compare otherwise on the server
+    QTest::newRow("newest first") << QStringLiteral("TRANSFERT_ID_DESC") << true;
+    QTest::newRow("amount") << QStringLiteral("MONTANT_TRANSFERT_ASC") << true;
+    QTest::newRow("date and time") << QStringLiteral("DATE_HEURE_CALCULE_DESC") << true;
+    QTest::newRow("difference") << QStringLiteral("DIFFERENCE_CREDIT_DESC") << true;
+    QTest::newRow("paid mark") << QStringLiteral("IMAGE_ASC") << true;
+    QTest::newRow("customer") << QStringLiteral("NOM_CALCULE_ASC") << false;
+}
+
+// A large view shows its first rows and the server's totals first, then the rest comes below
+// them without moving them; the whole is what a load in one go gives.
+void TestJournalChargement::premierePagePuisLeReste()
+{
+    QFETCH(QString, index);
+    QFETCH(bool, continuee);
+    Transfert attendu(db());
+    attendu.Demander_Vue(Transfert::Source_Tout, Filtre_Journal(), index);
+    QVERIFY(attendu.Attendre_Chargement());
+    const QList<int> tout = ids_en_ordre(attendu);
+    QVERIFY(tout.size() > 100);
+
+    Transfert t(db());
+    t.Definir_Premiere_Page(50, 100);
+    QSignalSpy partielle(&t, &Transfert::Vue_Partielle);
+    QSignalSpy chargee(&t, &Transfert::Vue_Chargee);
+    QSignalSpy inserees(&t, &QAbstractItemModel::rowsInserted);
+    t.Demander_Vue(Transfert::Source_Tout, Filtre_Journal(), index);
+    QVERIFY(partielle.wait(10000));
+    QCOMPARE(chargee.count(), 0);
+    QVERIFY(t.Chargement_En_Cours());
+    QVERIFY(t.Vue_Partielle_Affichee());
+    QCOMPARE(t.rowCount(), 50);
+    QCOMPARE(t.Nombre_Operations(), tout.size());
+    QCOMPARE(Texte_Recap(t.Nombre_Operations(), t.Recap()), Texte_Recap(tout.size(), attendu.Recap()));
+    const QList<int> page = ids_en_ordre(t);
+    if (continuee)
+        QCOMPARE(page, tout.mid(0, 50));
+
+    QVERIFY(t.Attendre_Chargement());
+    QCOMPARE(chargee.count(), 1);
+    QVERIFY(chargee.first().at(0).toBool());
+    QVERIFY(!t.Vue_Partielle_Affichee());
+    QCOMPARE(ids_en_ordre(t), tout);
+    QCOMPARE(t.Nombre_Operations(), tout.size());
+    QCOMPARE(t.Recap(), attendu.Recap());
+    if (continuee) {
+        QVERIFY(t.Vue_Continuee());
+        QCOMPARE(inserees.count(), 1);
+        QCOMPARE(inserees.first().at(1).toInt(), 50);
+    }
+
+    // A title click while the first page shows asks the server for every row in the new order.
+    t.Demander_Vue(Transfert::Source_Tout, Filtre_Journal(), index);
+    QVERIFY(partielle.wait(10000));
+    const QString clic = t.Basculer_Index(Transfert::Col_Montant_Transfert);
+    const bool montant = clic == QLatin1String("MONTANT_TRANSFERT_ASC");
+    QCOMPARE(clic, index == QLatin1String("MONTANT_TRANSFERT_ASC") ? QStringLiteral("MONTANT_TRANSFERT_DESC")
+                                                                  : QStringLiteral("MONTANT_TRANSFERT_ASC"));
+    QVERIFY(t.Attendre_Chargement());
+    QCOMPARE(t.rowCount(), tout.size());
+    QCOMPARE(t.Index(), clic);
+    for (int r = 1; r < t.rowCount(); ++r)
+        QVERIFY(montant ? t.Ligne(r - 1).Montant_Transfert <= t.Ligne(r).Montant_Transfert
+                        : t.Ligne(r - 1).Montant_Transfert >= t.Ligne(r).Montant_Transfert);
+}
+
+// Fewer rows than the threshold: one answer, with the server's rows and totals.
+void TestJournalChargement::petiteVueSansPremierePage()
+{
+    Transfert t(db());
+    t.Definir_Premiere_Page(50, 100);
+    QSignalSpy partielle(&t, &Transfert::Vue_Partielle);
+    Filtre_Journal ancien = Filtre_Journal::Du_Jour(m_aujourdhui.addDays(-35));
+    t.Demander_Vue(Transfert::Source_Tout, ancien, QStringLiteral("TRANSFERT_ID_DESC"));
+    QVERIFY(t.Attendre_Chargement());
+    QCOMPARE(partielle.count(), 0);
+    QVariantList v;
+    const QString condition = ancien.Condition_SQL(v);
+    const Recap_Journal serveur = Calculer_Recap(db(), condition, v);
+    QCOMPARE(t.rowCount(), int(serveur.Nombre));
+    QCOMPARE(t.Recap(), serveur);
 }
 
 QTEST_GUILESS_MAIN(TestJournalChargement)

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -678,6 +679,34 @@ private Q_SLOTS:
         s.fenetre->Afficher_Recap_Du_Jour();
         QCOMPARE(s.fenetre->Recap_Label->text(),
                  QString("5 Opérations  Crédit envoyé: 15 500 DA Supplément: 30 DA Crédit reçu: 400 DA Manque: 50 DA"));
+    }
+
+    // A large archive view shows its first rows with the count and totals of all of them; the
+    // other rows come below without moving the user off the row he chose.
+    void largeViewFirstPageThenTheRest()
+    {
+        for (int i = 0; i < 30; ++i) {
+            Ligne l{QString("05500001%1").arg(i, 2, 10, QChar('0')), 100.0 + i, 2};
+            l.table = "transfert_archive_table";
+            l.date = QDate::currentDate().addDays(-40);
+            operation(l);
+        }
+        Session s;
+        Transfert &j = s.fenetre->Journal();
+        j.Definir_Premiere_Page(5, 10);
+        QSignalSpy partielle(&j, &Transfert::Vue_Partielle);
+        Filtre_Journal tout;
+        tout.debut = QDate::currentDate().addDays(-60);
+        tout.fin = QDate::currentDate();
+        j.Demander_Vue(Transfert::Source_Tout, tout, "TRANSFERT_ID_DESC");
+        QVERIFY(partielle.wait(10000));
+        QCOMPARE(s.vue().rowCount(), 5);
+        QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 Opérations  Crédit envoyé: 3 435 DA"));
+        s.grille().Aller_A_La_Rangee(3);
+        QVERIFY(j.Attendre_Chargement());
+        QCOMPARE(s.vue().rowCount(), 30);
+        QCOMPARE(s.grille().Rangee_Courante(), 3);
+        QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 Opérations  Crédit envoyé: 3 435 DA"));
     }
 
     void emptyDayRecap()

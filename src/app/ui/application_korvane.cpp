@@ -119,12 +119,24 @@ void Application_Korvane::Ouvrir_Session()
     // Sales charts, and the journal in view printed or saved as PDF.
     auto *statistiques = new TStatistiques_Form(m_programme->Base(), m_main.get());
     m_main->Brancher(TKorvane_Form::Entree::Statistiques, [statistiques](int) { statistiques->Ouvrir(); });
-    m_main->Brancher(TKorvane_Form::Entree::Imprimer, [this](int) {
+    // The document holds the rows in view: a view still loading would print only part of them.
+    const auto journal_pret = [this] {
+        if (!m_main->Journal().Chargement_En_Cours())
+            return true;
+        QMessageBox::information(m_main.get(), QStringLiteral("Journal"),
+                                 QStringLiteral("Le journal est en cours de chargement: réessayez dans un instant."));
+        return false;
+    };
+    m_main->Brancher(TKorvane_Form::Entree::Imprimer, [this, journal_pret](int) {
+        if (!journal_pret())
+            return;
         Apercu_Document_Journal(
             Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime()),
             m_main.get());
     });
-    m_main->Brancher(TKorvane_Form::Entree::Journal_PDF, [this](int) {
+    m_main->Brancher(TKorvane_Form::Entree::Journal_PDF, [this, journal_pret](int) {
+        if (!journal_pret())
+            return;
         const QString propose = QDir(m_programme->Dossier())
                                     .filePath(QDate::currentDate().toString(QStringLiteral("'journal_'yyyy-MM-dd'.pdf'")));
         const QString chemin = QFileDialog::getSaveFileName(m_main.get(), QStringLiteral("Journal en PDF"), propose,

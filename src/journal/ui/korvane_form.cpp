@@ -154,6 +154,12 @@ TKorvane_Form::TKorvane_Form(Programme &programme, std::function<void()> finDuPr
             Chargement_Timer.start();
     });
     connect(m_journal.get(), &Transfert::Vue_Chargee, this, &TKorvane_Form::vue_chargee);
+    // A large view's first page and totals: shown at once, the busy mark stays until the rest is in.
+    connect(m_journal.get(), &Transfert::Vue_Partielle, this, [this] {
+        Main_DBG_Gros->Montrer_Index();
+        Main_DBG_Gros->Aller_A_La_Rangee(0);
+        Afficher_Soldes();
+    });
     connect(m_journal.get(), &Transfert::Recap_Change, this, &TKorvane_Form::soldes_plus_tard);
 
     creer_menus();
@@ -414,8 +420,10 @@ void TKorvane_Form::vue_chargee(bool ok, const QString &erreur)
         Afficher_Erreur(erreur);
         return;
     }
-    Main_DBG_Gros->Montrer_Index();
-    Main_DBG_Gros->Aller_A_La_Rangee(0);
+    if (!m_journal->Vue_Continuee()) { // else the user may already be reading the first page
+        Main_DBG_Gros->Montrer_Index();
+        Main_DBG_Gros->Aller_A_La_Rangee(0);
+    }
     Afficher_Soldes();
 }
 
@@ -451,7 +459,7 @@ void TKorvane_Form::Rafraichir_Recap()
 
 QString TKorvane_Form::texte_recap() const
 {
-    const QString texte = Texte_Recap(m_journal->rowCount(), m_journal->Recap());
+    const QString texte = Texte_Recap(m_journal->Nombre_Operations(), m_journal->Recap());
     const bool du_jour = m_journal->source() == Transfert::Source_Journal
         && m_journal->Filtre() == Filtre_Journal::Du_Jour(QDate::currentDate());
     return du_jour || m_filtreOuvert ? texte : QStringLiteral("Journal filtré: ") + texte;
