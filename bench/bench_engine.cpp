@@ -5,7 +5,8 @@
 // the same 1000 transfers with the real main window behind the engine (logged in, its journal
 // holding 100 000 rows of today, footer and grid following each row):
 // transfers_per_second_main_window and ui_longest_stall_ms (the longest gap of a 5 ms timer on
-// the window's thread); then peak_rss_mb.
+// the window's thread); busy_hour_ui_longest_stall_ms, the same gap while 300 transfers come at
+// a shop's busy pace (one every 200 ms) on the simulated devices; then peak_rss_mb.
 
 #include "sonde_blocage.h"
 
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -106,7 +108,8 @@ struct Fenetre
     }
 };
 
-Mesure mesurer(int n, bool avecFenetre = false)
+// intervalleMs > 0: one transfer launched every intervalleMs instead of all at once.
+Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
 {
     Mesure m;
     Serveur_Test::Reinitialiser();
@@ -161,8 +164,22 @@ Mesure mesurer(int n, bool avecFenetre = false)
     sonde.Demarrer();
     QElapsedTimer chrono;
     chrono.start();
-    for (int i = 0; i < n; ++i)
-        exe.Lancer_Operation(1, 1, QString(), numeros.at(i % 3), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    int lances = 0;
+    const auto lancer = [&] {
+        exe.Lancer_Operation(1, 1, QString(), numeros.at(lances % 3), 100, 10, 1, QStringLiteral("TRANSFERT"));
+        ++lances;
+    };
+    QTimer cadence;
+    if (intervalleMs > 0) {
+        QObject::connect(&cadence, &QTimer::timeout, [&] {
+            if (lances < n)
+                lancer();
+        });
+        cadence.start(intervalleMs);
+    } else {
+        while (lances < n)
+            lancer();
+    }
     const auto repos = [&exe] {
         for (Operateur op : Tous_Les_Operateurs)
             if (exe.Etat_Port(op) != 0 || exe.Liaison_De(op).Port_Occupe || !exe.File(op).empty())
@@ -218,6 +235,11 @@ int main(int argc, char *argv[])
         return 1;
     std::printf("transfers_per_second_main_window: %.1f\n", f.par_seconde);
     std::printf("ui_longest_stall_ms: %.0f\n", f.blocage_ms);
+    std::fflush(stdout);
+    const Mesure h = mesurer(300, true, 200);
+    if (!h.ok)
+        return 1;
+    std::printf("busy_hour_ui_longest_stall_ms: %.0f\n", h.blocage_ms);
     std::printf("peak_rss_mb: %.1f\n", rss_max_mb());
     return 0;
 }
