@@ -188,12 +188,16 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
     };
     QElapsedTimer limite;
     limite.start();
+    // The loop sleeps between events as the program's own does (a busy loop would take a core
+    // from the server and the simulator); the heartbeat wakes it to check the time limit.
+    QTimer battement;
+    battement.start(50);
     while (termines < n && limite.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double secondes = chrono.nsecsElapsed() / 1e9;
     sonde.Arreter();
     while (!repos() && limite.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 apres = instructions(base);
 
     const int reussis =

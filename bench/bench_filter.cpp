@@ -208,7 +208,7 @@ int main(int argc, char **argv)
             if (filtre->Saisie_Timer.isActive())
                 filtre->Generer_Le_Filtre(); // what the pause after typing does
             while (!partielle && journal.Chargement_En_Cours())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // the probe ticks every 5 ms
             QCoreApplication::processEvents();
             fenetre->Main_DBG_Gros->viewport()->repaint();
             affichees.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -19,7 +19,7 @@ struct Changements_Journal
     QString erreur;
     QList<qint64> marques;          // the stamps read, ascending
     QList<int> transferts;          // the rows they name, each once
-    std::vector<Ligne_Transfert> lignes; // those rows as stored now (absent: removed)
+    Lignes_Journal lignes;          // those rows as stored now (absent: removed)
 };
 
 // Makes the stamps' table and the journal's triggers when missing. The triggers run as the

@@ -67,7 +67,7 @@ public:
         bool utilisateurs_lus = false;
         // A read is safe to repeat: once more when the server dropped the connection (it
         // restarted), or when a cancellation meant for the previous request stopped this one.
-        const auto lire = [&](const Requete_Journal &requete, std::vector<Ligne_Transfert> &lignes) {
+        const auto lire = [&](const Requete_Journal &requete, Lignes_Journal &lignes) {
             for (int essai = 0; essai < 2; ++essai) {
                 r.erreur.clear();
                 lignes.clear();

@@ -25,7 +25,7 @@ struct Ordre_Journal
 
 struct Contenu_Journal
 {
-    std::vector<Ligne_Transfert> lignes;
+    Lignes_Journal lignes;
     std::vector<char> supprimee;
     QHash<int, int> par_id; // Transfert_ID -> slot
     std::vector<int> vue;   // slots in view, in index order

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTime>
 
+#include <deque>
 #include <optional>
 
 // Status codes of a journal row. Waiting and in-dialogue are stored too, so that every reader
@@ -67,6 +68,10 @@ struct Ligne_Transfert
 };
 
 void TransfertCalcFields(Ligne_Transfert &ligne);
+
+// Rows read or kept in order. A deque: appending a row never moves the rows already there,
+// which in a copy of a hundred thousand rows would hold the window's thread for a moment.
+using Lignes_Journal = std::deque<Ligne_Transfert>;
 
 QString Texte_Status(int status);
 QString Texte_Mode(int mode);

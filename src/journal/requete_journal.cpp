@@ -117,7 +117,7 @@ QHash<int, QString> Lire_Utilisateurs(QSqlDatabase db)
 }
 
 bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const QHash<int, QString> &utilisateurs,
-                         std::vector<Ligne_Transfert> &lignes, const std::function<bool()> &annule,
+                         Lignes_Journal &lignes, const std::function<bool()> &annule,
                          QString *erreur)
 {
     QSqlQuery q(db);
@@ -133,8 +133,6 @@ bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const 
             *erreur = Texte_Erreur_Base(q.lastError(), db.isOpen());
         return false;
     }
-    if (q.size() > 0)
-        lignes.reserve(lignes.size() + size_t(q.size()));
     int n = 0;
     while (q.next()) {
         if ((++n & 1023) == 0 && annule && annule()) {

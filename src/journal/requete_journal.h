@@ -36,7 +36,7 @@ Requete_Journal Requete_Lignes_Par_ID(bool avecArchive, const QList<int> &ids);
 // utilisateurs). annule is asked now and then; when it answers true the reading stops and the
 // function returns false with an empty erreur.
 bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const QHash<int, QString> &utilisateurs,
-                         std::vector<Ligne_Transfert> &lignes, const std::function<bool()> &annule,
+                         Lignes_Journal &lignes, const std::function<bool()> &annule,
                          QString *erreur);
 
 // User_ID -> Nom of every user.

@@ -588,7 +588,7 @@ bool Transfert::Recharger_Ligne(int transfert_id, QString *erreur)
     return true;
 }
 
-void Transfert::Appliquer_Changements(const QList<int> &transferts, const std::vector<Ligne_Transfert> &lignes)
+void Transfert::Appliquer_Changements(const QList<int> &transferts, const Lignes_Journal &lignes)
 {
     QHash<int, const Ligne_Transfert *> stockees;
     for (const Ligne_Transfert &l : lignes)

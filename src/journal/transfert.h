@@ -170,7 +170,7 @@ public:
     // from the source in view; absent: gone from it). Each changes one row of the view; a new
     // row enters only when the filter accepts it; the operations this session's engine
     // is running are left to it.
-    void Appliquer_Changements(const QList<int> &transferts, const std::vector<Ligne_Transfert> &lignes);
+    void Appliquer_Changements(const QList<int> &transferts, const Lignes_Journal &lignes);
 
 Q_SIGNALS:
     void Source_Changee(Transfert::Source source);
