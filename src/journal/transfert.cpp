@@ -95,6 +95,15 @@ void Transfert::Demander_Vue(Source source, const Filtre_Journal &filtre, const 
     Q_EMIT Chargement_Commence();
 }
 
+QString Transfert::Raison_Vue_Incomplete() const
+{
+    if (m_attendu)
+        return QStringLiteral("Le journal est en cours de chargement: réessayez dans un instant.");
+    if (m_partielle)
+        return QStringLiteral("Le journal n'a été chargé qu'en partie: choisissez à nouveau le filtre pour le charger en entier.");
+    return QString();
+}
+
 bool Transfert::Attendre_Chargement(int delaiMs)
 {
     const QDeadlineTimer limite(delaiMs);
@@ -259,7 +268,7 @@ QString Transfert::Basculer_Index(int colonne)
     const QString courant = m_attendu ? m_index_demande : m_nom_index;
     const QString nom = courant == n + QLatin1String("_ASC") ? n + QLatin1String("_DESC")
                                                              : n + QLatin1String("_ASC");
-    if (rowCount() <= Seuil_Tri_Local && !m_attendu)
+    if (rowCount() <= Seuil_Tri_Local && !m_attendu && !m_partielle)
         Definir_Index(nom);
     else
         Demander_Vue(m_attendu ? m_source_demandee : m_source, m_attendu ? m_filtre_demande : m_filtre, nom);

@@ -106,6 +106,9 @@ public:
     bool Chargement_En_Cours() const { return m_attendu; }
     // The view shows only the first page of its rows.
     bool Vue_Partielle_Affichee() const { return m_partielle; }
+    // Why the rows in view are not yet all those of the view (a load under way, or a first page
+    // whose other rows could not be read), for a print or an export; empty when they are.
+    QString Raison_Vue_Incomplete() const;
     // The last load kept the first page in place and added the other rows below it.
     bool Vue_Continuee() const { return m_continuee; }
     void Definir_Premiere_Page(int lignes, int seuil)

@@ -373,6 +373,7 @@ void TestJournalChargement::premierePagePuisLeReste()
     QCOMPARE(chargee.count(), 0);
     QVERIFY(t.Chargement_En_Cours());
     QVERIFY(t.Vue_Partielle_Affichee());
+    QVERIFY(!t.Raison_Vue_Incomplete().isEmpty()); // no print nor export of a first page
     QCOMPARE(t.rowCount(), 50);
     QCOMPARE(t.Nombre_Operations(), tout.size());
     QCOMPARE(Texte_Recap(t.Nombre_Operations(), t.Recap()), Texte_Recap(tout.size(), attendu.Recap()));
@@ -384,6 +385,7 @@ void TestJournalChargement::premierePagePuisLeReste()
     QCOMPARE(chargee.count(), 1);
     QVERIFY(chargee.first().at(0).toBool());
     QVERIFY(!t.Vue_Partielle_Affichee());
+    QVERIFY(t.Raison_Vue_Incomplete().isEmpty());
     QCOMPARE(ids_en_ordre(t), tout);
     QCOMPARE(t.Nombre_Operations(), tout.size());
     QCOMPARE(t.Recap(), attendu.Recap());

@@ -121,10 +121,10 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Brancher(TKorvane_Form::Entree::Statistiques, [statistiques](int) { statistiques->Ouvrir(); });
     // The document holds the rows in view: a view still loading would print only part of them.
     const auto journal_pret = [this] {
-        if (!m_main->Journal().Chargement_En_Cours())
+        const QString raison = m_main->Journal().Raison_Vue_Incomplete();
+        if (raison.isEmpty())
             return true;
-        QMessageBox::information(m_main.get(), QStringLiteral("Journal"),
-                                 QStringLiteral("Le journal est en cours de chargement: réessayez dans un instant."));
+        QMessageBox::information(m_main.get(), QStringLiteral("Journal"), raison);
         return false;
     };
     m_main->Brancher(TKorvane_Form::Entree::Imprimer, [this, journal_pret](int) {

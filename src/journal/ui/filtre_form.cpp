@@ -463,6 +463,11 @@ void TFiltre_Form::Export_Excel()
         m_exportEnAttente = true;
         return;
     }
+    const QString raison = m_principale.Journal().Raison_Vue_Incomplete();
+    if (!raison.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Export Excel"), raison);
+        return;
+    }
     Sortie.Enregistrer(this, QStringLiteral("export.xlsx"), [this](const QString &chemin, QString *erreur) {
         return Exporter_Journal_Excel(m_principale.Journal(), chemin, erreur);
     });
