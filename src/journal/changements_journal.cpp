@@ -36,6 +36,34 @@ qint64 Derniere_Marque_Journal(QSqlDatabase db, QString *erreur)
     return q.value(0).toLongLong();
 }
 
+qint64 Elaguer_Changements_Journal(QSqlDatabase db, qint64 garder, int lotsMax, QString *erreur)
+{
+    const qint64 derniere = Derniere_Marque_Journal(db, erreur);
+    if (derniere < 0)
+        return -1;
+    constexpr int Lot = Lot_Elagage_Changements;
+    qint64 parties = 0;
+    for (int lot = 0; lot < lotsMax; ++lot) {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("DELETE FROM journal_changements WHERE Changement_ID<=? "
+                                      "ORDER BY Changement_ID LIMIT %1").arg(Lot))) {
+            if (erreur)
+                *erreur = Texte_Erreur_Base(q.lastError(), db.isOpen());
+            return -1;
+        }
+        q.addBindValue(derniere - garder);
+        if (!q.exec()) {
+            if (erreur)
+                *erreur = Texte_Erreur_Base(q.lastError(), db.isOpen());
+            return -1;
+        }
+        parties += q.numRowsAffected();
+        if (q.numRowsAffected() < Lot)
+            break;
+    }
+    return parties;
+}
+
 Changements_Journal Lire_Changements_Journal(QSqlDatabase db, qint64 depuis, bool avecArchive, int limite)
 {
     Changements_Journal r;

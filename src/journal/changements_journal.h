@@ -20,6 +20,7 @@ struct Changements_Journal
     QList<qint64> marques;          // the stamps read, ascending
     QList<int> transferts;          // the rows they name, each once
     Lignes_Journal lignes;          // those rows as stored now (absent: removed)
+    bool reste_a_elaguer = false;   // the look trimmed the stamps and left some for the next
 };
 
 // Makes the stamps' table and the journal's triggers when missing. The triggers run as the
@@ -28,6 +29,13 @@ bool Installer_Changements_Journal(QSqlDatabase db, QString *erreur = nullptr);
 
 // The newest stamp, 0 when none; -1 when the server cannot be read.
 qint64 Derniere_Marque_Journal(QSqlDatabase db, QString *erreur = nullptr);
+
+// Removes all but the newest garder stamps, in batches of Lot_Elagage_Changements (the triggers
+// keep writing meanwhile), at most lotsMax of them. A station reads the stamps every few seconds and reloads
+// its view after losing the server, so stamps that old are nobody's any more. Returns how many
+// went, -1 with the database error.
+constexpr int Lot_Elagage_Changements = 10000;
+qint64 Elaguer_Changements_Journal(QSqlDatabase db, qint64 garder, int lotsMax = 20, QString *erreur = nullptr);
 
 // The stamps after depuis (at most limite of them) and the rows they name.
 Changements_Journal Lire_Changements_Journal(QSqlDatabase db, qint64 depuis, bool avecArchive, int limite = 2000);

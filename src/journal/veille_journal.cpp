@@ -43,14 +43,23 @@ void Veille_Journal::Regarder()
     const bool archive = m_journal.source() == Transfert::Source_Tout;
     m_source = m_journal.source();
     m_installations = m_journal.Installations();
-    m_attente.setFuture(Executer_En_Fond<Changements_Journal>(m_db, [depuis, archive](QSqlDatabase base) {
-        return Lire_Changements_Journal(base, depuis, archive);
+    const bool elaguer = m_elague_a < 0 || m_horloge.elapsed() - m_elague_a >= Intervalle_Elagage_Ms;
+    if (elaguer)
+        m_elague_a = m_horloge.elapsed();
+    m_attente.setFuture(Executer_En_Fond<Changements_Journal>(m_db, [depuis, archive, elaguer](QSqlDatabase base) {
+        // A failed trim is tried again in an hour; an unfinished one at the next look.
+        const qint64 parties = elaguer ? Elaguer_Changements_Journal(base, Changements_Gardes, Lots_Elagage) : 0;
+        Changements_Journal c = Lire_Changements_Journal(base, depuis, archive);
+        c.reste_a_elaguer = parties >= qint64(Lots_Elagage) * Lot_Elagage_Changements;
+        return c;
     }));
 }
 
 void Veille_Journal::termine()
 {
     const Changements_Journal c = m_attente.result();
+    if (c.reste_a_elaguer)
+        m_elague_a = -1;
     if (!c.ok) {
         Q_EMIT Regarde(false, c.erreur);
         return;

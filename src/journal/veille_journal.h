@@ -21,6 +21,11 @@ public:
     static constexpr int Intervalle_Ms = 2000;
     // A gap in the stamps is waited for this long (a statement not yet ended), then passed.
     static constexpr int Attente_Ecart_Ms = 5000;
+    // The stamps table keeps the newest ones only (about 14 000 operations' worth), trimmed by a
+    // look at the start and then every hour, at most Lots_Elagage batches a look.
+    static constexpr qint64 Changements_Gardes = 100000;
+    static constexpr int Lots_Elagage = 20;
+    static constexpr qint64 Intervalle_Elagage_Ms = 3600 * 1000;
 
     Veille_Journal(Transfert &journal, QSqlDatabase db, QObject *parent = nullptr);
     ~Veille_Journal() override;
@@ -47,6 +52,7 @@ private:
     QElapsedTimer m_horloge;
     qint64 m_marque = -1;
     qint64 m_ecart_depuis = 0;
+    qint64 m_elague_a = -1; // when the stamps were last trimmed (m_horloge), -1: never
     int m_source = 0;
     quint64 m_installations = 0; // the copy's loads when the look in flight was asked
 };

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void autrePoste();
     void lignesDeLaSession();
     void parLaMinuterie();
+    void elagage();
     void cleanupTestCase();
 };
 
@@ -196,6 +197,34 @@ void TestJournalVeille::parLaMinuterie()
     QVERIFY(veille.Demarrer());
     QVERIFY(ecrire(30, 1200, 2, Aujourdhui));
     QTRY_VERIFY_WITH_TIMEOUT(b.Rangee_De(30) >= 0, 15000);
+}
+
+// The stamps table keeps only the newest stamps, trimmed in batches; a station whose mark is
+// older than what is left still gets the changes the remaining stamps name.
+void TestJournalVeille::elagage()
+{
+    Transfert b(poste_b());
+    b.Definir_Filtre(Filtre_Journal::Du_Jour(Aujourdhui));
+    QVERIFY(b.Charger(Transfert::Source_Journal));
+    Veille_Journal veille(b, poste_b());
+    QVERIFY(veille.Demarrer(60000));
+
+    QVERIFY(Executer_SQL(poste_a(), QStringLiteral("insert into journal_changements (Transfert_ID) "
+                                                   "select 1 from seq_1_to_25000")));
+    const qint64 derniere = Derniere_Marque_Journal(poste_a());
+    QString erreur;
+    const qint64 avant = Valeur_SQL(poste_a(), QStringLiteral("select count(*) from journal_changements")).toLongLong();
+    QCOMPARE(Elaguer_Changements_Journal(poste_a(), 5, 2, &erreur), 20000); // two batches at most
+    QCOMPARE(Elaguer_Changements_Journal(poste_a(), 5, 20, &erreur), avant - 20000 - 5);
+    QCOMPARE(Valeur_SQL(poste_a(), QStringLiteral("select count(*) from journal_changements")).toInt(), 5);
+    QCOMPARE(Valeur_SQL(poste_a(), QStringLiteral("select min(Changement_ID) from journal_changements")).toLongLong(),
+             derniere - 4);
+    QCOMPARE(Elaguer_Changements_Journal(poste_a(), 100, 20, &erreur), 0); // fewer than kept: nothing goes
+    QCOMPARE(Valeur_SQL(poste_a(), QStringLiteral("select count(*) from journal_changements")).toInt(), 5);
+
+    QVERIFY(ecrire(40, 1500, 2, Aujourdhui));
+    QVERIFY(regarder(veille));
+    QVERIFY(b.Rangee_De(40) >= 0);
 }
 
 QTEST_MAIN(TestJournalVeille)
