@@ -5,10 +5,40 @@
 #include <QFile>
 #include <QFileInfo>
 
-Classeur_Ecrit::Classeur_Ecrit(const QString &chemin, const QString &nomFeuille)
+namespace {
+
+bool Meme_Style(const Style_Cellule &a, const Style_Cellule &b)
+{
+    return a.Gras == b.Gras && a.Italique == b.Italique && a.Taille == b.Taille && a.Bordures == b.Bordures
+        && a.Format_Nombre == b.Format_Nombre;
+}
+
+int Chiffres(double valeur)
+{
+    qint64 v = qint64(valeur);
+    int n = v < 0 ? 2 : 1;
+    while (v >= 10 || v <= -10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+Classeur_Ecrit::Classeur_Ecrit(const QString &chemin, const QString &nomFeuille, Memoire memoire)
     : m_chemin(chemin)
 {
-    m_classeur = workbook_new(QFile::encodeName(chemin).constData());
+    if (memoire == Memoire::Constante) {
+        // The rows wait next to the workbook rather than in a /tmp that may live in memory.
+        m_dossier_temporaire = QFile::encodeName(QFileInfo(chemin).absolutePath());
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = m_dossier_temporaire.data();
+        m_classeur = workbook_new_opt(QFile::encodeName(chemin).constData(), &options);
+    } else {
+        m_classeur = workbook_new(QFile::encodeName(chemin).constData());
+    }
     if (m_classeur)
         m_feuille = workbook_add_worksheet(m_classeur, nomFeuille.left(31).toUtf8().constData());
 }
@@ -23,11 +53,11 @@ lxw_format *Classeur_Ecrit::format(const Style_Cellule &s)
 {
     if (!m_classeur)
         return nullptr;
-    const QString cle = QStringLiteral("%1|%2|%3|%4|%5").arg(s.Gras).arg(s.Italique).arg(s.Taille).arg(s.Bordures).arg(s.Format_Nombre);
-    if (lxw_format *f = m_formats.value(cle))
-        return f;
     if (!s.Gras && !s.Italique && s.Taille <= 0 && !s.Bordures && s.Format_Nombre.isEmpty())
         return nullptr;
+    for (const auto &connu : std::as_const(m_formats))
+        if (Meme_Style(connu.first, s))
+            return connu.second;
     lxw_format *f = workbook_add_format(m_classeur);
     if (s.Gras)
         format_set_bold(f);
@@ -39,7 +69,7 @@ lxw_format *Classeur_Ecrit::format(const Style_Cellule &s)
         format_set_border(f, LXW_BORDER_THIN);
     if (!s.Format_Nombre.isEmpty())
         format_set_num_format(f, s.Format_Nombre.toUtf8().constData());
-    m_formats.insert(cle, f);
+    m_formats.append({s, f});
     return f;
 }
 
@@ -70,7 +100,7 @@ void Classeur_Ecrit::Nombre(int ligne, int colonne, double valeur, const Style_C
         return;
     worksheet_write_number(m_feuille, lxw_row_t(ligne), lxw_col_t(colonne), valeur, format(style));
     // Room for the digits, their group separators, decimals and a suffix.
-    mesurer(colonne, QString::number(qint64(valeur)).size() * 4 / 3 + 3 + style.Format_Nombre.count(QLatin1Char('"')) * 2);
+    mesurer(colonne, Chiffres(valeur) * 4 / 3 + 3 + style.Format_Nombre.count(QLatin1Char('"')) * 2);
 }
 
 void Classeur_Ecrit::Date(int ligne, int colonne, const QDate &date, const Style_Cellule &style)
@@ -112,6 +142,14 @@ void Classeur_Ecrit::Selectionner(int ligne, int colonne)
 {
     if (m_feuille)
         worksheet_set_selection(m_feuille, lxw_row_t(ligne), lxw_col_t(colonne), lxw_row_t(ligne), lxw_col_t(colonne));
+}
+
+void Classeur_Ecrit::Abandonner()
+{
+    if (m_classeur)
+        lxw_workbook_free(m_classeur);
+    m_classeur = nullptr;
+    m_feuille = nullptr;
 }
 
 bool Classeur_Ecrit::Fermer(QString *erreur)

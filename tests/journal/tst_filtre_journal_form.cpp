@@ -22,10 +22,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 
 #include <memory>
@@ -501,6 +503,17 @@ private Q_SLOTS:
         QCOMPARE(tout.count("|Oui\n"), 1);
         QCOMPARE(tout.count("|Non\n"), 2);
         QVERIFY(feuille.Cellule(6, 1).startsWith("Total"));
+
+        // Stopped from its progress window: nothing written, nothing opened, no message.
+        QVERIFY(QFile::remove(chemin));
+        s->ouverts.clear();
+        QTimer::singleShot(0, &f, [&f] {
+            if (auto *p = f.findChild<QProgressDialog *>("Progression_Export"))
+                p->cancel();
+        });
+        f.Export_Excel_Button->click();
+        QVERIFY(!QFile::exists(chemin));
+        QVERIFY(s->ouverts.isEmpty());
         f.reject();
     }
 };

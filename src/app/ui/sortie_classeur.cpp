@@ -43,7 +43,8 @@ bool Sortie_Classeur::Enregistrer(QWidget *parent, const QString &nomPropose,
     ini.writeString(Section, Cle_Dossier, QFileInfo(chemin).absolutePath());
     QString erreur;
     if (!ecrire(chemin, &erreur)) {
-        QMessageBox::warning(parent, QStringLiteral("Export Excel"), erreur);
+        if (!erreur.isEmpty()) // else stopped by the user
+            QMessageBox::warning(parent, QStringLiteral("Export Excel"), erreur);
         return false;
     }
     if (!Ouvrir || !Ouvrir(chemin))

@@ -21,7 +21,8 @@ public:
     std::function<bool(const QString &chemin)> Ouvrir;
 
     // Asks for the path (nomPropose in the last folder), writes with ecrire, then opens the
-    // file or says where it is. False when cancelled or not written (the error is shown).
+    // file or says where it is. False when cancelled or not written (the error is shown; ecrire
+    // returning false with no error was stopped by the user).
     bool Enregistrer(QWidget *parent, const QString &nomPropose,
                      const std::function<bool(const QString &chemin, QString *erreur)> &ecrire);
 

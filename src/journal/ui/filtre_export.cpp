@@ -4,6 +4,7 @@
 #include "tableur/classeur_ecrit.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,15 @@ const QString Format_Montant = QStringLiteral("#,##0 \"DA\""); // grouped as the
 
 } // namespace
 
-bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QString *erreur)
+bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QString *erreur,
+                            const std::function<bool(int, int)> &progression)
 {
+    // The rows in view now, by key: the engine may add or change rows while the export runs.
+    std::vector<int> ids;
+    ids.reserve(size_t(journal.rowCount()));
+    for (int r = 0; r < journal.rowCount(); ++r)
+        ids.push_back(journal.Ligne(r).Transfert_ID);
+
     auto titre = [&](int c) { return journal.headerData(c, Qt::Horizontal).toString(); };
     const QVector<Colonne_Export> colonnes = {
         {titre(Transfert::Col_Nom_Du_User_Calcule), Genre::Texte},
@@ -39,7 +47,7 @@ bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QSt
         {titre(Transfert::Col_Operateur_Calcule), Genre::Texte},
         {QStringLiteral("Payée"), Genre::Texte},
     };
-    Classeur_Ecrit x(chemin, QStringLiteral("Journal"));
+    Classeur_Ecrit x(chemin, QStringLiteral("Journal"), Classeur_Ecrit::Memoire::Constante);
     Style_Cellule gras;
     gras.Gras = true;
     gras.Bordures = true;
@@ -50,18 +58,28 @@ bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QSt
 
     double totalMontant = 0, totalSupplement = 0;
     int y = 1;
-    for (int r = 0; r < journal.rowCount(); ++r, ++y) {
-        const Ligne_Transfert &l = journal.Ligne(r);
-        auto texte = [&](int colonneGrille) { return journal.data(journal.index(r, colonneGrille)).toString(); };
+    const int total = int(ids.size());
+    for (int r = 0; r < total; ++r) {
+        if (progression && r % Pas_Progression_Export == 0 && !progression(r, total)) {
+            x.Abandonner();
+            if (erreur)
+                erreur->clear();
+            return false;
+        }
+        const Ligne_Transfert *trouvee = journal.Ligne_Par_ID(ids[size_t(r)]);
+        if (!trouvee)
+            continue; // removed meanwhile
+        const Ligne_Transfert &l = *trouvee;
         auto nombre = [&](int c, std::optional<double> v) {
             if (v)
                 x.Nombre(y, c, *v, montant);
         };
+        // The grid's texts of these columns are the row's calculated fields.
         int c = 0;
-        x.Texte(y, c++, texte(Transfert::Col_Nom_Du_User_Calcule));
-        x.Texte(y, c++, texte(Transfert::Col_Mode_Calcule));
-        x.Texte(y, c++, texte(Transfert::Col_Nom_Calcule));
-        x.Texte(y, c++, texte(Transfert::Col_Correspondant_Num));
+        x.Texte(y, c++, l.Nom_Du_User_Calcule);
+        x.Texte(y, c++, l.Mode_Calcule);
+        x.Texte(y, c++, l.Nom_Calcule);
+        x.Texte(y, c++, l.Correspondant_Num);
         nombre(c++, l.Montant_Transfert);
         nombre(c++, l.Supplement);
         x.Date(y, c++, l.Date);
@@ -69,15 +87,16 @@ bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QSt
         nombre(c++, l.Ancien_Credit);
         nombre(c++, l.Nouveau_Credit);
         nombre(c++, l.Difference_Credit);
-        x.Texte(y, c++, texte(Transfert::Col_Status_Calcule));
-        x.Texte(y, c++, texte(Transfert::Col_Message_Transfert));
-        x.Texte(y, c++, texte(Transfert::Col_Operateur_Calcule));
+        x.Texte(y, c++, l.Status_Calcule);
+        x.Texte(y, c++, l.Message_Transfert);
+        x.Texte(y, c++, l.Operateur_Calcule);
         x.Texte(y, c++, l.Payee() ? QStringLiteral("Oui") : QStringLiteral("Non"));
         // The footer's "envoyé": only what went out counts.
         if (l.Status == 2) {
             totalMontant += l.Montant_Transfert;
             totalSupplement += l.Supplement;
         }
+        ++y;
     }
     // Totals as values, under a blank row so that a sum over the column does not count them.
     ++y;

@@ -3,6 +3,7 @@
 #include "accounts/comptes_clients.h"
 #include "accounts/ui/client_dialog_form.h"
 #include "accounts/ui/depanneur_dialog_form.h"
+#include "journal/recap.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_export.h"
 #include "journal/ui/grille_journal.h"
@@ -10,12 +11,14 @@
 #include "storage/sql.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -469,6 +472,18 @@ void TFiltre_Form::Export_Excel()
         return;
     }
     Sortie.Enregistrer(this, QStringLiteral("export.xlsx"), [this](const QString &chemin, QString *erreur) {
-        return Exporter_Journal_Excel(m_principale.Journal(), chemin, erreur);
+        const int lignes = m_principale.Journal().rowCount();
+        QProgressDialog progression(QStringLiteral("Exportation de %1 opérations...").arg(Formater_Nombre_Recap(lignes)),
+                                    QStringLiteral("Arrêter"), 0, qMax(1, lignes), this);
+        progression.setObjectName(QStringLiteral("Progression_Export"));
+        progression.setWindowTitle(QStringLiteral("Export Excel"));
+        progression.setWindowModality(Qt::WindowModal);
+        progression.setMinimumDuration(500);
+        // Between rows the event loop runs: the windows stay alive and the modems keep working.
+        return Exporter_Journal_Excel(m_principale.Journal(), chemin, erreur, [&progression](int faites, int) {
+            progression.setValue(faites);
+            QCoreApplication::processEvents();
+            return !progression.wasCanceled();
+        });
     });
 }
