@@ -9,6 +9,8 @@
 //   filter_year_ms          a whole year chosen (its first page and totals shown)
 //   filter_month_all_rows_ms, filter_year_all_rows_ms
 //                           the same until every row is in the grid
+//   export_year_ms          the year's rows written to an .xlsx workbook as "Export Excel" does
+//                           (the event loop running between rows)
 //   stats_year_ms           the statistics window's figures of last year, asked to shown
 //   live_poll_ms            one look for the other stations' changes: 5 journal rows changed
 //                           since the last look, their stamps and the rows read by key
@@ -21,6 +23,7 @@
 #include "app/ini_file.h"
 #include "app/programme.h"
 #include "journal/changements_journal.h"
+#include "journal/ui/filtre_export.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
@@ -41,6 +44,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -239,6 +243,22 @@ int main(int argc, char **argv)
                                 [&] { filtre->Button3->click(); });
     const auto an = mesurer({}, [&] { choisir(filtre->Annee_ComboBox, annee); });
 
+    // The year is still in view.
+    double export_ms = 0;
+    {
+        QTemporaryDir sortie;
+        QElapsedTimer t;
+        t.start();
+        QString erreur_export;
+        if (!Exporter_Journal_Excel(journal, sortie.filePath(QStringLiteral("annee.xlsx")), &erreur_export, [](int, int) {
+                QCoreApplication::processEvents();
+                return true;
+            }))
+            std::fprintf(stderr, "export: %s\n", qPrintable(erreur_export));
+        export_ms = double(t.nsecsElapsed()) / 1e6;
+        std::fprintf(stderr, "export: %d rows\n", journal.rowCount());
+    }
+
     TStatistiques_Form statistiques(prog->Base());
     statistiques.show();
     statistiques.Du_Edit->setDate(QDate(aujourdhui.year() - 1, 1, 1));
@@ -283,6 +303,7 @@ int main(int argc, char **argv)
     std::printf("filter_year_ms: %.0f\n", an.affichee);
     std::printf("filter_month_all_rows_ms: %.0f\n", mois.complete);
     std::printf("filter_year_all_rows_ms: %.0f\n", an.complete);
+    std::printf("export_year_ms: %.0f\n", export_ms);
     std::printf("stats_year_ms: %.0f\n", mediane(fois_stats));
     std::printf("live_poll_ms: %.1f\n", mediane(fois_veille));
     std::printf("filter_peak_rss_mb: %.0f\n", pic_memoire_mb());
