@@ -3,6 +3,8 @@
 #include "journal/transfert.h"
 #include "tableur/classeur_ecrit.h"
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -107,5 +109,11 @@ bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QSt
     x.Nombre(y, 5, totalSupplement, totalMontantStyle);
     x.Largeur(0, 14);
     x.Paysage();
-    return x.Fermer(erreur);
+    if (!progression)
+        return x.Fermer(erreur);
+    // Compressing a year of rows takes seconds: on a thread of its own while the loop runs.
+    auto fin = std::async(std::launch::async, [&x, erreur] { return x.Fermer(erreur); });
+    while (fin.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        progression(total, total); // too late to stop
+    return fin.get();
 }

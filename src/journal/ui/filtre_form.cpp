@@ -474,7 +474,7 @@ void TFiltre_Form::Export_Excel()
     Sortie.Enregistrer(this, QStringLiteral("export.xlsx"), [this](const QString &chemin, QString *erreur) {
         const int lignes = m_principale.Journal().rowCount();
         QProgressDialog progression(QStringLiteral("Exportation de %1 opérations...").arg(Formater_Nombre_Recap(lignes)),
-                                    QStringLiteral("Arrêter"), 0, qMax(1, lignes), this);
+                                    QStringLiteral("Arrêter"), 0, lignes + 1, this); // the last step: the file
         progression.setObjectName(QStringLiteral("Progression_Export"));
         progression.setWindowTitle(QStringLiteral("Export Excel"));
         progression.setWindowModality(Qt::WindowModal);
