@@ -9,6 +9,7 @@
 //   filter_year_ms          a whole year chosen (its first page and totals shown)
 //   filter_month_all_rows_ms, filter_year_all_rows_ms
 //                           the same until every row is in the grid
+//   pdf_month_ms            the month's rows written as "Journal en PDF" does (about 900 pages)
 //   export_year_ms          the year's rows written to an .xlsx workbook as "Export Excel" does
 //                           (the event loop running between rows)
 //   stats_year_ms           the statistics window's figures of last year, asked to shown
@@ -23,7 +24,9 @@
 #include "app/ini_file.h"
 #include "app/programme.h"
 #include "journal/changements_journal.h"
+#include "journal/document_journal.h"
 #include "journal/ui/filtre_export.h"
+#include "journal/ui/impression_journal.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
@@ -42,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -237,6 +241,20 @@ int main(int argc, char **argv)
     });
     const auto mois = mesurer([&] { choisir(filtre->Annee_ComboBox, annee); },
                               [&] { choisir(filtre->Mois_ComboBox, QStringLiteral("Mars")); });
+    // The month is still in view.
+    double pdf_ms = 0;
+    {
+        QTemporaryDir sortie;
+        QElapsedTimer t;
+        t.start();
+        QString erreur_pdf;
+        if (!Enregistrer_Document_PDF_En_Fond(
+                Preparer_Document_Journal(prog->Base(), journal, QDateTime::currentDateTime()),
+                sortie.filePath(QStringLiteral("mois.pdf")), fenetre.get(), &erreur_pdf))
+            std::fprintf(stderr, "pdf: %s\n", qPrintable(erreur_pdf));
+        pdf_ms = double(t.nsecsElapsed()) / 1e6;
+        std::fprintf(stderr, "pdf: %d rows\n", journal.rowCount());
+    }
     const auto client = mesurer([&] { choisir(filtre->Annee_ComboBox, annee); },
                                 [&] { filtre->Choisir_Client(1234, QStringLiteral("CLIENT 1234")); });
     const auto numero = mesurer([&] { QTest::keyClicks(filtre->Numero_Edit, QStringLiteral("0660001234")); },
@@ -303,6 +321,7 @@ int main(int argc, char **argv)
     std::printf("filter_year_ms: %.0f\n", an.affichee);
     std::printf("filter_month_all_rows_ms: %.0f\n", mois.complete);
     std::printf("filter_year_all_rows_ms: %.0f\n", an.complete);
+    std::printf("pdf_month_ms: %.0f\n", pdf_ms);
     std::printf("export_year_ms: %.0f\n", export_ms);
     std::printf("stats_year_ms: %.0f\n", mediane(fois_stats));
     std::printf("live_poll_ms: %.1f\n", mediane(fois_veille));

@@ -9,6 +9,7 @@
 #include "support/serveur_test.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -132,8 +133,9 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath("filtre.pdf");
-        QVERIFY(Enregistrer_Document_PDF(Preparer_Document_Journal(db(), journal, QDateTime::currentDateTime()), pdf,
-                                         nullptr));
+        const Document_Journal document = Preparer_Document_Journal(db(), journal, QDateTime::currentDateTime());
+        QString erreur;
+        QVERIFY2(Enregistrer_Document_PDF_En_Fond(document, pdf, nullptr, &erreur), qPrintable(erreur));
         const QString t = texte_pdf(pdf);
         QVERIFY(t.contains("Journal des opérations"));
         QVERIFY(t.contains("Du 01/02/2026 au 28/02/2026"));
@@ -151,6 +153,18 @@ private Q_SLOTS:
         QVERIFY(derniere.contains("108 Opérations"));
         for (int p = 2; p <= pages; ++p)
             QVERIFY(texte_pdf(pdf, p).contains("Date & Heure"));
+        QCOMPARE(Pages_Document_Journal(document), pages);
+
+        // Stopped after its second page: no file, no error.
+        const QString arrete = dir.filePath("arrete.pdf");
+        QList<int> suivies;
+        QVERIFY(!Enregistrer_Document_PDF(document, arrete, &erreur, [&](int page, int total) {
+            suivies << page;
+            return total == pages && page < 2;
+        }));
+        QCOMPARE(suivies, QList<int>({1, 2}));
+        QVERIFY(erreur.isEmpty());
+        QVERIFY(!QFile::exists(arrete));
     }
 
     void unwritableFileSaysSo()

@@ -130,9 +130,20 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Brancher(TKorvane_Form::Entree::Imprimer, [this, journal_pret](int) {
         if (!journal_pret())
             return;
-        Apercu_Document_Journal(
-            Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime()),
-            m_main.get());
+        // The preview draws every page before it shows: a long one is asked first.
+        const Document_Journal document =
+            Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime());
+        const int pages = Pages_Document_Journal(document);
+        if (pages > Pages_Apercu_Sans_Question
+            && QMessageBox::question(m_main.get(), QStringLiteral("Imprimer le journal"),
+                                     QStringLiteral("Le journal affiché fait %1 pages: l'aperçu prendra du temps et "
+                                                    "bloquera le programme pendant sa préparation. Pour moins de "
+                                                    "pages, choisissez un filtre plus étroit. Continuer?")
+                                         .arg(pages),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+        Apercu_Document_Journal(document, m_main.get());
     });
     m_main->Brancher(TKorvane_Form::Entree::Journal_PDF, [this, journal_pret](int) {
         if (!journal_pret())
@@ -144,9 +155,10 @@ void Application_Korvane::Ouvrir_Session()
         if (chemin.isEmpty())
             return;
         QString erreur;
-        if (!Enregistrer_Document_PDF(
+        if (!Enregistrer_Document_PDF_En_Fond(
                 Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime()),
-                chemin, &erreur))
+                chemin, m_main.get(), &erreur)
+            && !erreur.isEmpty())
             QMessageBox::warning(m_main.get(), QStringLiteral("Journal en PDF"), erreur);
     });
     // SIM activation, contracts and the Mobilis distributor.

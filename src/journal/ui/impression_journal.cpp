@@ -1,19 +1,40 @@
 #include "journal/ui/impression_journal.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace {
 
+void mettre_en_page(QPagedPaintDevice &support)
+{
+    support.setPageSize(QPageSize(QPageSize::A4));
+    support.setPageOrientation(QPageLayout::Landscape);
+    support.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+}
+
 void preparer(QPrinter &imprimante)
 {
-    imprimante.setPageSize(QPageSize(QPageSize::A4));
-    imprimante.setPageOrientation(QPageLayout::Landscape);
-    imprimante.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+    mettre_en_page(imprimante);
     imprimante.setDocName(QStringLiteral("Journal Korvane"));
+}
+
+// The printable rectangle, its top left at 0, 0.
+QRect zone(const QPagedPaintDevice &support, int resolution)
+{
+    const QRect r = support.pageLayout().paintRectPixels(resolution);
+    return r.translated(-r.topLeft());
 }
 
 QFont police(int points, bool gras = false)
@@ -163,13 +184,12 @@ void dessinerPied(QPainter &p, const Mise_En_Page &m, int numero)
 
 } // namespace
 
-bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d)
+bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d, const Suivi_Pages &suivre)
 {
     QPainter p;
     if (!p.begin(&imprimante))
         return false;
-    const QRect page = imprimante.pageLayout().paintRectPixels(imprimante.resolution()).translated(
-        -imprimante.pageLayout().paintRectPixels(imprimante.resolution()).topLeft());
+    const QRect page = zone(imprimante, imprimante.resolution());
     const Mise_En_Page m = mesurer(p, page, d);
     int numero = 1;
     int y = dessinerEntete(p, m, d);
@@ -178,6 +198,10 @@ bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d)
     for (int i = 0; i < d.Lignes.size(); ++i) {
         if (y + m.hauteurLigne > bas) {
             dessinerPied(p, m, numero);
+            if (suivre && !suivre(numero, m.nombrePages)) {
+                p.end();
+                return false;
+            }
             imprimante.newPage();
             ++numero;
             y = dessinerTitresColonnes(p, m, page.top(), d);
@@ -208,18 +232,74 @@ bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d)
     return p.end();
 }
 
-bool Enregistrer_Document_PDF(const Document_Journal &document, const QString &chemin, QString *erreur)
+int Pages_Document_Journal(const Document_Journal &document)
 {
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setOutputFormat(QPrinter::PdfFormat);
-    imprimante.setOutputFileName(chemin);
-    preparer(imprimante);
-    if (!Dessiner_Document_Journal(imprimante, document) || !QFileInfo(chemin).isFile()) {
+    QBuffer rien;
+    rien.open(QIODevice::WriteOnly);
+    QPdfWriter mesure(&rien);
+    mesure.setResolution(QPrinter(QPrinter::HighResolution).resolution()); // as the drawing's printer
+    mettre_en_page(mesure);
+    QPainter p(&mesure);
+    return mesurer(p, zone(mesure, mesure.resolution()), document).nombrePages;
+}
+
+bool Enregistrer_Document_PDF(const Document_Journal &document, const QString &chemin, QString *erreur,
+                              const Suivi_Pages &suivre)
+{
+    bool arrete = false;
+    {
+        QPrinter imprimante(QPrinter::HighResolution);
+        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        imprimante.setOutputFileName(chemin);
+        preparer(imprimante);
+        const bool dessine = Dessiner_Document_Journal(imprimante, document, [&](int page, int pages) {
+            arrete = suivre && !suivre(page, pages);
+            return !arrete;
+        });
+        if (dessine && QFileInfo(chemin).isFile())
+            return true;
+    }
+    if (arrete) {
+        QFile::remove(chemin);
         if (erreur)
-            *erreur = QStringLiteral("Le fichier PDF n'a pas pu être écrit: ") + chemin;
+            erreur->clear();
         return false;
     }
-    return true;
+    if (erreur)
+        *erreur = QStringLiteral("Le fichier PDF n'a pas pu être écrit: ") + chemin;
+    return false;
+}
+
+bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QString &chemin, QWidget *parent,
+                                      QString *erreur)
+{
+    std::atomic<int> faites{0};
+    std::atomic<bool> arret{false};
+    QProgressDialog progression(QStringLiteral("Écriture du journal en PDF..."), QStringLiteral("Arrêter"), 0,
+                                Pages_Document_Journal(document), parent);
+    progression.setObjectName(QStringLiteral("Progression_PDF"));
+    progression.setWindowTitle(QStringLiteral("Journal en PDF"));
+    progression.setWindowModality(Qt::WindowModal);
+    progression.setMinimumDuration(500);
+    progression.setAutoClose(false);
+    progression.setAutoReset(false);
+    QString erreur_fil;
+    auto fin = std::async(std::launch::async, [&] {
+        return Enregistrer_Document_PDF(document, chemin, &erreur_fil, [&](int page, int) {
+            faites = page;
+            return !arret;
+        });
+    });
+    while (fin.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        progression.setValue(faites);
+        QCoreApplication::processEvents();
+        if (progression.wasCanceled())
+            arret = true;
+    }
+    const bool ok = fin.get();
+    if (erreur)
+        *erreur = erreur_fil;
+    return ok;
 }
 
 void Apercu_Document_Journal(const Document_Journal &document, QWidget *parent)

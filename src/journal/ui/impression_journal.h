@@ -6,15 +6,32 @@
 
 #include "journal/document_journal.h"
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
-// False when the printer (or the file) could not be opened.
-bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &document);
+// Called as each page is done (page, pages); false stops the drawing there.
+using Suivi_Pages = std::function<bool(int page, int pages)>;
+
+// False when the printer (or the file) could not be opened, or suivre stopped it. Any thread:
+// a printer may be painted off the window's thread.
+bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &document, const Suivi_Pages &suivre = {});
+
+// How many pages the document takes on A4 landscape.
+int Pages_Document_Journal(const Document_Journal &document);
 
 // Writes the document to a PDF file. False with a French message when the file cannot be
-// written.
-bool Enregistrer_Document_PDF(const Document_Journal &document, const QString &chemin, QString *erreur);
+// written; false with no message (and no file) when suivre stopped it.
+bool Enregistrer_Document_PDF(const Document_Journal &document, const QString &chemin, QString *erreur,
+                              const Suivi_Pages &suivre = {});
 
-// The print preview (QPrintPreviewDialog), modal, from which the user prints.
+// The same on a thread of its own behind a progress window with "Arrêter" (a month is hundreds
+// of pages): the window thread keeps running the modems meanwhile.
+bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QString &chemin, QWidget *parent,
+                                      QString *erreur);
+
+// The print preview (QPrintPreviewDialog), modal, from which the user prints. It draws every
+// page on the window's thread before showing: beyond this many pages the user is asked first.
+constexpr int Pages_Apercu_Sans_Question = 100;
 void Apercu_Document_Journal(const Document_Journal &document, QWidget *parent);
