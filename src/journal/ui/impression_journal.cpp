@@ -274,9 +274,10 @@ bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QS
                                       QString *erreur)
 {
     std::atomic<int> faites{0};
+    std::atomic<int> pages{0}; // known once the drawing has measured the document
     std::atomic<bool> arret{false};
-    QProgressDialog progression(QStringLiteral("Écriture du journal en PDF..."), QStringLiteral("Arrêter"), 0,
-                                Pages_Document_Journal(document), parent);
+    QProgressDialog progression(QStringLiteral("Écriture du journal en PDF..."), QStringLiteral("Arrêter"), 0, 0,
+                                parent);
     progression.setObjectName(QStringLiteral("Progression_PDF"));
     progression.setWindowTitle(QStringLiteral("Journal en PDF"));
     progression.setWindowModality(Qt::WindowModal);
@@ -285,12 +286,15 @@ bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QS
     progression.setAutoReset(false);
     QString erreur_fil;
     auto fin = std::async(std::launch::async, [&] {
-        return Enregistrer_Document_PDF(document, chemin, &erreur_fil, [&](int page, int) {
+        return Enregistrer_Document_PDF(document, chemin, &erreur_fil, [&](int page, int total) {
+            pages = total;
             faites = page;
             return !arret;
         });
     });
     while (fin.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (pages > 0 && progression.maximum() != pages)
+            progression.setMaximum(pages);
         progression.setValue(faites);
         QCoreApplication::processEvents();
         if (progression.wasCanceled())
