@@ -245,6 +245,8 @@ int main(int argc, char **argv)
     double pdf_ms = 0;
     {
         QTemporaryDir sortie;
+        Sonde_Blocage etape;
+        etape.Demarrer();
         QElapsedTimer t;
         t.start();
         QString erreur_pdf;
@@ -253,7 +255,7 @@ int main(int argc, char **argv)
                 sortie.filePath(QStringLiteral("mois.pdf")), fenetre.get(), &erreur_pdf))
             std::fprintf(stderr, "pdf: %s\n", qPrintable(erreur_pdf));
         pdf_ms = double(t.nsecsElapsed()) / 1e6;
-        std::fprintf(stderr, "pdf: %d rows\n", journal.rowCount());
+        std::fprintf(stderr, "pdf: %d rows, longest stall %.0f ms\n", journal.rowCount(), etape.Plus_Long_Ms());
     }
     const auto client = mesurer([&] { choisir(filtre->Annee_ComboBox, annee); },
                                 [&] { filtre->Choisir_Client(1234, QStringLiteral("CLIENT 1234")); });
@@ -265,6 +267,8 @@ int main(int argc, char **argv)
     double export_ms = 0;
     {
         QTemporaryDir sortie;
+        Sonde_Blocage etape;
+        etape.Demarrer();
         QElapsedTimer t;
         t.start();
         QString erreur_export;
@@ -274,7 +278,7 @@ int main(int argc, char **argv)
             }))
             std::fprintf(stderr, "export: %s\n", qPrintable(erreur_export));
         export_ms = double(t.nsecsElapsed()) / 1e6;
-        std::fprintf(stderr, "export: %d rows\n", journal.rowCount());
+        std::fprintf(stderr, "export: %d rows, longest stall %.0f ms\n", journal.rowCount(), etape.Plus_Long_Ms());
     }
 
     TStatistiques_Form statistiques(prog->Base());
