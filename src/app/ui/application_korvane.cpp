@@ -9,6 +9,7 @@
 #include "engine/ui/execution_form.h"
 #include "entry/ui/fenetres_saisie.h"
 #include "journal/document_journal.h"
+#include "journal/recap.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/transfert.h"
@@ -139,7 +140,7 @@ void Application_Korvane::Ouvrir_Session()
                                      QStringLiteral("Le journal affiché fait %1 pages: l'aperçu prendra du temps et "
                                                     "bloquera le programme pendant sa préparation. Pour moins de "
                                                     "pages, choisissez un filtre plus étroit. Continuer?")
-                                         .arg(pages),
+                                         .arg(Formater_Nombre_Recap(pages)),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                    != QMessageBox::Yes)
             return;
