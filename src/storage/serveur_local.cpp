@@ -308,7 +308,13 @@ bool Serveur_Local::initialiser(QString *erreur)
                                  + optionsCommunes());
     if (!inst.waitForFinished(m_delaiDemarrage) || inst.exitStatus() != QProcess::NormalExit
         || inst.exitCode() != 0) {
-        const QString sortie = QString::fromLocal8Bit(inst.readAll()).trimmed().right(600);
+        // The lines that say what went wrong, not the installer's closing advice.
+        const QString tout = QString::fromLocal8Bit(inst.readAll()).trimmed();
+        QStringList erreurs;
+        for (const QString &ligne : tout.split(QLatin1Char('\n')))
+            if (ligne.contains(QLatin1String("error"), Qt::CaseInsensitive))
+                erreurs << ligne.trimmed();
+        const QString sortie = (erreurs.isEmpty() ? tout : erreurs.join(QLatin1Char('\n'))).left(600);
         inst.kill();
         inst.waitForFinished(2000);
         supprimerDossier(dossierInit);

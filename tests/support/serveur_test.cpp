@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -193,6 +194,14 @@ private:
             return modele;
 
         QDir().mkpath(racine);
+        // Test programs started together on a fresh build: one makes the model, the others wait
+        // for it (two installations side by side have failed once in CI).
+        QLockFile verrou(racine + QStringLiteral("/mariadb-modele.lock"));
+        verrou.setStaleLockTime(5 * 60 * 1000);
+        if (!verrou.lock())
+            qFatal("Serveur_Test: verrou du modèle impossible");
+        if (QFileInfo::exists(modele + QStringLiteral("/data/mysql")))
+            return modele;
         QTemporaryDir travail(racine + QStringLiteral("/mariadb-travail-XXXXXX"));
         const int port = Serveur_Test::Port_Libre();
         {
