@@ -251,7 +251,8 @@ int main(int argc, char **argv)
         t.start();
         QString erreur_pdf;
         if (!Enregistrer_Document_PDF_En_Fond(
-                Preparer_Document_Journal(prog->Base(), journal, QDateTime::currentDateTime()),
+                Preparer_Document_Journal(prog->Base(), journal, QDateTime::currentDateTime(),
+                                          [] { QCoreApplication::processEvents(); }),
                 sortie.filePath(QStringLiteral("mois.pdf")), fenetre.get(), &erreur_pdf))
             std::fprintf(stderr, "pdf: %s\n", qPrintable(erreur_pdf));
         pdf_ms = double(t.nsecsElapsed()) / 1e6;

@@ -4,6 +4,8 @@
 #include "journal/transfert.h"
 #include "storage/sql.h"
 
+#include <vector>
+
 namespace {
 
 QString date(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -63,7 +65,8 @@ QString Description_Filtre(QSqlDatabase db, const Filtre_Journal &f)
     return c.isEmpty() ? QStringLiteral("Aucun filtre") : c.join(QStringLiteral(", "));
 }
 
-Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &journal, const QDateTime &maintenant)
+Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &journal, const QDateTime &maintenant,
+                                           const std::function<void()> &pause)
 {
     Document_Journal d;
     Informations_Personnelles info;
@@ -103,8 +106,18 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
                   {QStringLiteral("Numéro"), 12},       {QStringLiteral("Opérateur"), 8},
                   {QStringLiteral("Montant"), 10, true}, {QStringLiteral("Supplément"), 11, true},
                   {QStringLiteral("Status"), 8},        {QStringLiteral("Payée"), 6}};
-    for (int r = 0; r < journal.rowCount(); ++r) {
-        const Ligne_Transfert &l = journal.Ligne(r);
+    std::vector<int> ids;
+    ids.reserve(size_t(journal.rowCount()));
+    for (int r = 0; r < journal.rowCount(); ++r)
+        ids.push_back(journal.Ligne(r).Transfert_ID);
+    d.Lignes.reserve(qsizetype(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (pause && i > 0 && i % 2000 == 0)
+            pause();
+        const Ligne_Transfert *trouvee = journal.Ligne_Par_ID(ids[i]);
+        if (!trouvee)
+            continue; // removed meanwhile
+        const Ligne_Transfert &l = *trouvee;
         d.Lignes << QStringList{l.Date_Heure_Calcule,
                                 l.Nom_Du_User_Calcule,
                                 l.Mode_Calcule,
@@ -120,7 +133,7 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
     QVariantList valeurs;
     const QString condition = filtre.Condition_SQL(valeurs);
     const Recap_Journal recap = Calculer_Recap(db, condition, valeurs);
-    d.Totaux << Formater_Nombre_Recap(journal.rowCount()) + QStringLiteral(" Opérations")
+    d.Totaux << Formater_Nombre_Recap(d.Lignes.size()) + QStringLiteral(" Opérations")
              << QStringLiteral("Crédit envoyé: ") + Formater_Nombre_Recap(recap.Envoye) + QStringLiteral(" DA")
              << QStringLiteral("Supplément: ") + Formater_Nombre_Recap(recap.Supplement) + QStringLiteral(" DA")
              << QStringLiteral("Crédit reçu: ") + Formater_Nombre_Recap(recap.Recu) + QStringLiteral(" DA")

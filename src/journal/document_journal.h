@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Transfert;
 
 struct Colonne_Document
@@ -45,5 +47,7 @@ QString Description_Filtre(QSqlDatabase db, const Filtre_Journal &filtre);
 
 // The document of the rows the journal copy shows now, with the recap totals of its filter.
 // The shop's particulars and the totals are read from the database; a failing read leaves them
-// out (the rows still print).
-Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &journal, const QDateTime &maintenant);
+// out (the rows still print). pause is called every few thousand rows: the event loop may run
+// there (the rows are those in view when it began, found again by their key).
+Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &journal, const QDateTime &maintenant,
+                                           const std::function<void()> &pause = {});

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLockFile>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QShortcut>
 
@@ -133,7 +134,8 @@ void Application_Korvane::Ouvrir_Session()
             return;
         // The preview draws every page before it shows: a long one is asked first.
         const Document_Journal document =
-            Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime());
+            Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime(),
+                                      [] { QCoreApplication::processEvents(); });
         const int pages = Pages_Document_Journal(document);
         if (pages > Pages_Apercu_Sans_Question
             && QMessageBox::question(m_main.get(), QStringLiteral("Imprimer le journal"),
@@ -157,7 +159,8 @@ void Application_Korvane::Ouvrir_Session()
             return;
         QString erreur;
         if (!Enregistrer_Document_PDF_En_Fond(
-                Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime()),
+                Preparer_Document_Journal(m_programme->Base(), m_main->Journal(), QDateTime::currentDateTime(),
+                                      [] { QCoreApplication::processEvents(); }),
                 chemin, m_main.get(), &erreur)
             && !erreur.isEmpty())
             QMessageBox::warning(m_main.get(), QStringLiteral("Journal en PDF"), erreur);
