@@ -106,10 +106,7 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
                   {QStringLiteral("Numéro"), 12},       {QStringLiteral("Opérateur"), 8},
                   {QStringLiteral("Montant"), 10, true}, {QStringLiteral("Supplément"), 11, true},
                   {QStringLiteral("Status"), 8},        {QStringLiteral("Payée"), 6}};
-    std::vector<int> ids;
-    ids.reserve(size_t(journal.rowCount()));
-    for (int r = 0; r < journal.rowCount(); ++r)
-        ids.push_back(journal.Ligne(r).Transfert_ID);
+    const std::vector<int> ids = journal.Ids_En_Vue();
     d.Lignes.reserve(qsizetype(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) {
         if (pause && i > 0 && i % 2000 == 0)

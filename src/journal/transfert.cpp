@@ -301,6 +301,15 @@ const Ligne_Transfert &Transfert::Ligne(int rangee) const
     return m_c.lignes[size_t(m_c.vue[size_t(rangee)])];
 }
 
+std::vector<int> Transfert::Ids_En_Vue() const
+{
+    std::vector<int> ids;
+    ids.reserve(m_c.vue.size());
+    for (const int slot : m_c.vue)
+        ids.push_back(m_c.lignes[size_t(slot)].Transfert_ID);
+    return ids;
+}
+
 int Transfert::Rangee_De(int transfert_id) const
 {
     const int slot = m_c.par_id.value(transfert_id, -1);

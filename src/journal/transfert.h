@@ -151,6 +151,9 @@ public:
     static QString Nom_Champ(int colonne);
 
     const Ligne_Transfert &Ligne(int rangee) const;
+    // The keys of the rows in view, in order: a long job that lets the event loop run finds its
+    // rows again by key (Ligne_Par_ID), since the engine may add or change rows meanwhile.
+    std::vector<int> Ids_En_Vue() const;
     // Row of the view showing that operation, -1 when hidden by the filter or absent.
     int Rangee_De(int transfert_id) const;
 

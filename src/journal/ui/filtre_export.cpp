@@ -25,11 +25,7 @@ const QString Format_Montant = QStringLiteral("#,##0 \"DA\""); // grouped as the
 bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QString *erreur,
                             const std::function<bool(int, int)> &progression)
 {
-    // The rows in view now, by key: the engine may add or change rows while the export runs.
-    std::vector<int> ids;
-    ids.reserve(size_t(journal.rowCount()));
-    for (int r = 0; r < journal.rowCount(); ++r)
-        ids.push_back(journal.Ligne(r).Transfert_ID);
+    const std::vector<int> ids = journal.Ids_En_Vue();
 
     auto titre = [&](int c) { return journal.headerData(c, Qt::Horizontal).toString(); };
     const QVector<Colonne_Export> colonnes = {
