@@ -31,6 +31,14 @@ CREATE TABLE transfert_table (
   Poste varchar(80) DEFAULT NULL,
   Client_Debite int(11) DEFAULT NULL,
   Depanneur_Debite int(11) DEFAULT NULL,
+  Requete_Envoyee tinyint(1) NOT NULL DEFAULT 0,
+  Envoi_Le datetime(3) DEFAULT NULL,
+  Verification int(11) NOT NULL DEFAULT 0,
+  Ecart double DEFAULT NULL,
+  Regle_Par int(11) DEFAULT NULL,
+  Regle_Le datetime DEFAULT NULL,
+  Remplacee_Par int(11) DEFAULT NULL,
+  Supprimee tinyint(1) NOT NULL DEFAULT 0,
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
@@ -65,6 +73,14 @@ CREATE TABLE transfert_archive_table (
   Poste varchar(80) DEFAULT NULL,
   Client_Debite int(11) DEFAULT NULL,
   Depanneur_Debite int(11) DEFAULT NULL,
+  Requete_Envoyee tinyint(1) NOT NULL DEFAULT 0,
+  Envoi_Le datetime(3) DEFAULT NULL,
+  Verification int(11) NOT NULL DEFAULT 0,
+  Ecart double DEFAULT NULL,
+  Regle_Par int(11) DEFAULT NULL,
+  Regle_Le datetime DEFAULT NULL,
+  Remplacee_Par int(11) DEFAULT NULL,
+  Supprimee tinyint(1) NOT NULL DEFAULT 0,
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
@@ -74,6 +90,20 @@ CREATE TABLE transfert_archive_table (
   KEY Depanneur_ID (Depanneur_ID),
   KEY Statistiques (Date, Status, Correspondant_Num, Montant_Transfert, Supplement),
   KEY Ventes_Numero (Correspondant_Num, Date, Status, Montant_Transfert)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Every balance read on a telephone, stamped by the server: the evening check of each
+-- telephone compares the first and the last reading of a day with what the journal explains.
+CREATE TABLE lecture_credit_table (
+  Lecture_ID int(11) NOT NULL AUTO_INCREMENT,
+  Operateur int(11) NOT NULL,
+  Lu_Le datetime(3) NOT NULL,
+  Credit double DEFAULT NULL,
+  Bonus double DEFAULT NULL,
+  Chiffre double DEFAULT NULL,
+  Poste varchar(80) DEFAULT NULL,
+  PRIMARY KEY (Lecture_ID),
+  KEY Operateur_Lu_Le (Operateur, Lu_Le)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Customers buying on credit; Credit is what they owe.

@@ -23,6 +23,18 @@ constexpr int Status_Inconnu = 6;
 constexpr int Status_Extra = 10;
 constexpr int Status_Manuelle = 11;
 
+// How a transfer's outcome was checked or settled (column Verification). A request that reached a
+// telephone without a known outcome is settled by the next balance reading of that telephone, or
+// by a person when the balance cannot tell.
+constexpr int Verification_Aucune = 0;
+constexpr int Verification_Confirmee_Solde = 1;      // unknown -> success: the balance fell by the amount
+constexpr int Verification_Infirmee_Solde = 2;       // unknown -> failure: the balance did not move
+constexpr int Verification_Reglee_Transfere = 3;     // settled by a person: transferred
+constexpr int Verification_Reglee_Non_Transfere = 4; // settled by a person: not transferred
+constexpr int Verification_Ecart = 5;                // success whose balance moved by another amount
+constexpr int Verification_Solde_Inexplique = 6;     // still unknown: the balance moved by another amount
+constexpr int Verification_Solde_Non_Lu = 7;         // still unknown: no usable balance reading
+
 struct Ligne_Transfert
 {
     // Columns of the journal table.

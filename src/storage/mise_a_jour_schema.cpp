@@ -246,6 +246,29 @@ QStringList lot_Statistiques()
     return l;
 }
 
+// How each outcome was settled: whether the request reached a telephone (such a row is never
+// deleted), when it was taken, the balance check of its outcome, who settled it by hand, and
+// what replaced or removed it. Rows already in a dialogue or finished by one reached a telephone.
+// Also the table of balance readings that the evening check of each telephone compares.
+QStringList lot_Reglement()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD (Requete_Envoyee tinyint(1) NOT NULL DEFAULT 0, "
+                            "Envoi_Le datetime(3) DEFAULT NULL, Verification int(11) NOT NULL DEFAULT 0, "
+                            "Ecart double DEFAULT NULL, Regle_Par int(11) DEFAULT NULL, Regle_Le datetime DEFAULT NULL, "
+                            "Remplacee_Par int(11) DEFAULT NULL, Supprimee tinyint(1) NOT NULL DEFAULT 0);")
+                 .arg(QLatin1String(t))
+          << QStringLiteral("UPDATE %1 SET Requete_Envoyee=1 WHERE Status IN (1, 2, 6) AND Requete_Envoyee=0;")
+                 .arg(QLatin1String(t));
+    l << QStringLiteral("CREATE TABLE IF NOT EXISTS lecture_credit_table (Lecture_ID int(11) NOT NULL AUTO_INCREMENT, "
+                        "Operateur int(11) NOT NULL, Lu_Le datetime(3) NOT NULL, Credit double DEFAULT NULL, "
+                        "Bonus double DEFAULT NULL, Chiffre double DEFAULT NULL, Poste varchar(80) DEFAULT NULL, "
+                        "PRIMARY KEY (Lecture_ID), KEY Operateur_Lu_Le (Operateur, Lu_Le))")
+             + Tables_Utf8 + QLatin1Char(';');
+    return l;
+}
+
 // Every change of a journal row, stamped in order by the server, so that another station
 // reads what changed since its last look.
 void changements_journal(QSqlDatabase db)
@@ -275,6 +298,7 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
     {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
     {QStringLiteral("MAJ_Changements_Journal_Memo"), nullptr, &changements_journal},
+    {QStringLiteral("MAJ_Reglement_Memo"), &lot_Reglement},
 };
 
 // The old customer table held one number per customer next to these columns.
