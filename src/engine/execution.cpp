@@ -12,6 +12,8 @@
 #include "storage/poste.h"
 #include "storage/sql.h"
 
+#include <utility>
+
 namespace {
 
 const QString Telephone_Eteint = QStringLiteral("Téléphone éteint ou problème COM!");
@@ -203,10 +205,10 @@ QList<int> Execution::Recuperer_Operations_Interrompues()
     QList<int> ids;
     for (const Registre_Journal::Operation_Inconnue &o : inconnues) {
         ids << o.Transfert_ID;
-        // The first reading of that operator shows what the balance became.
+        // The first reading of that telephone settles it, before anything else goes out on it.
         const Operateur op = Operateur_Du_Numero(o.Correspondant_Num);
-        if (op != Aucun_Operateur)
-            etat(op).credit_precedent_id = o.Transfert_ID;
+        if (op != Aucun_Operateur && !etat(op).a_regler.contains(o.Transfert_ID))
+            etat(op).a_regler << o.Transfert_ID;
     }
     return ids;
 }
@@ -218,11 +220,10 @@ int Execution::Lancer_Operation(int mode, int user_id, const QString &client, co
                                 double montant, double supplement, int reponse, const QString &choix,
                                 QString *erreur)
 {
-    return lancer(mode, user_id, client, numero, montant, supplement, reponse, choix, erreur, 0, false, nullptr);
+    return lancer(mode, user_id, client, numero, montant, supplement, reponse, choix, erreur, 0, nullptr);
 }
 
-int Execution::Relancer_Operation(int ancien_id, int user_id, bool inconnu_accepte, Registre_Journal::Refus *refus,
-                                  QString *erreur)
+int Execution::Relancer_Operation(int ancien_id, int user_id, Registre_Journal::Refus *refus, QString *erreur)
 {
     const Registre_Journal::Ligne_Stockee a = m_registre.Lire_Operation(ancien_id, erreur);
     if (!a.trouvee) {
@@ -232,18 +233,19 @@ int Execution::Relancer_Operation(int ancien_id, int user_id, bool inconnu_accep
     }
     const Ligne_Transfert *copie = m_journal ? m_journal->Ligne_Par_ID(ancien_id) : nullptr;
     const int id = lancer(a.Mode_ID, user_id, copie ? copie->client : QString(), a.Correspondant_Num, a.Montant,
-                          a.Supplement, a.Reponse, a.Choix, erreur, ancien_id, inconnu_accepte, refus);
+                          a.Supplement, a.Reponse, a.Choix, erreur, ancien_id, refus);
     if (id != 0) {
         Retirer_Des_Files(ancien_id);
+        // Kept as evidence when its request reached a telephone, gone otherwise.
         if (m_journal)
-            m_journal->Supprimer_Ligne(ancien_id);
+            m_journal->Recharger_Ligne(ancien_id);
     }
     return id;
 }
 
 int Execution::lancer(int mode, int user_id, const QString &client, const QString &numero, double montant,
                       double supplement, int reponse, const QString &choix, QString *erreur, int remplace,
-                      bool inconnu_accepte, Registre_Journal::Refus *refus)
+                      Registre_Journal::Refus *refus)
 {
     const QDateTime maintenant = QDateTime::currentDateTime();
     const QTime heure(maintenant.time().hour(), maintenant.time().minute(), maintenant.time().second());
@@ -261,7 +263,7 @@ int Execution::lancer(int mode, int user_id, const QString &client, const QStrin
     n.Choix = choix;
     n.User_ID = user_id;
     n.DateHeure = Horodatage(maintenant);
-    const int id = m_registre.Inserer_Operation(n, erreur, remplace, inconnu_accepte, refus);
+    const int id = m_registre.Inserer_Operation(n, erreur, remplace, refus);
     if (id == 0)
         return 0;
 
@@ -443,9 +445,45 @@ void Execution::Envoyer_la_requette(Operateur op)
         Envoyer_Requette_CSQ(op);
         break;
     default:
-        demarrer_transfert(op);
+        if (!regler_avant_envoi(op))
+            demarrer_transfert(op);
         break;
     }
+}
+
+bool Execution::regler_avant_envoi(Operateur op)
+{
+    Etat_Operateur &e = etat(op);
+    if (e.a_regler.isEmpty())
+        return false;
+    if (!e.reglement_tente) {
+        // The operation waits at the head of its queue behind a balance reading.
+        e.reglement_tente = true;
+        e.file.push_front(e.courante);
+        e.courante = Ligne_File();
+        e.credit_precedent_id = 0;
+        e.credit_suivant_id = 0;
+        e.compteur_essais = 0;
+        Envoyer_Requette_credit(op);
+        return true;
+    }
+    // The reading brought no figure: what it should have settled is left to a person, and the
+    // telephone works again.
+    const QString message =
+        QStringLiteral("RÉSULTAT INCONNU: SOLDE NON LU AVANT L'ENVOI SUIVANT, RÉGLEZ-LA À LA MAIN");
+    for (int id : std::as_const(e.a_regler)) {
+        if (m_journal)
+            m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
+                if (t.Status == Status_Inconnu) {
+                    t.Verification = Verification_Solde_Non_Lu;
+                    t.Message_Transfert = message;
+                }
+            });
+        ecrire_issue([this, id, message](QString *err) { return m_registre.Marquer_Non_Verifiable(id, message, err); });
+    }
+    e.a_regler.clear();
+    e.reglement_tente = false;
+    return false;
 }
 
 void Execution::Envoi_Manuel(Operateur op)
@@ -557,7 +595,7 @@ void Execution::demarrer_transfert(Operateur op)
     const QString commande = Commande_CUSD(Coder_Requete(requete, l.Mode_Codage));
     if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
         // Nothing went out: a plain failure, its debt given back, which the user can relaunch.
-        procedure_Echec(op, Message_Eteint);
+        procedure_Echec(op, Message_Eteint, true);
         echec_ecriture(op, true);
         return;
     }
@@ -825,7 +863,7 @@ void Execution::procedure_Succes(Operateur op, const QString &reponse, bool livr
     m_ui->Rafraichir_Recap();
 }
 
-void Execution::procedure_Echec(Operateur op, const QString &reponse)
+void Execution::procedure_Echec(Operateur op, const QString &reponse, bool jamais_envoyee)
 {
     Etat_Operateur &e = etat(op);
     const int id = e.courante.Transfert_ID;
@@ -837,8 +875,29 @@ void Execution::procedure_Echec(Operateur op, const QString &reponse)
         t.Message_Transfert = message;
     });
     // The stored row decides what debt goes back, whether or not the copy holds it.
-    ecrire_issue([this, id, message](QString *erreur) { return m_registre.Echouer(id, message, erreur); });
+    ecrire_issue([this, id, message, jamais_envoyee](QString *erreur) {
+        return m_registre.Echouer(id, message, erreur, jamais_envoyee);
+    });
     son(Son::Echec);
+}
+
+void Execution::procedure_Inconnue(Operateur op, const QString &message)
+{
+    Etat_Operateur &e = etat(op);
+    const int id = e.courante.Transfert_ID;
+    e.attente_timer.stop();
+    const QString texte = Registre_Journal::Message_Tronque(message);
+    if (m_journal)
+        m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
+            t.Status = Status_Inconnu;
+            t.Message_Transfert = texte;
+        });
+    // Still charged: the balance read next says whether the network carried it out.
+    ecrire_issue([this, id, texte](QString *erreur) { return m_registre.Rendre_Inconnue(id, texte, erreur); });
+    if (!e.a_regler.contains(id))
+        e.a_regler << id;
+    son(Son::Echec);
+    m_ui->Rafraichir_Recap();
 }
 
 void Execution::procedure_Annulation(Operateur op)
@@ -869,10 +928,17 @@ void Execution::sans_reponse(Operateur op)
         return;
     case Etape::Requete_Envoyee:
         m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
-        // The device itself said nothing: the request never reached the operator.
-        procedure_Echec(op, m_liaisons[op].Muet() ? Message_Telephone_Muet() : Aucune_Reponse);
+        // The request was written: the network may have carried it out whatever the device
+        // says now. The next balance reading settles it.
+        procedure_Inconnue(op, (m_liaisons[op].Muet() ? Message_Telephone_Muet() : Aucune_Reponse)
+                                   + QStringLiteral(": RÉSULTAT INCONNU, VÉRIFICATION PAR LE SOLDE"));
         break;
     case Etape::Confirmation_Envoyee:
+        m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
+        if (e.courante.Transfert_ID != 0)
+            procedure_Inconnue(op, QStringLiteral("CONFIRMATION ENVOYÉE, RÉPONSE FINALE NON REÇUE: RÉSULTAT INCONNU, "
+                                                  "VÉRIFICATION PAR LE SOLDE"));
+        break;
     case Etape::Annulation_Envoyee:
     case Etape::SMS:
         m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
@@ -1036,16 +1102,52 @@ void Execution::enregistrer_lecture(Operateur op, const QString &r, qsizetype po
     Afficher_Les_Credits(op);
     e.credit_total = lecture.credit + lecture.bonus;
     const double chiffre = lecture.chiffre_journal;
-    // Written in turn with the outcomes, kept for the reconnection when the server is gone.
-    const int precedent = e.credit_precedent_id;
-    const int suivant = e.credit_suivant_id;
-    if (precedent != 0
-        && m_journal->Modifier_Ligne(precedent, [&](Ligne_Transfert &t) { t.Nouveau_Credit = chiffre; }))
-        ecrire_issue([this, precedent, chiffre](QString *err) { return m_registre.Nouveau_Credit(precedent, chiffre, err); });
-    if (suivant != 0 && m_journal->Modifier_Ligne(suivant, [&](Ligne_Transfert &t) { t.Ancien_Credit = chiffre; }))
+    // Written in turn with the outcomes, kept for the reconnection when the server is gone. The
+    // stored rows are written whether or not the copy shows them.
+    const double credit = lecture.credit;
+    const double bonus = lecture.bonus;
+    ecrire_issue([this, op, credit, bonus, chiffre](QString *err) {
+        return m_registre.Enregistrer_Lecture(int(op), credit, bonus, chiffre, err);
+    });
+    const int precedent = std::exchange(e.credit_precedent_id, 0);
+    const int suivant = std::exchange(e.credit_suivant_id, 0);
+    // First what waited for this reading, then the operation just finished.
+    const QList<int> a_regler = std::exchange(e.a_regler, {});
+    e.reglement_tente = false;
+    for (int id : a_regler)
+        verifier_par_solde(id, chiffre);
+    if (precedent != 0 && !a_regler.contains(precedent))
+        verifier_par_solde(precedent, chiffre);
+    if (suivant != 0) {
+        if (m_journal)
+            m_journal->Modifier_Ligne(suivant, [&](Ligne_Transfert &t) { t.Ancien_Credit = chiffre; });
         ecrire_issue([this, suivant, chiffre](QString *err) { return m_registre.Ancien_Credit(suivant, chiffre, err); });
+    }
     m_ui->Definir_Alerte_Credit(op, m_parametres.Operateur(op).Seil_Alerte_Credit > lecture.credit);
     e.lecture_faite = true;
+}
+
+void Execution::verifier_par_solde(int id, double chiffre)
+{
+    if (m_journal)
+        m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) { t.Nouveau_Credit = chiffre; });
+    ecrire_issue([this, id, chiffre](QString *err) {
+        const Registre_Journal::Verification v = m_registre.Verifier_Par_Solde(id, chiffre, err);
+        if (!v.Ecrite)
+            return false;
+        if (v.Verification != Verification_Aucune) {
+            if (m_journal)
+                m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
+                    t.Status = v.Status;
+                    t.Verification = v.Verification;
+                    t.Ecart = v.Ecart;
+                    if (!v.Message.isEmpty())
+                        t.Message_Transfert = Registre_Journal::Message_Tronque(v.Message);
+                });
+            m_ui->Rafraichir_Recap();
+        }
+        return true;
+    });
 }
 
 void Execution::Afficher_Les_Credits(Operateur op)

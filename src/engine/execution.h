@@ -56,17 +56,20 @@ public:
                          double montant, double supplement, int reponse, const QString &choix,
                          QString *erreur = nullptr);
 
-    // Relaunch of a journal row: the new operation copies the stored row, and the old row goes
-    // in the same transaction (with the debt it still holds). Refused, with nothing written, when
-    // the old row is gone, waiting or in a dialogue on any station, or of unknown outcome while
-    // inconnu_accepte is false. Returns the new Transfert_ID, 0 otherwise.
-    int Relancer_Operation(int ancien_id, int user_id, bool inconnu_accepte, Registre_Journal::Refus *refus,
-                           QString *erreur = nullptr);
+    // Relaunch of a journal row: the new operation copies the stored row, and the old row is
+    // replaced in the same transaction (with the debt it still holds): removed when its request
+    // never reached a telephone, kept and marked otherwise. Refused, with nothing written, when
+    // the old row is gone, waiting or in a dialogue on any station, of unknown outcome (settle it
+    // first), or relaunched already. Returns the new Transfert_ID, 0 otherwise.
+    int Relancer_Operation(int ancien_id, int user_id, Registre_Journal::Refus *refus, QString *erreur = nullptr);
 
     // At the start of a session: this station's operations that an earlier run left waiting fail
-    // (nothing was sent), those it left in a dialogue become of unknown outcome; the next balance
-    // reading of their operator becomes their balance after. Returns the rows made unknown.
+    // (nothing was sent), those it left in a dialogue become of unknown outcome and are settled
+    // by the next balance reading of their telephone, before anything else goes out on it.
+    // Returns the rows made unknown.
     QList<int> Recuperer_Operations_Interrompues();
+    // Unknown rows of the operator that its next balance reading settles.
+    const QList<int> &A_Regler(Operateur op) const { return etat(op).a_regler; }
 
     // The database server is back: the outcomes that could not be written are written now, in
     // order, and the links take their queues again.
@@ -156,6 +159,10 @@ private:
         bool consulter = true;
         int credit_precedent_id = 0;
         int credit_suivant_id = 0;
+        // Rows whose request reached the telephone without a known outcome: the next balance
+        // reading settles them, and no transfer goes out on the telephone before it is tried.
+        QList<int> a_regler;
+        bool reglement_tente = false;
         Ligne_File courante;
         int compteur_essais = 0;
         double credit = 0;
@@ -207,7 +214,13 @@ private:
     void procedure_envoi_en_cours(Operateur op);
     void procedure_Confirmation(Operateur op);
     void procedure_Succes(Operateur op, const QString &reponse, bool livraison);
-    void procedure_Echec(Operateur op, const QString &reponse);
+    void procedure_Echec(Operateur op, const QString &reponse, bool jamais_envoyee = false);
+    // The request reached the telephone and no outcome came back.
+    void procedure_Inconnue(Operateur op, const QString &message);
+    // The balance read after an operation settles or checks its row.
+    void verifier_par_solde(int transfert_id, double chiffre);
+    // Before a transfer: the unknown rows of the telephone are settled by a reading first.
+    bool regler_avant_envoi(Operateur op);
     void procedure_Annulation(Operateur op);
     void sans_reponse(Operateur op);
     void erreur_sql(const QString &erreur);
@@ -215,7 +228,7 @@ private:
     void ecrire_issue(const std::function<bool(QString *)> &ecriture);
     int lancer(int mode, int user_id, const QString &client, const QString &numero, double montant,
                double supplement, int reponse, const QString &choix, QString *erreur, int remplace,
-               bool inconnu_accepte, Registre_Journal::Refus *refus);
+               Registre_Journal::Refus *refus);
 
     // Consultation and health.
     void Envoyer_Requette_credit(Operateur op);

@@ -1,6 +1,7 @@
 #include "engine/registre_journal.h"
 
 #include "journal/ligne_transfert.h"
+#include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -10,6 +11,8 @@ namespace {
 const QString Message_Non_Envoyee = QStringLiteral("NON ENVOYÉE: LE PROGRAMME S'EST ARRÊTÉ AVANT L'ENVOI");
 const QString Message_Inconnu =
     QStringLiteral("RÉSULTAT INCONNU (PROGRAMME ARRÊTÉ PENDANT L'ENVOI): VÉRIFIEZ LE SOLDE AVANT DE RELANCER");
+// What the confirmation step writes; a row left with it by a stopped program awaits its final text.
+const QString Message_Confirmation = QStringLiteral("CONFIRMATION ENVOYÉE");
 
 bool annuler(QSqlDatabase db)
 {
@@ -26,6 +29,9 @@ struct Charge
     int Client_Debite = 0;
     int Depanneur_Debite = 0;
     bool Payee = false;
+    int User_ID = 0;
+    bool Requete_Envoyee = false;
+    int Remplacee_Par = 0;
 };
 
 Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QString *erreur)
@@ -33,7 +39,7 @@ Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QStr
     Charge c;
     QSqlQuery q = Executer_Requete(db,
                                    QStringLiteral("SELECT Status, Montant_Transfert, Client_Debite, Depanneur_Debite, "
-                                                  "Operation_Payee FROM ")
+                                                  "Operation_Payee, User_ID, Requete_Envoyee, Remplacee_Par FROM ")
                                        + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
                                    {id}, erreur, ok);
     if (*ok && q.next()) {
@@ -43,23 +49,29 @@ Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QStr
         c.Client_Debite = q.value(2).toInt();
         c.Depanneur_Debite = q.value(3).toInt();
         c.Payee = q.value(4).toInt() == 1;
+        c.User_ID = q.value(5).toInt();
+        c.Requete_Envoyee = q.value(6).toInt() == 1;
+        c.Remplacee_Par = q.value(7).toInt();
     }
     return c;
 }
 
 // Gives back what the row still holds in a customer's debt (the paid mark already did) and in
 // a sub-reseller's.
-bool rendre_charge(QSqlDatabase db, const Charge &c, QString *erreur)
+bool rendre_charge(QSqlDatabase db, const Charge &c, const Contexte_Mouvement &contexte, QString *erreur)
 {
     if (c.Client_Debite != 0 && !c.Payee
-        && !Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=Credit-? WHERE Client_ID=?"),
-                         {c.Montant, c.Client_Debite}, erreur))
+        && !Mouvoir_Dette(db, Compte_Dette::Client, c.Client_Debite, -c.Montant, contexte, erreur))
         return false;
     if (c.Depanneur_Debite != 0
-        && !Executer_SQL(db, QStringLiteral("UPDATE depanneur_table SET Credit=Credit-? WHERE Depanneur_ID=?"),
-                         {c.Montant, c.Depanneur_Debite}, erreur))
+        && !Mouvoir_Dette(db, Compte_Dette::Depanneur, c.Depanneur_Debite, -c.Montant, contexte, erreur))
         return false;
     return true;
+}
+
+bool egal(double a, double b)
+{
+    return qAbs(a - b) < 0.005;
 }
 
 } // namespace
@@ -80,40 +92,46 @@ bool Registre_Journal::executer(const QString &sql, const QVariantList &valeurs,
     return Executer_SQL(m_db, sql, valeurs, erreur);
 }
 
-int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *erreur, int remplace,
-                                        bool inconnu_accepte, Refus *refus)
+int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *erreur, int remplace, Refus *refus)
 {
     if (refus)
         *refus = Refus::Aucun;
     if (!Debuter_Transaction(m_db, erreur))
         return 0;
     bool ok = false;
+    Charge ancienne;
+    QString table_ancienne;
     if (remplace != 0) {
-        Charge c;
         for (const char *t : {"transfert_table", "transfert_archive_table"}) {
-            c = lire_charge(m_db, QLatin1String(t), remplace, &ok, erreur);
+            ancienne = lire_charge(m_db, QLatin1String(t), remplace, &ok, erreur);
             if (!ok)
                 return annuler(m_db);
-            if (c.trouvee)
+            if (ancienne.trouvee) {
+                table_ancienne = QLatin1String(t);
                 break;
+            }
         }
         Refus r = Refus::Aucun;
-        if (!c.trouvee)
+        if (!ancienne.trouvee)
             r = Refus::Introuvable;
-        else if (c.Status == Status_En_Attente || c.Status == Status_En_Cours)
+        else if (ancienne.Status == Status_En_Attente || ancienne.Status == Status_En_Cours)
             r = Refus::En_Cours;
-        else if (c.Status == Status_Inconnu && !inconnu_accepte)
-            r = Refus::Inconnu;
+        else if (ancienne.Status == Status_Inconnu)
+            r = Refus::Inconnu; // settled first, by the balance or by a person
+        else if (ancienne.Remplacee_Par != 0)
+            r = Refus::Deja_Relancee;
         if (r != Refus::Aucun) {
             if (refus)
                 *refus = r;
             m_db.rollback();
             return 0;
         }
-        for (const char *t : {"transfert_table", "transfert_archive_table"})
-            if (!executer(QStringLiteral("DELETE FROM %1 WHERE Transfert_ID=?").arg(QLatin1String(t)), {remplace}, erreur))
-                return annuler(m_db);
-        if (!rendre_charge(m_db, c, erreur))
+        // A row whose request never reached a telephone goes; one that did stays as evidence.
+        if (!ancienne.Requete_Envoyee)
+            for (const char *t : {"transfert_table", "transfert_archive_table"})
+                if (!executer(QStringLiteral("DELETE FROM %1 WHERE Transfert_ID=?").arg(QLatin1String(t)), {remplace}, erreur))
+                    return annuler(m_db);
+        if (!rendre_charge(m_db, ancienne, {Raison_Mouvement::Credit_Rendu, remplace, 0, op.User_ID, m_poste}, erreur))
             return annuler(m_db);
     }
     ++m_instructions;
@@ -132,6 +150,11 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
             *erreur = QStringLiteral("Clé de l'opération introuvable");
         return annuler(m_db);
     }
+    if (remplace != 0 && ancienne.Requete_Envoyee
+        && !executer(QStringLiteral("UPDATE %1 SET Remplacee_Par=?, Client_Debite=NULL, Depanneur_Debite=NULL "
+                                    "WHERE Transfert_ID=?").arg(table_ancienne),
+                     {id, remplace}, erreur))
+        return annuler(m_db);
     return Valider_Transaction(m_db, erreur) ? id : 0;
 }
 
@@ -169,7 +192,7 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
         return false;
     bool ok = false;
     QSqlQuery q = Executer_Requete(m_db,
-                                   QStringLiteral("SELECT Status, Montant_Transfert, Correspondant_Num FROM transfert_table "
+                                   QStringLiteral("SELECT Status, Montant_Transfert, Correspondant_Num, User_ID FROM transfert_table "
                                                   "WHERE Transfert_ID=? FOR UPDATE"),
                                    {transfert_id}, erreur, &ok);
     if (!ok)
@@ -179,17 +202,20 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
         return true;
     }
     const double montant = q.value(1).toDouble();
+    const int user_id = q.value(3).toInt();
     const QVariant client = Valeur_SQL(m_db, QStringLiteral("SELECT Client_ID FROM client_numero_table WHERE Numero_Tel=?"),
                                        {q.value(2).toString()}, erreur);
     m_instructions += 3;
-    if (!Executer_SQL(m_db, QStringLiteral("UPDATE transfert_table SET Status=?, Poste=?, Client_Debite=? WHERE Transfert_ID=?"),
+    // From here on the request may reach the telephone: the row is kept whatever follows.
+    if (!Executer_SQL(m_db, QStringLiteral("UPDATE transfert_table SET Status=?, Poste=?, Client_Debite=?, Requete_Envoyee=1, "
+                                           "Envoi_Le=NOW(3) WHERE Transfert_ID=?"),
                       {Status_En_Cours, m_poste.isEmpty() ? QVariant() : QVariant(m_poste),
                        client.isValid() ? client : QVariant(QMetaType::fromType<int>()), transfert_id},
                       erreur))
         return annuler(m_db);
     if (client.isValid()
-        && !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
-                         {montant, client}, erreur))
+        && !Mouvoir_Dette(m_db, Compte_Dette::Client, client.toInt(), montant,
+                          {Raison_Mouvement::Transfert, transfert_id, 0, user_id, m_poste}, erreur))
         return annuler(m_db);
     if (!Valider_Transaction(m_db, erreur))
         return false;
@@ -204,7 +230,7 @@ bool Registre_Journal::Reussir(int transfert_id, const QString &message, QString
                     {Status_Succes, Message_Tronque(message), transfert_id, Status_En_Attente, Status_En_Cours}, erreur);
 }
 
-bool Registre_Journal::Echouer(int transfert_id, const QString &message, QString *erreur)
+bool Registre_Journal::Echouer(int transfert_id, const QString &message, QString *erreur, bool jamais_envoyee)
 {
     if (!Debuter_Transaction(m_db, erreur))
         return false;
@@ -217,15 +243,118 @@ bool Registre_Journal::Echouer(int transfert_id, const QString &message, QString
         m_db.rollback();
         return true; // already finished: nothing moves twice
     }
-    if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=?, Client_Debite=NULL "
-                                 "WHERE Transfert_ID=?"),
+    if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=?, Client_Debite=NULL%1 "
+                                 "WHERE Transfert_ID=?")
+                      .arg(jamais_envoyee ? QStringLiteral(", Requete_Envoyee=0") : QString()),
                   {Status_Echec, Message_Tronque(message), transfert_id}, erreur))
         return annuler(m_db);
     Charge client = c;
     client.Depanneur_Debite = 0; // a transfer never charges a sub-reseller
-    if (!rendre_charge(m_db, client, erreur))
+    if (!rendre_charge(m_db, client, {Raison_Mouvement::Credit_Rendu, transfert_id, 0, c.User_ID, m_poste}, erreur))
         return annuler(m_db);
     return Valider_Transaction(m_db, erreur);
+}
+
+bool Registre_Journal::Rendre_Inconnue(int transfert_id, const QString &message, QString *erreur)
+{
+    return executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=? WHERE Transfert_ID=? "
+                                   "AND Status IN (?, ?)"),
+                    {Status_Inconnu, Message_Tronque(message), transfert_id, Status_En_Cours, Status_Succes}, erreur);
+}
+
+Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfert_id, double apres, QString *erreur)
+{
+    Verification v;
+    if (!Debuter_Transaction(m_db, erreur))
+        return v;
+    bool ok = false;
+    const Charge c = lire_charge(m_db, QStringLiteral("transfert_table"), transfert_id, &ok, erreur);
+    if (!ok) {
+        annuler(m_db);
+        return v;
+    }
+    QVariant avant_stocke;
+    if (c.trouvee) {
+        QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT Ancien_Credit FROM transfert_table WHERE Transfert_ID=?"),
+                                       {transfert_id}, erreur, &ok);
+        if (!ok) {
+            annuler(m_db);
+            return v;
+        }
+        if (q.next())
+            avant_stocke = q.value(0);
+    }
+    m_instructions += 3;
+    v.Status = c.Status;
+    const bool connu = !avant_stocke.isNull();
+    const double avant = avant_stocke.toDouble();
+    const double mouvement = avant - apres;
+    const QString soldes = QStringLiteral("AVANT %1 DA, APRÈS %2 DA")
+                               .arg(Formater_Montant_Journal(avant).chopped(3), Formater_Montant_Journal(apres).chopped(3));
+    QString sql = QStringLiteral("UPDATE transfert_table SET Nouveau_Credit=?");
+    QVariantList valeurs{apres};
+    if (c.trouvee && c.Status == Status_Inconnu) {
+        if (!connu) {
+            v.Verification = Verification_Solde_Non_Lu;
+            v.Message = QStringLiteral("RÉSULTAT INCONNU: LE SOLDE AVANT L'ENVOI N'A PAS ÉTÉ LU, RÉGLEZ-LA À LA MAIN");
+        } else if (egal(mouvement, c.Montant)) {
+            v.Status = Status_Succes;
+            v.Verification = Verification_Confirmee_Solde;
+            v.Message = QStringLiteral("TRANSFÉRÉ: CONFIRMÉ PAR LE SOLDE (") + soldes + QLatin1Char(')');
+        } else if (egal(mouvement, 0)) {
+            v.Status = Status_Echec;
+            v.Verification = Verification_Infirmee_Solde;
+            v.Message = QStringLiteral("NON TRANSFÉRÉ: LE SOLDE N'A PAS BOUGÉ (") + soldes + QLatin1Char(')');
+        } else {
+            v.Verification = Verification_Solde_Inexplique;
+            v.Ecart = mouvement - c.Montant;
+            v.Message = QStringLiteral("RÉSULTAT INCONNU: LE SOLDE A BOUGÉ DE %1 DA (")
+                            .arg(Formater_Montant_Journal(mouvement).chopped(3))
+                        + soldes + QStringLiteral("), RÉGLEZ-LA À LA MAIN");
+        }
+        sql += QStringLiteral(", Status=?, Verification=?, Message_Transfert=?, Ecart=?");
+        valeurs << v.Status << v.Verification << Message_Tronque(v.Message)
+                << (v.Ecart ? QVariant(*v.Ecart) : QVariant(QMetaType::fromType<double>()));
+        if (v.Status == Status_Echec)
+            sql += QStringLiteral(", Client_Debite=NULL");
+    } else if (c.trouvee && c.Status == Status_Succes && c.Requete_Envoyee && connu && !egal(mouvement, c.Montant)) {
+        v.Verification = Verification_Ecart;
+        v.Ecart = mouvement - c.Montant;
+        sql += QStringLiteral(", Verification=?, Ecart=?");
+        valeurs << v.Verification << *v.Ecart;
+    }
+    sql += QStringLiteral(" WHERE Transfert_ID=?");
+    valeurs << transfert_id;
+    if (!Executer_SQL(m_db, sql, valeurs, erreur)) {
+        annuler(m_db);
+        return v;
+    }
+    if (v.Status == Status_Echec && c.Status == Status_Inconnu) {
+        Charge client = c;
+        client.Depanneur_Debite = 0;
+        if (!rendre_charge(m_db, client, {Raison_Mouvement::Credit_Rendu, transfert_id, 0, c.User_ID, m_poste}, erreur)) {
+            annuler(m_db);
+            return v;
+        }
+    }
+    if (!Valider_Transaction(m_db, erreur))
+        return v;
+    v.Ecrite = true;
+    return v;
+}
+
+bool Registre_Journal::Marquer_Non_Verifiable(int transfert_id, const QString &message, QString *erreur)
+{
+    return executer(QStringLiteral("UPDATE transfert_table SET Verification=?, Message_Transfert=? WHERE Transfert_ID=? "
+                                   "AND Status=?"),
+                    {Verification_Solde_Non_Lu, Message_Tronque(message), transfert_id, Status_Inconnu}, erreur);
+}
+
+bool Registre_Journal::Enregistrer_Lecture(int operateur, double credit, double bonus, double chiffre, QString *erreur)
+{
+    return executer(QStringLiteral("INSERT INTO lecture_credit_table (Operateur, Lu_Le, Credit, Bonus, Chiffre, Poste) "
+                                   "VALUES (?, NOW(3), ?, ?, ?, ?)"),
+                    {operateur, credit, bonus, chiffre, m_poste.isEmpty() ? QVariant() : QVariant(m_poste)}, erreur);
 }
 
 QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operations(QString *erreur)
@@ -236,21 +365,24 @@ QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operatio
     bool ok = false;
     QSqlQuery q = Executer_Requete(m_db,
                                    QStringLiteral("SELECT Transfert_ID, Status, Correspondant_Num FROM transfert_table WHERE Poste=? "
-                                                  "AND Status IN (?, ?) FOR UPDATE"),
-                                   {m_poste, Status_En_Attente, Status_En_Cours}, erreur, &ok);
+                                                  "AND (Status IN (?, ?) OR (Status=? AND Message_Transfert=? AND "
+                                                  "Envoi_Le IS NOT NULL AND Nouveau_Credit IS NULL)) FOR UPDATE"),
+                                   {m_poste, Status_En_Attente, Status_En_Cours, Status_Succes, Message_Confirmation},
+                                   erreur, &ok);
     if (!ok) {
         m_db.rollback();
         return inconnues;
     }
     QList<int> attente;
     while (q.next()) {
-        if (q.value(1).toInt() == Status_En_Cours)
+        if (q.value(1).toInt() != Status_En_Attente)
             inconnues << Operation_Inconnue{q.value(0).toInt(), q.value(2).toString()};
         else
             attente << q.value(0).toInt();
     }
     for (int id : attente)
-        if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
+        if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=?, Requete_Envoyee=0 "
+                                     "WHERE Transfert_ID=?"),
                       {Status_Echec, Message_Non_Envoyee, id}, erreur)) {
             m_db.rollback();
             return {};

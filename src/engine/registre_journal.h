@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 class Registre_Journal
 {
 public:
@@ -30,12 +32,12 @@ public:
         QString DateHeure;
     };
     // The new Transfert_ID, 0 on failure (*erreur set). With remplace set (a relaunch), the old
-    // row goes in the same transaction: it must still exist and not be under way (nor of unknown
-    // outcome unless inconnu_accepte), and the debt it still holds is given back; otherwise
-    // nothing is written and *refus tells why.
-    enum class Refus { Aucun, Introuvable, En_Cours, Inconnu };
-    int Inserer_Operation(const Nouvelle_Operation &op, QString *erreur, int remplace = 0,
-                          bool inconnu_accepte = false, Refus *refus = nullptr);
+    // row is replaced in the same transaction: it must still exist, be finished (not under way,
+    // not of unknown outcome: that one is settled first) and not relaunched already; the debt it
+    // still holds is given back. A row whose request reached a telephone stays, marked with the
+    // row that replaces it; any other goes. Otherwise nothing is written and *refus tells why.
+    enum class Refus { Aucun, Introuvable, En_Cours, Inconnu, Deja_Relancee };
+    int Inserer_Operation(const Nouvelle_Operation &op, QString *erreur, int remplace = 0, Refus *refus = nullptr);
 
     // The row, as stored, that a relaunch copies.
     struct Ligne_Stockee
@@ -56,18 +58,42 @@ public:
     // connection changes nothing twice. They return false only on a database failure.
     //
     // Taken by the link, just before its request is written: status 0 -> 1 under this station,
-    // the amount charged to the number's customer. *pris false when the row is no longer waiting
+    // the amount charged to the number's customer, the row marked as having reached a telephone
+    // (and when, by the server's clock). *pris false when the row is no longer waiting
     // (deleted, relaunched, another state): it must not be sent.
     bool Prendre(int transfert_id, bool *pris, QString *erreur);
     // Confirmation answered, or delivered without a menu: 0/1 -> 2 with the message.
     bool Reussir(int transfert_id, const QString &message, QString *erreur);
     bool Message(int transfert_id, const QString &message, QString *erreur);
     // Failed or cancelled: -> 3 with the message, and the debt the row still holds given back.
-    bool Echouer(int transfert_id, const QString &message, QString *erreur);
+    // jamais_envoyee: the request could not be written, so the row never reached a telephone.
+    bool Echouer(int transfert_id, const QString &message, QString *erreur, bool jamais_envoyee = false);
+    // The request reached the telephone and its outcome is not known (silence, final text lost):
+    // 1/2 -> 6 with the message, the charge kept until the balance or a person settles it.
+    bool Rendre_Inconnue(int transfert_id, const QString &message, QString *erreur);
+
+    // The balance read after the row's operation: written as its Nouveau_Credit, and compared
+    // with its Ancien_Credit. An unknown row is settled by it (fell by the amount: success, debt
+    // kept; unchanged: failure, debt given back; anything else: still unknown, with the reason);
+    // a success that moved the balance by another amount is marked with the gap. One transaction.
+    struct Verification
+    {
+        bool Ecrite = false;       // false: the database failed (*erreur set)
+        int Status = 0;            // the row's status after the check
+        int Verification = 0;      // Verification_* when the check changed the row, else 0
+        QString Message;           // the new message when the row was settled
+        std::optional<double> Ecart;
+    };
+    Verification Verifier_Par_Solde(int transfert_id, double apres, QString *erreur);
+    // An unknown row that no balance reading could settle before the telephone's next transfer.
+    bool Marquer_Non_Verifiable(int transfert_id, const QString &message, QString *erreur);
+
+    // A balance read on a telephone (operateur 5, 6 or 7), stamped by the server's clock.
+    bool Enregistrer_Lecture(int operateur, double credit, double bonus, double chiffre, QString *erreur);
     // This station's operations left waiting or in a dialogue by a run that ended (a crash, a
     // power cut, the end of the session): waiting rows never reached a device and fail with no
-    // debt; rows in a dialogue become of unknown outcome, their charge kept. Returns the rows
-    // made unknown with their numbers.
+    // debt; rows in a dialogue, or confirmed and still awaiting the operator's final text, become
+    // of unknown outcome, their charge kept. Returns the rows made unknown with their numbers.
     struct Operation_Inconnue
     {
         int Transfert_ID = 0;

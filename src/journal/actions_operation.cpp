@@ -1,6 +1,7 @@
 #include "journal/actions_operation.h"
 
 #include "journal/ligne_transfert.h"
+#include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -17,6 +18,9 @@ struct Ligne_Base
     double Montant = 0;
     int Client_Debite = 0;
     int Depanneur_Debite = 0;
+    bool Requete_Envoyee = false;
+    bool Supprimee = false;
+    QString table;
 };
 
 Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
@@ -25,7 +29,8 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
     for (const QString &table : Tables) {
         QSqlQuery q = Executer_Requete(
             db,
-            QStringLiteral("SELECT Status, Operation_Payee, Montant_Transfert, Client_Debite, Depanneur_Debite FROM ")
+            QStringLiteral("SELECT Status, Operation_Payee, Montant_Transfert, Client_Debite, Depanneur_Debite, "
+                           "Requete_Envoyee, Supprimee FROM ")
                 + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
             {id}, erreur, ok);
         if (!*ok)
@@ -37,6 +42,9 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
             l.Montant = q.value(2).toDouble();
             l.Client_Debite = q.value(3).toInt();
             l.Depanneur_Debite = q.value(4).toInt();
+            l.Requete_Envoyee = q.value(5).toInt() == 1;
+            l.Supprimee = q.value(6).toInt() == 1;
+            l.table = table;
             return l;
         }
     }
@@ -61,12 +69,16 @@ QString Texte_Issue_Action(Issue_Action issue)
     case Issue_Action::En_Cours:
         return QStringLiteral("Cette opération est en attente ou en cours d'envoi: attendez son résultat avant de "
                               "la relancer ou de la supprimer.");
+    case Issue_Action::Inconnue:
+        return QStringLiteral("Le résultat de cette opération est inconnu: réglez-la d'abord (« Crédit transféré » ou "
+                              "« Crédit non transféré »). Rien n'a été changé.");
     default:
         return QString();
     }
 }
 
-Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfertId, QString *erreur)
+Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfertId, QString *erreur,
+                                                   const Auteur_Action &auteur)
 {
     Suppression_Operation r;
     if (!Debuter_Transaction(db, erreur))
@@ -77,27 +89,46 @@ Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfe
         annuler(db);
         return r;
     }
-    if (!l.trouvee || l.Status == Status_En_Attente || l.Status == Status_En_Cours) {
-        r.issue = annuler(db, l.trouvee ? Issue_Action::En_Cours : Issue_Action::Introuvable);
+    Issue_Action refus = Issue_Action::Faite;
+    if (!l.trouvee || l.Supprimee)
+        refus = Issue_Action::Introuvable;
+    else if (l.Status == Status_En_Attente || l.Status == Status_En_Cours)
+        refus = Issue_Action::En_Cours;
+    else if (l.Status == Status_Inconnu)
+        refus = Issue_Action::Inconnue;
+    if (refus != Issue_Action::Faite) {
+        r.issue = annuler(db, refus);
         return r;
     }
-    for (const QString &table : Tables)
-        if (!Executer_SQL(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Transfert_ID=?"),
-                          {transfertId}, erreur)) {
+    // A row whose request reached a telephone stays as evidence, marked with who deleted it.
+    r.conservee = l.Requete_Envoyee;
+    if (r.conservee) {
+        if (!Executer_SQL(db, QStringLiteral("UPDATE ") + l.table
+                                  + QStringLiteral(" SET Supprimee=1, Regle_Par=?, Regle_Le=NOW(), Client_Debite=NULL, "
+                                                   "Depanneur_Debite=NULL WHERE Transfert_ID=?"),
+                          {auteur.User_ID == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(auteur.User_ID), transfertId},
+                          erreur)) {
             annuler(db);
             return r;
         }
+    } else {
+        for (const QString &table : Tables)
+            if (!Executer_SQL(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE Transfert_ID=?"),
+                              {transfertId}, erreur)) {
+                annuler(db);
+                return r;
+            }
+    }
+    const Contexte_Mouvement contexte{Raison_Mouvement::Suppression, transfertId, 0, auteur.User_ID, auteur.Poste};
     if (l.Client_Debite != 0 && !l.Payee) {
-        if (!Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=Credit-? WHERE Client_ID=?"),
-                          {l.Montant, l.Client_Debite}, erreur)) {
+        if (!Mouvoir_Dette(db, Compte_Dette::Client, l.Client_Debite, -l.Montant, contexte, erreur)) {
             annuler(db);
             return r;
         }
         r.dette_client = l.Montant;
     }
     if (l.Depanneur_Debite != 0) {
-        if (!Executer_SQL(db, QStringLiteral("UPDATE depanneur_table SET Credit=Credit-? WHERE Depanneur_ID=?"),
-                          {l.Montant, l.Depanneur_Debite}, erreur)) {
+        if (!Mouvoir_Dette(db, Compte_Dette::Depanneur, l.Depanneur_Debite, -l.Montant, contexte, erreur)) {
             annuler(db);
             return r;
         }
@@ -111,7 +142,35 @@ Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfe
     return r;
 }
 
-Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool payee, QString *erreur)
+Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool payee, QString *erreur,
+                                     const Auteur_Action &auteur)
+{
+    if (!Debuter_Transaction(db, erreur))
+        return Issue_Action::Erreur;
+    bool ok = false;
+    const Ligne_Base l = lireLigne(db, transfertId, &ok, erreur);
+    if (!ok)
+        return annuler(db);
+    if (!l.trouvee || l.Supprimee)
+        return annuler(db, Issue_Action::Introuvable);
+    if (l.Payee == payee)
+        return annuler(db, Issue_Action::Inchangee);
+    const int marque = payee ? 1 : 0;
+    for (const QString &table : Tables)
+        if (!Executer_SQL(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Operation_Payee=? WHERE Transfert_ID=?"),
+                          {marque, transfertId}, erreur))
+            return annuler(db);
+    if (l.Client_Debite != 0
+        && !Mouvoir_Dette(db, Compte_Dette::Client, l.Client_Debite, payee ? -l.Montant : l.Montant,
+                          {payee ? Raison_Mouvement::Payee : Raison_Mouvement::Non_Payee, transfertId, 0, auteur.User_ID,
+                           auteur.Poste},
+                          erreur))
+        return annuler(db);
+    return Valider_Transaction(db, erreur) ? Issue_Action::Faite : Issue_Action::Erreur;
+}
+
+Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, QString *erreur,
+                              const Auteur_Action &auteur)
 {
     if (!Debuter_Transaction(db, erreur))
         return Issue_Action::Erreur;
@@ -121,17 +180,24 @@ Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool paye
         return annuler(db);
     if (!l.trouvee)
         return annuler(db, Issue_Action::Introuvable);
-    if (l.Payee == payee)
-        return annuler(db, Issue_Action::Inchangee);
-    const int marque = payee ? 1 : 0;
-    for (const QString &table : Tables)
-        if (!Executer_SQL(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Operation_Payee=? WHERE Transfert_ID=?"),
-                          {marque, transfertId}, erreur))
-            return annuler(db);
-    const QString sens = payee ? QStringLiteral("-") : QStringLiteral("+");
-    if (l.Client_Debite != 0
-        && !Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=Credit") + sens + QStringLiteral("? WHERE Client_ID=?"),
-                         {l.Montant, l.Client_Debite}, erreur))
+    if (l.Status != Status_Inconnu)
+        return annuler(db, Issue_Action::Inchangee); // settled meanwhile, by its balance or another station
+    const QString message = transfere ? QStringLiteral("TRANSFÉRÉ: RÉGLÉ À LA MAIN")
+                                      : QStringLiteral("NON TRANSFÉRÉ: RÉGLÉ À LA MAIN");
+    const QVariant par = auteur.User_ID == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(auteur.User_ID);
+    if (!Executer_SQL(db, QStringLiteral("UPDATE ") + l.table
+                              + QStringLiteral(" SET Status=?, Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW()%1 "
+                                               "WHERE Transfert_ID=?")
+                                    .arg(transfere ? QString() : QStringLiteral(", Client_Debite=NULL")),
+                      {transfere ? Status_Succes : Status_Echec,
+                       transfere ? Verification_Reglee_Transfere : Verification_Reglee_Non_Transfere, message, par,
+                       transfertId},
+                      erreur))
+        return annuler(db);
+    // Not transferred: the charge it held goes back, once (a paid row already gave it back).
+    if (!transfere && l.Client_Debite != 0 && !l.Payee
+        && !Mouvoir_Dette(db, Compte_Dette::Client, l.Client_Debite, -l.Montant,
+                          {Raison_Mouvement::Reglee_Non_Transfere, transfertId, 0, auteur.User_ID, auteur.Poste}, erreur))
         return annuler(db);
     return Valider_Transaction(db, erreur) ? Issue_Action::Faite : Issue_Action::Erreur;
 }

@@ -18,25 +18,43 @@ enum class Issue_Action {
     Introuvable, // the row is no longer stored (another station deleted it)
     Inchangee,   // the row already was in the state asked for (another station did it)
     En_Cours,    // the operation is waiting or in a dialogue: it must not be touched
+    Inconnue,    // the outcome is unknown: it is settled before anything else
     Erreur,      // the database failed; *erreur tells why
 };
 
 // The user's text for an action that changed nothing, empty for Faite and Erreur.
 QString Texte_Issue_Action(Issue_Action issue);
 
+// Who acts, recorded with the debt movements and on a row settled or deleted by hand.
+struct Auteur_Action
+{
+    int User_ID = 0;
+    QString Poste;
+};
+
 struct Suppression_Operation
 {
     Issue_Action issue = Issue_Action::Erreur;
+    bool conservee = false;      // its request reached a telephone: marked deleted, not removed
     double dette_client = 0;     // amount taken off the customer's debt
     double dette_depanneur = 0;  // amount taken off the sub-reseller's debt
 };
 
-// Deletes the operation from both tables, giving back the debts it still holds: the customer's
-// unless the row is paid, the sub-reseller's whatever the mark. Refused for a row waiting or in
-// a dialogue on any station.
-Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfertId, QString *erreur);
+// Deletes the operation, giving back the debts it still holds: the customer's unless the row is
+// paid, the sub-reseller's whatever the mark. A row whose request reached a telephone is never
+// removed: it stays marked deleted, with who and when. Refused for a row waiting or in a dialogue
+// on any station, and for one of unknown outcome (settled first).
+Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfertId, QString *erreur,
+                                                   const Auteur_Action &auteur = {});
 
 // Sets the paid mark of the row in both tables and moves the debt of the customer the row is
 // charged to: minus the amount when marked paid, plus when marked unpaid. A row already carrying
 // the mark changes nothing, so a debt never moves twice.
-Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool payee, QString *erreur);
+Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool payee, QString *erreur,
+                                     const Auteur_Action &auteur = {});
+
+// A person settles a row of unknown outcome: transferred (success, the debt stays) or not
+// (failure, the debt it holds given back once), with who and when on the row. Inchangee when the
+// row is no longer unknown (its balance or another station settled it meanwhile).
+Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, QString *erreur,
+                              const Auteur_Action &auteur = {});

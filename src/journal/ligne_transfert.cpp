@@ -1,5 +1,7 @@
 #include "journal/ligne_transfert.h"
 
+#include <QSqlQuery>
+
 #include <cmath>
 
 namespace {
@@ -65,6 +67,33 @@ QString Texte_Status(int status)
     }
 }
 
+QString Texte_Status_Ligne(const Ligne_Transfert &l)
+{
+    const QString base = Texte_Status(l.Status);
+    if (l.Supprimee)
+        return base + QStringLiteral(" (supprimée)");
+    if (l.Remplacee_Par != 0)
+        return base + QStringLiteral(" (relancée)");
+    switch (l.Verification) {
+    case Verification_Confirmee_Solde:
+    case Verification_Infirmee_Solde: return base + QStringLiteral(" (solde)");
+    case Verification_Reglee_Transfere:
+    case Verification_Reglee_Non_Transfere: return base + QStringLiteral(" (réglée)");
+    case Verification_Ecart: return base + QStringLiteral(" (écart)");
+    default: return base;
+    }
+}
+
+void Lire_Reglement(Ligne_Transfert &l, const QSqlQuery &q, int premiere)
+{
+    l.Requete_Envoyee = q.value(premiere).toInt() == 1;
+    l.Verification = q.value(premiere + 1).toInt();
+    const QVariant ecart = q.value(premiere + 2);
+    l.Ecart = ecart.isNull() ? std::optional<double>() : std::optional<double>(ecart.toDouble());
+    l.Remplacee_Par = q.value(premiere + 3).toInt();
+    l.Supprimee = q.value(premiere + 4).toInt() == 1;
+}
+
 QString Texte_Mode(int mode)
 {
     switch (mode) {
@@ -102,7 +131,7 @@ void TransfertCalcFields(Ligne_Transfert &l)
     l.Mode = Texte_Mode(l.Mode_ID);
 
     l.Nom_Calcule = l.client;
-    l.Status_Calcule = l.Status_Text;
+    l.Status_Calcule = Texte_Status_Ligne(l);
     l.Date_Heure_Calcule = l.Date_Heure;
     l.Operateur_Calcule = l.Operateur;
     l.Mode_Calcule = l.Mode;

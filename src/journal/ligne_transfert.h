@@ -56,6 +56,11 @@ struct Ligne_Transfert
     std::optional<int> Operation_Payee;
     QString DateHeure;
     std::optional<int> Depanneur_ID;
+    bool Requete_Envoyee = false;  // the request reached a telephone: the row is never deleted
+    int Verification = Verification_Aucune;
+    std::optional<double> Ecart;   // balance movement minus the amount, when they differ
+    int Remplacee_Par = 0;         // relaunched: the row that replaced it
+    bool Supprimee = false;        // deleted by a user, kept as evidence
 
     // From the query and the look-ups.
     QString client;       // customer owning the number, empty for none
@@ -80,6 +85,11 @@ struct Ligne_Transfert
 };
 
 void TransfertCalcFields(Ligne_Transfert &ligne);
+// The settlement columns (Requete_Envoyee, Verification, Ecart, Remplacee_Par, Supprimee), read
+// from a query in that order from column premiere.
+void Lire_Reglement(Ligne_Transfert &ligne, const class QSqlQuery &q, int premiere);
+// What the status column shows: the status, and how its outcome was settled or what became of it.
+QString Texte_Status_Ligne(const Ligne_Transfert &ligne);
 
 // Rows read or kept in order. A deque: appending a row never moves the rows already there,
 // which in a copy of a hundred thousand rows would hold the window's thread for a moment.

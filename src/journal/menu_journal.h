@@ -16,6 +16,8 @@ struct Ligne_Menu_Journal
     bool Payee = false;
     QString Correspondant_Num;
     QString Nom_Calcule;
+    bool Remplacee = false;  // relaunched already
+    bool Supprimee = false;  // deleted, kept as evidence
 };
 
 struct Etats_Ports
@@ -37,6 +39,7 @@ struct Etat_Menu_Journal
     bool Non_Payee_Visible = false;
     bool Separateur_Paiement_Visible = false;
     bool Fiche_Depanneur_Visible = false;
+    bool Regler_Visible = false;  // "Crédit transféré" / "Crédit non transféré" on an unknown row
 };
 
 Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &ligne, const Etats_Ports &ports);

@@ -16,7 +16,8 @@ QString select_de(const QString &table)
                "select t.Transfert_ID, t.Mode_ID, t.Correspondant_Num, t.Nom, t.Montant_Transfert, "
                "t.Message_Transfert, t.User_ID, t.Status, to_days(t.Date) as Jours, time_to_sec(t.Heure) as Secondes, "
                "t.Ancien_Credit, t.Supplement, t.Reponse, t.Nouveau_Credit, t.Choix, t.Operation_Payee, t.DateHeure, "
-               "t.Depanneur_ID, c.Nom as client, cn.Client_ID as Client_ID_Recherche from ")
+               "t.Depanneur_ID, c.Nom as client, cn.Client_ID as Client_ID_Recherche, t.Requete_Envoyee, "
+               "t.Verification, t.Ecart, t.Remplacee_Par, t.Supprimee from ")
         + table
         + QStringLiteral(" t left join client_numero_table cn on cn.Numero_Tel=t.Correspondant_Num"
                          " left join client_table c on c.Client_ID=cn.Client_ID where t.Transfert_ID<>0 and ");
@@ -173,6 +174,7 @@ bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const 
             l.Depanneur_ID = depanneur.toInt();
         l.client = q.value(18).toString();
         l.Client_ID = q.value(19).toInt();
+        Lire_Reglement(l, q, 20);
         l.Nom_Du_User = utilisateurs.value(l.User_ID);
         TransfertCalcFields(l);
         lignes.push_back(std::move(l));

@@ -578,7 +578,8 @@ bool Transfert::Recharger_Ligne(int transfert_id, QString *erreur)
 {
     for (const char *table : {"transfert_table", "transfert_archive_table"}) {
         QSqlQuery q(m_db);
-        if (!q.prepare(QStringLiteral("SELECT Status, Message_Transfert, Operation_Payee, Ancien_Credit, Nouveau_Credit "
+        if (!q.prepare(QStringLiteral("SELECT Status, Message_Transfert, Operation_Payee, Ancien_Credit, Nouveau_Credit, "
+                                      "Requete_Envoyee, Verification, Ecart, Remplacee_Par, Supprimee "
                                       "FROM %1 WHERE Transfert_ID=?")
                            .arg(QLatin1String(table)))) {
             if (erreur)
@@ -599,6 +600,7 @@ bool Transfert::Recharger_Ligne(int transfert_id, QString *erreur)
             l.Operation_Payee = q.value(2).isNull() ? std::optional<int>() : std::optional<int>(q.value(2).toInt());
             l.Ancien_Credit = q.value(3).isNull() ? std::optional<double>() : std::optional<double>(q.value(3).toDouble());
             l.Nouveau_Credit = q.value(4).isNull() ? std::optional<double>() : std::optional<double>(q.value(4).toDouble());
+            Lire_Reglement(l, q, 5);
         });
         return true;
     }

@@ -433,10 +433,12 @@ void TestExecution::sansReponseAvantConfirmation()
     const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(dette() == 1000.0, 5000); // raised when sent
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
-    QCOMPARE(statut(t), 3);
-    QCOMPARE(message_bd(t), QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR"));
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
-    QCOMPARE(dette(), 0.0);
+    // The request reached the telephone: unknown, still charged, until a balance settles it.
+    QCOMPARE(statut(t), Status_Inconnu);
+    QVERIFY(message_bd(t).startsWith(QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR: RÉSULTAT INCONNU")));
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Status_Inconnu);
+    QCOMPARE(dette(), 1000.0);
+    QCOMPARE(m_exe->A_Regler(Djezzy), QList<int>{t});
     QVERIFY(m_ui.historique_attente[Djezzy].contains(QStringLiteral("Aucune Réponse de l'opérateur")));
 }
 
@@ -454,8 +456,9 @@ void TestExecution::sansReponseApresConfirmation()
     QVERIFY(pty.Attendre("AT+CUSD=1,\"1\",15\r\n").size() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_journal->Ligne_Par_ID(t)->Status, 2, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
-    QCOMPARE(statut(t), 2);
-    QCOMPARE(message_bd(t), QStringLiteral("CONFIRMATION ENVOYÉE"));
+    // The final text never came: unknown, still charged, until a balance settles it.
+    QCOMPARE(statut(t), Status_Inconnu);
+    QVERIFY(message_bd(t).startsWith(QStringLiteral("CONFIRMATION ENVOYÉE, RÉPONSE FINALE NON REÇUE")));
     QCOMPARE(dette(), 1000.0);
     QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Aucune Réponse de l'opérateur"));
 }

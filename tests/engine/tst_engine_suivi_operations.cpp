@@ -15,6 +15,7 @@
 #include "support/simulateur_processus.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,8 @@ struct Poste
         d.Attente_Credit = attente_ms;
         d.Ping = attente_ms;
         d.CSCS_GSM = 30;
+        d.Silence_Appareil = 1500;
+        d.Sonde_Appareil = 500;
         moteur = std::make_unique<Execution>(p, db, journal.get(), &ui, dossier, d);
         moteur->Definir_Consulter_Avec_Chaque_Operation(false);
     }
@@ -115,8 +118,8 @@ int poste_enfant(int argc, char **argv)
     journal.Charger(Transfert::Source_Journal);
     Durees_Moteur d;
     d.Attente = 600000;
+    // As a shop runs it: the balance is read around every transfer.
     Execution moteur(p, db, &journal, nullptr, dossier, d);
-    moteur.Definir_Consulter_Avec_Chaque_Operation(false);
     moteur.Liaison_De(Djezzy).Port().Definir_ComNumber(7, qEnvironmentVariable("KORVANE_LIEN_DJEZZY"));
     moteur.Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
     moteur.Lancer_Operation(1, 1, QString(), Numero_Djezzy, 500, 10, 1, QStringLiteral("TRANSFERT"));
@@ -161,7 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<double>("detteFinale");
         QTest::newRow("delivered") << "aucune" << 2 << 1000.0;
-        QTest::newRow("no answer") << "ok_sans_rapport" << 3 << 0.0;
+        // The request reached the telephone: unknown and still charged until a balance settles it.
+        QTest::newRow("no answer") << "ok_sans_rapport" << 6 << 1000.0;
     }
     void rechargementPendantDialogue()
     {
@@ -192,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!e.Supprimer_Actif);
         QString erreur;
         Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
-        QCOMPARE(a.moteur->Relancer_Operation(t, 1, true, &refus, &erreur), 0);
+        QCOMPARE(a.moteur->Relancer_Operation(t, 1, &refus, &erreur), 0);
         QCOMPARE(refus, Registre_Journal::Refus::En_Cours);
         QCOMPARE(Supprimer_Operation_Et_Dettes(Serveur_Test::Base(), t, &erreur).issue, Issue_Action::En_Cours);
         // The send dialog warns of a second send to that number.
@@ -210,13 +214,24 @@ private Q_SLOTS:
     }
 
     // The station is killed (SIGKILL) once its request reached the device, with a second
-    // transfer still queued. At the restart the first reads "result unknown", still charged, its
-    // balance after read at once; the second, never sent, is a plain failure charging nothing.
-    // The relaunch of the unknown one needs an explicit yes; in the end the customer owes what
-    // the network delivered.
+    // transfer still queued, either before the network's menu (nothing delivered) or once the
+    // confirmation went out (delivered, the final text never read). At the restart the first is
+    // "result unknown", still charged; the second, never sent, is a plain failure charging
+    // nothing. The first balance reading settles the first before anything else goes out on the
+    // telephone: the customer owes exactly what the network delivered, and one request went out
+    // for it.
+    void arretBrutalPendantEnvoi_data()
+    {
+        QTest::addColumn<QString>("tueApres");
+        QTest::addColumn<bool>("livre");
+        QTest::newRow("before the menu") << "*760*" << false;
+        QTest::newRow("after the confirmation") << "AT+CUSD=1,\"1\"" << true;
+    }
     void arretBrutalPendantEnvoi()
     {
-        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=4000")));
+        QFETCH(QString, tueApres);
+        QFETCH(bool, livre);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=2000")));
         QTemporaryDir dossier;
         Serveur_Test::Pointer_Dossier_Client(dossier.path());
         QProcess enfant;
@@ -227,7 +242,7 @@ private Q_SLOTS:
         enfant.setProcessChannelMode(QProcess::ForwardedChannels);
         enfant.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(enfant.waitForStarted());
-        QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 20000));
+        QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), tueApres, 40000));
         QTest::qWait(300);
         ::kill(pid_t(enfant.processId()), SIGKILL);
         QVERIFY(enfant.waitForFinished(10000));
@@ -235,45 +250,156 @@ private Q_SLOTS:
         QSqlDatabase db = Serveur_Test::Base();
         const int t1 = Valeur_SQL(db, QStringLiteral("SELECT MIN(Transfert_ID) FROM transfert_table")).toInt();
         const int t2 = Valeur_SQL(db, QStringLiteral("SELECT MAX(Transfert_ID) FROM transfert_table")).toInt();
-        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_En_Cours);
+        QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t1).toDouble(), 10000.0);
         QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_En_Attente);
         QCOMPARE(dette(), 1000.0);
 
         // Restart of that station, once the device's late answer to the dead one has gone by.
-        QTest::qWait(4500);
+        QTest::qWait(2500);
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=10")));
         Poste a(dossier.path(), db, 3000);
         a.brancher(*m_sim);
         QCOMPARE(a.moteur->Recuperer_Operations_Interrompues(), QList<int>{t1});
         QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_Inconnu);
-        QVERIFY(colonne(QStringLiteral("Message_Transfert"), t1).toString().contains(QStringLiteral("VÉRIFIEZ LE SOLDE")));
         QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_Echec);
         QCOMPARE(dette(), 1000.0); // may have gone out: still charged
-        QVERIFY(a.moteur->Demander_Credit(Djezzy));
-        QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t1).isNull(), 20000);
-        QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), 10000.0); // not delivered
-        QVERIFY(a.journal->Recharger_Journal());
-        QCOMPARE(a.journal->Ligne_Par_ID(t1)->Status_Calcule, QString("Résultat inconnu"));
-        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
-
-        // The send dialog warns; the relaunch needs the user's explicit yes.
-        bool ok = false;
-        QVERIFY(Numero_Servi_Aujourdhui(db, Numero_Djezzy, QDate::currentDate(), &ok));
+        // Neither relaunched nor deleted while unknown.
         Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
         QString erreur;
-        QCOMPARE(a.moteur->Relancer_Operation(t1, 1, false, &refus, &erreur), 0);
+        QCOMPARE(a.moteur->Relancer_Operation(t1, 1, &refus, &erreur), 0);
         QCOMPARE(refus, Registre_Journal::Refus::Inconnu);
-        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_Inconnu);
-        const int t3 = a.moteur->Relancer_Operation(t1, 1, true, &refus, &erreur);
-        QVERIFY2(t3 > 0, qPrintable(erreur));
-        QVERIFY(!colonne(QStringLiteral("Status"), t1).isValid());
+        QCOMPARE(Supprimer_Operation_Et_Dettes(db, t1, &erreur).issue, Issue_Action::Inconnue);
+        QVERIFY(a.journal->Recharger_Journal());
+        Ligne_Menu_Journal m;
+        m.copie_vide = false;
+        m.Status = a.journal->Ligne_Par_ID(t1)->Status;
+        m.Correspondant_Num = Numero_Djezzy;
+        const Etat_Menu_Journal e = Calculer_Etat_Menu(m, Etats_Ports());
+        QVERIFY(!e.Relancer_Actif);
+        QVERIFY(!e.Supprimer_Actif);
+        QVERIFY(e.Regler_Visible);
+
+        // The next transfer on that telephone waits for the reading that settles the first.
+        const int t3 = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Djezzy, 200, 10, 1, QStringLiteral("TRANSFERT"));
+        QVERIFY(t3 > 0);
         QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), livre ? 9000.0 : 10000.0);
+        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), livre ? Status_Succes : Status_Echec);
+        QCOMPARE(colonne(QStringLiteral("Verification"), t1).toInt(),
+                 livre ? Verification_Confirmee_Solde : Verification_Infirmee_Solde);
+        QVERIFY(colonne(QStringLiteral("Message_Transfert"), t1).toString().contains(QStringLiteral("SOLDE")));
         QCOMPARE(colonne(QStringLiteral("Status"), t3).toInt(), Status_Succes);
+        QCOMPARE(dette(), (livre ? 1000.0 : 0.0) + 200.0);
+        // The settling reading came before the new request on the telephone.
+        const QStringList commandes = m_sim->Commandes(QStringLiteral("djezzy"));
+        const int reprise = commandes.lastIndexOf(QRegularExpression(QStringLiteral(".*\\*766#.*")),
+                                                  commandes.lastIndexOf(QRegularExpression(QStringLiteral(".*\\*760\\*.*"))));
+        QVERIFY(reprise > commandes.indexOf(QRegularExpression(QStringLiteral(".*\\*760\\*.*"))));
         QCOMPARE(requetes(*m_sim, QStringLiteral("djezzy"), QStringLiteral("*760*")), 2);
-        // Delivered once (the balance fell by 1000): the customer owes exactly that.
-        QVERIFY(a.moteur->Demander_Credit(Djezzy));
-        QTRY_COMPARE_WITH_TIMEOUT(a.moteur->Credit(Djezzy), 9000.0, 20000);
+        QVERIFY2(a.ui.erreurs.isEmpty(), qPrintable(a.ui.erreurs.join('\n')));
+
+        // Not delivered: it may be relaunched, and the old row stays as evidence.
+        if (!livre) {
+            const int t4 = a.moteur->Relancer_Operation(t1, 1, &refus, &erreur);
+            QVERIFY2(t4 > 0, qPrintable(erreur));
+            QCOMPARE(colonne(QStringLiteral("Remplacee_Par"), t1).toInt(), t4);
+            QCOMPARE(a.moteur->Relancer_Operation(t1, 1, &refus, &erreur), 0);
+            QCOMPARE(refus, Registre_Journal::Refus::Deja_Relancee);
+            QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+            QCOMPARE(dette(), 1200.0);
+        }
+    }
+
+    // The telephone falls silent once the request was written, before the menu (nothing
+    // delivered) or once the confirmation went out (delivered, the final text lost). The row is
+    // unknown and charged; when the telephone answers again its balance settles the row.
+    void appareilMuetApresRequete_data()
+    {
+        QTest::addColumn<QString>("muetApres");
+        QTest::addColumn<bool>("livre");
+        QTest::newRow("before the menu") << "*760*" << false;
+        QTest::newRow("after the confirmation") << "AT+CUSD=1,\"1\"" << true;
+    }
+    void appareilMuetApresRequete()
+    {
+        QFETCH(QString, muetApres);
+        QFETCH(bool, livre);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=1500")));
+        Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
+        a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), muetApres, 30000));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
+        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Status"), t).toInt(), Status_Inconnu, 20000);
         QCOMPARE(dette(), 1000.0);
+        QTRY_VERIFY_WITH_TIMEOUT(a.moteur->Liaison_De(Djezzy).Muet(), 20000);
+        QVERIFY(colonne(QStringLiteral("Nouveau_Credit"), t).isNull());
+
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=10")));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
+        QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t).isNull(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), livre ? 9000.0 : 10000.0);
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), livre ? Status_Succes : Status_Echec);
+        QCOMPARE(dette(), livre ? 1000.0 : 0.0);
+        const Ligne_Transfert *l = a.journal->Ligne_Par_ID(t);
+        QVERIFY(l);
+        QCOMPARE(l->Status, livre ? Status_Succes : Status_Echec);
+        QCOMPARE(l->Status_Calcule, livre ? QString("Succès (solde)") : QString("Échec (solde)"));
+        QCOMPARE(requetes(*m_sim, QStringLiteral("djezzy"), QStringLiteral("*760*")), 1);
+        const int lectures = Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT COUNT(*) FROM lecture_credit_table "
+                                                                             "WHERE Operateur=7")).toInt();
+        QVERIFY(lectures >= 2);
+    }
+
+    // The balance moved by another amount than the transfer's (the SIM received credit meanwhile):
+    // the row stays unknown with the reason, a person settles it once, and only then may it be
+    // relaunched; the old row stays.
+    void soldeInexpliqueRegleALaMain()
+    {
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=1500")));
+        Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
+        a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
+        a.brancher(*m_sim);
+        QSqlDatabase db = Serveur_Test::Base();
+        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 30000));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
+        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Status"), t).toInt(), Status_Inconnu, 20000);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.solde=9500")));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=10")));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
+        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Solde_Inexplique, 20000);
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Inconnu);
+        QVERIFY(colonne(QStringLiteral("Message_Transfert"), t).toString().contains(QStringLiteral("LE SOLDE A BOUGÉ DE 500 DA")));
+        QCOMPARE(colonne(QStringLiteral("Ecart"), t).toDouble(), -500.0);
+        QCOMPARE(dette(), 1000.0);
+
+        QString erreur;
+        const Auteur_Action moi{1, QStringLiteral("POSTE-A")};
+        QCOMPARE(Regler_Operation(db, t, false, &erreur, moi), Issue_Action::Faite);
+        QCOMPARE(Regler_Operation(db, t, true, &erreur, moi), Issue_Action::Inchangee);
+        QCOMPARE(dette(), 0.0);
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Echec);
+        QCOMPARE(colonne(QStringLiteral("Regle_Par"), t).toInt(), 1);
+        QVERIFY(!colonne(QStringLiteral("Regle_Le"), t).isNull());
+
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        const int t2 = a.moteur->Relancer_Operation(t, 1, &refus, &erreur);
+        QVERIFY2(t2 > 0, qPrintable(erreur));
+        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Echec); // kept
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_Succes);
+        QCOMPARE(dette(), 1000.0);
+        // A deleted success whose request reached the telephone is kept, marked, its debt given back.
+        const Suppression_Operation s = Supprimer_Operation_Et_Dettes(db, t2, &erreur, moi);
+        QCOMPARE(s.issue, Issue_Action::Faite);
+        QVERIFY(s.conservee);
+        QCOMPARE(colonne(QStringLiteral("Supprimee"), t2).toInt(), 1);
+        QCOMPARE(dette(), 0.0);
+        QCOMPARE(Supprimer_Operation_Et_Dettes(db, t2, &erreur, moi).issue, Issue_Action::Introuvable);
+        QCOMPARE(dette(), 0.0);
     }
 
     // Two stations on one server: the second one's start leaves the first one's operation

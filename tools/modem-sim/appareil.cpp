@@ -79,6 +79,12 @@ bool Appareil::Regler(const QString &cle, const QString &valeur, QString *erreur
         return false;
     if (m_sans_delai)
         m_r.delai_ms = 0;
+    // A device that falls silent sends nothing more, not even the replies it had pending (the
+    // network may still have carried out what it was asked).
+    if (m_r.panne == Panne::Silence) {
+        m_file.clear();
+        m_dernier_du = 0;
+    }
     if (!m_demarre)
         return true;
     if (!m_r.present && m_maitre >= 0)

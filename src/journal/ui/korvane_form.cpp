@@ -11,6 +11,7 @@
 #include "journal/ui/detail_operation_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/ui/panneau_operateur.h"
+#include "storage/poste.h"
 #include "storage/sql.h"
 
 #include <QApplication>
@@ -298,6 +299,11 @@ void TKorvane_Form::creer_menu_grille()
     connect(Payee_Action, &QAction::triggered, this, &TKorvane_Form::Operation_Paye);
     Non_Payee_Action = Menu_Grille->addAction(QStringLiteral("Opération non payée"));
     connect(Non_Payee_Action, &QAction::triggered, this, &TKorvane_Form::Operation_NonPaye);
+    Separateur_Reglement = Menu_Grille->addSeparator();
+    Transfere_Action = Menu_Grille->addAction(QStringLiteral("Crédit transféré"));
+    connect(Transfere_Action, &QAction::triggered, this, [this] { Regler_Click(true); });
+    Non_Transfere_Action = Menu_Grille->addAction(QStringLiteral("Crédit non transféré"));
+    connect(Non_Transfere_Action, &QAction::triggered, this, [this] { Regler_Click(false); });
 
     connect(Main_DBG_Gros, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         appliquer_etat_menu();
@@ -658,6 +664,8 @@ Etat_Menu_Journal TKorvane_Form::Etat_Menu() const
         l.Payee = t.Payee();
         l.Correspondant_Num = t.Correspondant_Num;
         l.Nom_Calcule = t.Nom_Calcule;
+        l.Remplacee = t.Remplacee_Par != 0;
+        l.Supprimee = t.Supprimee;
     }
     Etats_Ports ports;
     ports.Mobilis = etat_port(Mobilis);
@@ -678,6 +686,9 @@ void TKorvane_Form::appliquer_etat_menu()
     Payee_Action->setVisible(e.Payee_Visible);
     Non_Payee_Action->setVisible(e.Non_Payee_Visible);
     Separateur_Paiement->setVisible(e.Separateur_Paiement_Visible);
+    Separateur_Reglement->setVisible(e.Regler_Visible);
+    Transfere_Action->setVisible(e.Regler_Visible);
+    Non_Transfere_Action->setVisible(e.Regler_Visible);
 }
 
 void TKorvane_Form::memoriser_ligne_menu()
@@ -747,17 +758,16 @@ void TKorvane_Form::Relancer_Click()
         Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
         return;
     }
-    const bool inconnu = status == Status_Inconnu;
-    if (!Poser_Question(inconnu ? QStringLiteral("Le résultat de cette opération est inconnu: le programme s'est arrêté "
-                                                 "pendant son envoi et le crédit a peut-être déjà été transféré. "
-                                                 "Vérifiez le solde (crédit avant et après) avant de relancer. "
-                                                 "Voulez vous vraiment la relancer ?")
-                                : QStringLiteral("Voulez vous vraiment relancer cette opération ?")))
+    if (status == Status_Inconnu) {
+        Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
         return;
-    Relancer_Operation(id, inconnu);
+    }
+    if (!Poser_Question(QStringLiteral("Voulez vous vraiment relancer cette opération ?")))
+        return;
+    Relancer_Operation(id);
 }
 
-void TKorvane_Form::Relancer_Operation(int transfertId, bool inconnu_accepte)
+void TKorvane_Form::Relancer_Operation(int transfertId)
 {
     const Ligne_Transfert *trouvee = m_journal->Ligne_Par_ID(transfertId);
     if (!trouvee || !m_moteur)
@@ -770,14 +780,15 @@ void TKorvane_Form::Relancer_Operation(int transfertId, bool inconnu_accepte)
         return;
     }
     Afficher_Attente(op, QStringLiteral("_"));
-    // The new row and the old row's removal are one transaction: either both or neither.
+    // The new row and the old row's replacement are one transaction: either both or neither.
     QString erreur;
     Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
-    if (m_moteur->Relancer_Operation(transfertId, m_programme.Session().User_ID, inconnu_accepte, &refus, &erreur) == 0) {
+    if (m_moteur->Relancer_Operation(transfertId, m_programme.Session().User_ID, &refus, &erreur) == 0) {
         switch (refus) {
         case Registre_Journal::Refus::Introuvable: issue_action(transfertId, Issue_Action::Introuvable, erreur); break;
         case Registre_Journal::Refus::En_Cours: issue_action(transfertId, Issue_Action::En_Cours, erreur); break;
-        case Registre_Journal::Refus::Inconnu: issue_action(transfertId, Issue_Action::Inchangee, erreur); break;
+        case Registre_Journal::Refus::Inconnu: issue_action(transfertId, Issue_Action::Inconnue, erreur); break;
+        case Registre_Journal::Refus::Deja_Relancee: issue_action(transfertId, Issue_Action::Inchangee, erreur); break;
         case Registre_Journal::Refus::Aucun: issue_action(transfertId, Issue_Action::Erreur, erreur); break;
         }
         return;
@@ -796,17 +807,63 @@ void TKorvane_Form::Supprimer_Click()
         Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
         return;
     }
+    if (status == Status_Inconnu) {
+        Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
+        return;
+    }
     if (!Poser_Question(QStringLiteral("Voulez vous vraiment supprimer cette opération ?")))
         return;
     QString erreur;
-    const Suppression_Operation resultat = Supprimer_Operation_Et_Dettes(m_programme.Base(), id, &erreur);
+    const Suppression_Operation resultat = Supprimer_Operation_Et_Dettes(m_programme.Base(), id, &erreur, auteur());
     if (resultat.issue != Issue_Action::Faite) {
         issue_action(id, resultat.issue, erreur);
         return;
     }
-    m_journal->Supprimer_Ligne(id);
+    if (resultat.conservee)
+        m_journal->Recharger_Ligne(id);
+    else
+        m_journal->Supprimer_Ligne(id);
     if (m_moteur)
         m_moteur->Retirer_Des_Files(id);
+    Afficher_Recap_Du_Jour();
+}
+
+Auteur_Action TKorvane_Form::auteur() const
+{
+    return {m_programme.Session().User_ID, Identifiant_Poste(m_programme.Dossier())};
+}
+
+void TKorvane_Form::Regler_Click(bool transfere)
+{
+    const int id = m_menuTransfertId;
+    if (id == 0 || !ligne_a_jour(id))
+        return;
+    const Ligne_Transfert *l = m_journal->Ligne_Par_ID(id);
+    if (l->Status != Status_Inconnu) {
+        Afficher_Message(Texte_Issue_Action(Issue_Action::Inchangee));
+        return;
+    }
+    auto solde = [](const std::optional<double> &v) {
+        return v ? Formater_Montant_Journal(*v) : QStringLiteral("non lu");
+    };
+    const QString soldes = QStringLiteral("Crédit avant: ") + solde(l->Ancien_Credit) + QStringLiteral("\nCrédit après: ")
+        + solde(l->Nouveau_Credit) + QStringLiteral("\nMontant: ") + Formater_Montant_Journal(l->Montant_Transfert);
+    const QString question = transfere
+        ? QStringLiteral("Le crédit a bien été transféré au ") + Numero_Affiche(l->Correspondant_Num)
+              + QStringLiteral(": l'opération devient un succès et le client le doit.\n\n") + soldes
+              + QStringLiteral("\n\nVoulez vous vraiment la régler comme transférée ?")
+        : QStringLiteral("Le crédit n'a pas été transféré au ") + Numero_Affiche(l->Correspondant_Num)
+              + QStringLiteral(": l'opération devient un échec, le client ne le doit plus et elle pourra être relancée.\n\n")
+              + soldes + QStringLiteral("\n\nVoulez vous vraiment la régler comme non transférée ?");
+    if (!Poser_Question(question))
+        return;
+    QString erreur;
+    const Issue_Action issue = Regler_Operation(m_programme.Base(), id, transfere, &erreur, auteur());
+    if (issue != Issue_Action::Faite) {
+        issue_action(id, issue, erreur);
+        return;
+    }
+    m_journal->Recharger_Ligne(id);
     Afficher_Recap_Du_Jour();
 }
 
@@ -814,7 +871,7 @@ void TKorvane_Form::marquer_payee(bool payee)
 {
     const int id = m_menuTransfertId;
     QString erreur;
-    const Issue_Action issue = Marquer_Operation_Payee(m_programme.Base(), id, payee, &erreur);
+    const Issue_Action issue = Marquer_Operation_Payee(m_programme.Base(), id, payee, &erreur, auteur());
     if (issue != Issue_Action::Faite) {
         issue_action(id, issue, erreur);
         return;

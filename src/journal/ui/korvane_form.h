@@ -100,13 +100,16 @@ public:
     void Definir_Filtre_Ouvert(bool ouvert);
     // Relaunch of a failed operation (or, once the user accepted it, of one of unknown outcome):
     // a new operation replaces the old row in one transaction.
-    void Relancer_Operation(int transfertId, bool inconnu_accepte = false);
+    void Relancer_Operation(int transfertId);
 
     // Grid context-menu actions on the row remembered when the menu opened.
     void Relancer_Click();
     void Supprimer_Click();
     void Operation_Paye();
     void Operation_NonPaye();
+    // An unknown row settled by a person: "Crédit transféré" (true) / "Crédit non transféré".
+    void Regler_Click(bool transfere);
+    Auteur_Action auteur() const;
     // State of the context menu for the current row.
     Etat_Menu_Journal Etat_Menu() const;
 
@@ -173,6 +176,9 @@ public:
     QAction *Supprimer_Action = nullptr;
     QAction *Payee_Action = nullptr;
     QAction *Non_Payee_Action = nullptr;
+    QAction *Separateur_Reglement = nullptr;
+    QAction *Transfere_Action = nullptr;
+    QAction *Non_Transfere_Action = nullptr;
     QAction *Separateur_Fiche = nullptr;
     QAction *Separateur_Paiement = nullptr;
     QAction *Quitter_Action = nullptr;
