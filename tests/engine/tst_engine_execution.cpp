@@ -595,7 +595,8 @@ void TestExecution::delaiCreditSansChevauchement()
         if (c.startsWith(QLatin1String("AT+CUSD=1,")))
             requetes << (c.contains(QLatin1String("*766#")) ? QStringLiteral("B") : QStringLiteral("T"));
     QCOMPARE(requetes.join(QString()), QStringLiteral("BBBBTBBBB"));
-    QCOMPARE(statut(t), 3);
+    // No balance came before nor after: the request reached the telephone, its outcome unknown.
+    QCOMPARE(statut(t), Status_Inconnu);
     QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Problème de réseau"));
 }
 
@@ -680,8 +681,9 @@ void TestExecution::erreursCredit()
     QCOMPARE(m_ui.credit[Mobilis], QStringLiteral("Problème de réseau"));
 }
 
-// The device disappears after the request: the transfer ends as unanswered, the link goes on
-// without it, and works again once the device is back.
+// The device disappears after the request: the transfer ends of unknown outcome, still charged,
+// the link goes on without it, and once the device is back the balance read before the next
+// transfer settles it (nothing was delivered).
 void TestExecution::appareilDisparu()
 {
     demarrer({QStringLiteral("djezzy.delai_ms=300")});
@@ -689,8 +691,8 @@ void TestExecution::appareilDisparu()
     QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 10000));
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=0")));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 30000);
-    QCOMPARE(statut(t), 3);
-    QCOMPARE(dette(), 0.0);
+    QCOMPARE(statut(t), Status_Inconnu);
+    QCOMPARE(dette(), 1000.0);
     QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Téléphone éteint ou problème COM!"));
     QCOMPARE(m_ui.signal[Djezzy], 0);
 
@@ -698,6 +700,9 @@ void TestExecution::appareilDisparu()
     const int t2 = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(statut(t2), 2);
+    QCOMPARE(statut(t), Status_Echec);
+    QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Infirmee_Solde);
+    QCOMPARE(dette(), 1000.0);
     QCOMPARE(transferts_recus(Djezzy), 2);
 }
 

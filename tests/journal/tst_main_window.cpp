@@ -576,13 +576,16 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
     }
 
-    // A row of unknown outcome (the program stopped during its dialogue) is relaunched only
-    // behind a question that says so; a row another station has under way is not at all.
-    void relaunchOfAnUnknownOutcomeAsksFirst()
+    // A row of unknown outcome (its request reached the telephone, no outcome came back) is
+    // neither relaunched nor deleted: a person settles it first, behind a question that shows the
+    // two balances; settled as not transferred, its charge goes back once and it may be relaunched,
+    // the old row staying in the journal. A row another station has under way is not touched.
+    void unknownOutcomeIsSettledBeforeItsRelaunch()
     {
         const int ali = client("ALI", "0550000001", 1000);
         const int inconnu = operation(Ligne("0550000001", 300, 6));
-        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Client_Debite=? WHERE Transfert_ID=?", {ali, inconnu}));
+        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Client_Debite=?, Requete_Envoyee=1, Ancien_Credit=5000, "
+                                   "Nouveau_Credit=4800 WHERE Transfert_ID=?", {ali, inconnu}));
         const int en_cours = operation(Ligne("0550000001", 200, 3));
         Session s;
         auto sim = s.brancher();
@@ -590,14 +593,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
         s.ouvrirMenu(inconnu);
         QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Résultat inconnu"));
-        QVERIFY(s.fenetre->Relancer_Action->isEnabled());
+        QVERIFY(!s.fenetre->Relancer_Action->isEnabled());
+        QVERIFY(!s.fenetre->Supprimer_Action->isEnabled());
+        QVERIFY(s.fenetre->Transfere_Action->isVisible());
+        QVERIFY(s.fenetre->Non_Transfere_Action->isVisible());
         Repondeur_Modal r;
         r.Boutons << QMessageBox::No;
-        s.fenetre->Relancer_Action->trigger();
+        s.fenetre->Non_Transfere_Action->trigger();
         QCOMPARE(r.Textes.size(), 1);
-        QVERIFY(r.Textes.last().contains("Le résultat de cette opération est inconnu"));
-        QVERIFY(r.Textes.last().contains("Vérifiez le solde"));
-        QVERIFY(s.rangee(inconnu) >= 0);
+        QVERIFY(r.Textes.last().contains("Crédit avant: 5 000 DA"));
+        QVERIFY(r.Textes.last().contains("Crédit après: 4 800 DA"));
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
 
         // Another station took the failed row meanwhile: refused, said, and shown as it is now.
@@ -608,17 +613,30 @@ private Q_SLOTS:
         QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::En_Cours));
         QCOMPARE(s.cellule(s.rangee(en_cours), "Status_Calcule"), QString("En cours.."));
 
-        // Yes: the old row's charge goes back and the new operation charges as any transfer.
+        // Not transferred: the charge goes back once, and who decided is on the row.
         s.ouvrirMenu(inconnu);
         r.Boutons << QMessageBox::Yes;
+        s.fenetre->Non_Transfere_Action->trigger();
+        QCOMPARE(dette("client_table", "Client_ID", ali), 700.0);
+        QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Échec (réglée)"));
+        QVERIFY(!Valeur_SQL(db(), "SELECT Regle_Le FROM transfert_table WHERE Transfert_ID=?", {inconnu}).isNull());
+
+        // Then relaunched: the old row stays, marked; the new operation charges as any transfer.
+        s.ouvrirMenu(inconnu);
+        QVERIFY(s.fenetre->Relancer_Action->isEnabled());
+        r.Boutons << QMessageBox::Yes;
         s.fenetre->Relancer_Action->trigger();
-        QCOMPARE(s.rangee(inconnu), -1);
-        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {inconnu}).toInt(), 0);
+        QVERIFY(s.rangee(inconnu) >= 0);
+        QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Échec (relancée)"));
         const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
+        QCOMPARE(Valeur_SQL(db(), "SELECT Remplacee_Par FROM transfert_table WHERE Transfert_ID=?", {inconnu}).toInt(),
+                 nouveau);
         QTRY_COMPARE_WITH_TIMEOUT(Valeur_SQL(db(), "SELECT Status FROM transfert_table WHERE Transfert_ID=?", {nouveau})
                                       .toInt(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(dette("client_table", "Client_ID", ali), 1000.0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(s.repos(), 10000);
+        s.ouvrirMenu(inconnu);
+        QVERIFY(!s.fenetre->Relancer_Action->isEnabled());
     }
 
     void relaunchRefusedByTheDatabaseKeepsTheFailedRow()
