@@ -21,6 +21,7 @@
 #include "support/serveur_test.h"
 #include "tableur/classeur_lu.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ const Auteur_Mouvement Auteur{7, QStringLiteral("POSTE-TEST/1")};
 enum Chemin {
     Creation_Client,
     Modification_Client,
-    Versement_Client,
+    Versement_De_Client,
     Versement_Modifie,
     Versement_Supprime,
     Contact,
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("origineVersement");
         QTest::newRow("new client with a debt") << Creation_Client << 0 << Raison_Mouvement::Creation << 250.0 << false << false;
         QTest::newRow("debt typed over") << Modification_Client << 0 << Raison_Mouvement::Modification << -400.0 << false << false;
-        QTest::newRow("payment") << Versement_Client << 0 << Raison_Mouvement::Versement << -150.5 << false << true;
+        QTest::newRow("payment") << Versement_De_Client << 0 << Raison_Mouvement::Versement << -150.5 << false << true;
         QTest::newRow("payment changed") << Versement_Modifie << 0 << Raison_Mouvement::Modification_Versement << -50.0 << false << true;
         QTest::newRow("payment deleted") << Versement_Supprime << 0 << Raison_Mouvement::Suppression_Versement << 100.0 << false << true;
         QTest::newRow("contact saved") << Contact << 0 << Raison_Mouvement::Contact << 500.0 << true << false;
@@ -179,7 +180,7 @@ private Q_SLOTS:
             QVERIFY2(clients.Modifier_Client(m_ali, "ALI", 600.0, &erreur), qPrintable(erreur));
             QVERIFY(clients.Modifier_Client(m_ali, "ALI B", std::nullopt, &erreur)); // name only: no movement
             break;
-        case Versement_Client:
+        case Versement_De_Client:
             versement = clients.Ajouter_Versement(m_ali, 150.5, QDate::currentDate(), Auteur.User_ID, &erreur);
             break;
         case Versement_Modifie:
