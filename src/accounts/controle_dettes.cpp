@@ -20,17 +20,19 @@ QList<Dette_Inexpliquee> Controler_Dettes(QSqlDatabase db, const QDate &depuis, 
     } comptes[] = {{Compte_Dette::Client, 0, "client_table", "Client_ID", "client"},
                    {Compte_Dette::Depanneur, 1, "depanneur_table", "Depanneur_ID", "dépanneur"}};
     for (const auto &c : comptes) {
-        // One pass over the movements, grouped, joined to the accounts.
+        // Each account with the sum of its movements and its changes made outside the program,
+        // both read through the movements' index on the account.
         const QString sql =
-            QStringLiteral("SELECT a.%1, a.Nom, IFNULL(a.Credit, 0), IFNULL(m.Somme, 0), IFNULL(m.Hors, 0) FROM %2 a "
-                           "LEFT JOIN (SELECT Compte_ID, SUM(Montant) AS Somme, SUM(Raison=? AND Le>=?) AS Hors "
-                           "FROM mouvement_dette_table WHERE Depanneur=? GROUP BY Compte_ID) m ON m.Compte_ID=a.%1 "
-                           "WHERE ABS(IFNULL(a.Credit, 0)-IFNULL(m.Somme, 0))>0.01 OR IFNULL(m.Hors, 0)>0 "
-                           "ORDER BY a.Nom, a.%1")
+            QStringLiteral("SELECT a.%1, a.Nom, IFNULL(a.Credit, 0) AS Dette, "
+                           "(SELECT IFNULL(SUM(m.Montant), 0) FROM mouvement_dette_table m WHERE m.Depanneur=? AND "
+                           "m.Compte_ID=a.%1) AS Somme, "
+                           "(SELECT COUNT(*) FROM mouvement_dette_table h WHERE h.Depanneur=? AND h.Compte_ID=a.%1 AND "
+                           "h.Raison=? AND h.Le>=?) AS Hors FROM %2 a "
+                           "HAVING ABS(Dette-Somme)>0.01 OR Hors>0 ORDER BY a.Nom, a.%1")
                 .arg(QLatin1String(c.cle), QLatin1String(c.table));
         bool ok = false;
         QString e;
-        QSqlQuery q = Executer_Requete(db, sql, {Raison_Mouvement::Hors_Programme, debut, c.depanneur}, &e, &ok);
+        QSqlQuery q = Executer_Requete(db, sql, {c.depanneur, c.depanneur, Raison_Mouvement::Hors_Programme, debut}, &e, &ok);
         if (!ok) {
             if (erreur)
                 *erreur = Message_Erreur_Base(e);

@@ -267,6 +267,7 @@ private Q_SLOTS:
         QCOMPARE(mouvements(), 3);
 
         QList<Dette_Inexpliquee> l = Controler_Dettes(db(), QDate::currentDate(), &erreur);
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
         QCOMPARE(l.size(), 1);
         QCOMPARE(l.first().ID, m_ali);
         QCOMPARE(l.first().Compte, Compte_Dette::Client);
