@@ -236,3 +236,23 @@ CREATE TABLE journal_changements (
   Transfert_ID int(11) NOT NULL,
   PRIMARY KEY (Changement_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Every change of a customer's or sub-reseller's debt, never rewritten: a debt equals the sum
+-- of its movements. Filled by triggers on client_table and depanneur_table, made (with the
+-- triggers that refuse to change a movement) at the program's first start by its own account.
+CREATE TABLE mouvement_dette_table (
+  Mouvement_ID bigint(20) NOT NULL AUTO_INCREMENT,
+  Depanneur tinyint(1) NOT NULL DEFAULT 0,
+  Compte_ID int(11) NOT NULL,
+  Montant double NOT NULL,
+  Credit_Apres double NOT NULL,
+  Raison varchar(100) NOT NULL,
+  Transfert_ID int(11) DEFAULT NULL,
+  Versement_ID int(11) DEFAULT NULL,
+  User_ID int(11) DEFAULT NULL,
+  Utilisateur_Base varchar(200) DEFAULT NULL,
+  Poste varchar(80) DEFAULT NULL,
+  Le datetime(3) NOT NULL,
+  PRIMARY KEY (Mouvement_ID),
+  KEY Compte_Le (Depanneur, Compte_ID, Le)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

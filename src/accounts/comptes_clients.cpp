@@ -120,7 +120,7 @@ QVector<Numero_De_Client> Comptes_Clients::Lire_Numeros_Clients(bool *ok, QStrin
 
 QVector<Versement_Client> Comptes_Clients::Lire_Versements(int clientId, bool *ok, QString *erreur) const
 {
-    return Versements_Comptes(m_db, Titulaire_Versement::Client).Lire(clientId, ok, erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Lire(clientId, ok, erreur);
 }
 
 int Comptes_Clients::Client_Du_Nom(const QString &nom, int sauf, QString *erreur) const
@@ -145,27 +145,48 @@ int Comptes_Clients::Creer_Client(const QString &nom, double credit, QString *er
     const int id = Nouvelle_Ligne(m_db, QStringLiteral("client_table"), QStringLiteral("Client_ID"), erreur);
     if (id <= 0)
         return annuler();
-    if (!Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=?, Credit=? WHERE Client_ID=?"),
-                      {nom.trimmed(), credit, id}, erreur))
+    // The new row owes nothing: the debt typed is its first movement.
+    if (!Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=?, Credit=0 WHERE Client_ID=?"),
+                      {nom.trimmed(), id}, erreur)
+        || (credit != 0
+            && !Mouvoir_Dette(m_db, Compte_Dette::Client, id, credit, Contexte(Raison_Mouvement::Creation, m_auteur),
+                              erreur)))
         return annuler();
     return fin(erreur) ? id : 0;
 }
 
 bool Comptes_Clients::Modifier_Client(int clientId, const QString &nom, std::optional<double> credit, QString *erreur)
 {
-    if (credit)
-        return Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=?, Credit=? WHERE Client_ID=?"),
-                            {nom.trimmed(), *credit, clientId}, erreur);
-    return Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"),
-                        {nom.trimmed(), clientId}, erreur);
+    if (!credit)
+        return Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"),
+                            {nom.trimmed(), clientId}, erreur);
+    if (!debut(erreur))
+        return false;
+    // The debt as stored now, locked: a transfer of another station moves it by its own movement.
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT IFNULL(Credit, 0) FROM client_table WHERE Client_ID=? FOR UPDATE"),
+                                   {clientId}, erreur, &ok);
+    if (!ok)
+        return annuler();
+    const double ecart = q.next() ? *credit - q.value(0).toDouble() : 0;
+    if (!Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"), {nom.trimmed(), clientId},
+                      erreur)
+        || (ecart != 0
+            && !Mouvoir_Dette(m_db, Compte_Dette::Client, clientId, ecart,
+                              Contexte(Raison_Mouvement::Modification, m_auteur), erreur)))
+        return annuler();
+    return fin(erreur);
 }
 
 bool Comptes_Clients::Supprimer_Client(int clientId, QString *erreur)
 {
     if (!debut(erreur))
         return false;
-    if (!Executer_SQL(m_db, QStringLiteral("DELETE FROM client_table WHERE Client_ID=?"), {clientId}, erreur)
-        || !Executer_SQL(m_db, QStringLiteral("DELETE FROM client_numero_table WHERE Client_ID=?"), {clientId}, erreur))
+    // The debt that goes with the account is its last movement.
+    const bool ok = Poser_Contexte_Mouvement(m_db, Contexte(Raison_Mouvement::Suppression_Compte, m_auteur), erreur)
+        && Executer_SQL(m_db, QStringLiteral("DELETE FROM client_table WHERE Client_ID=?"), {clientId}, erreur);
+    Effacer_Contexte_Mouvement(m_db);
+    if (!ok || !Executer_SQL(m_db, QStringLiteral("DELETE FROM client_numero_table WHERE Client_ID=?"), {clientId}, erreur))
         return annuler();
     return fin(erreur);
 }
@@ -184,17 +205,17 @@ bool Comptes_Clients::Supprimer_Numero(const QString &numero, QString *erreur)
 
 int Comptes_Clients::Ajouter_Versement(int clientId, double montant, const QDate &date, int userId, QString *erreur)
 {
-    return Versements_Comptes(m_db, Titulaire_Versement::Client).Ajouter(clientId, montant, date, userId, erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Ajouter(clientId, montant, date, userId, erreur);
 }
 
 bool Comptes_Clients::Modifier_Versement(int versementId, double nouveauMontant, QString *erreur)
 {
-    return Versements_Comptes(m_db, Titulaire_Versement::Client).Modifier(versementId, nouveauMontant, erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Modifier(versementId, nouveauMontant, erreur);
 }
 
 bool Comptes_Clients::Supprimer_Versement(int versementId, QString *erreur)
 {
-    return Versements_Comptes(m_db, Titulaire_Versement::Client).Supprimer(versementId, erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Supprimer(versementId, erreur);
 }
 
 int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, int transfertId, QString *erreur)
@@ -245,8 +266,9 @@ int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, i
         if (!Executer_SQL(m_db, QStringLiteral("UPDATE %1 SET Client_Debite=? WHERE Transfert_ID=?").arg(table),
                           {id, transfertId}, erreur))
             return annuler();
-        if (!payee && !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
-                                    {montant, id}, erreur))
+        if (!payee
+            && !Mouvoir_Dette(m_db, Compte_Dette::Client, id, montant,
+                              Contexte(Raison_Mouvement::Contact, m_auteur, transfertId), erreur))
             return annuler();
     }
     return fin(erreur) ? id : 0;

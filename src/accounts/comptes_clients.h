@@ -5,9 +5,10 @@
 // windows, the choosers, the send dialog and the journal's "Enregistrer le contacte" call it;
 // windows never write SQL themselves.
 //
-// A debt (Credit) moves only by relative updates, in the same transaction as the row that
-// justifies it, so a failure leaves the payment and the debt as they were. The one overwrite is
-// the modify command, and it writes the debt only when the user changed it.
+// A debt (Credit) moves only through Mouvoir_Dette (a relative update and its movement), in the
+// same transaction as the row that justifies it, so a failure leaves the payment and the debt as
+// they were. The modify command sets the debt the user typed, as the difference with the stored
+// debt read under a row lock, and only when the user changed it.
 
 #include "accounts/versements_comptes.h"
 
@@ -51,7 +52,8 @@ void MAJ_Client_2895(QSqlDatabase db, const QString &dossierProgramme);
 class Comptes_Clients
 {
 public:
-    explicit Comptes_Clients(QSqlDatabase db) : m_db(db) {}
+    // auteur: the user and station recorded with every debt movement these writes cause.
+    explicit Comptes_Clients(QSqlDatabase db, Auteur_Mouvement auteur = {}) : m_db(db), m_auteur(std::move(auteur)) {}
 
     // Reads. *ok (when given) tells success; the error goes to *erreur.
     QVector<Client_Compte> Lire_Clients(bool *ok = nullptr, QString *erreur = nullptr) const; // by Nom
@@ -99,4 +101,5 @@ private:
     bool annuler();
 
     QSqlDatabase m_db;
+    Auteur_Mouvement m_auteur;
 };

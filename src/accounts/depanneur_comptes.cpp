@@ -43,8 +43,11 @@ int Comptes_Depanneurs::Creer_Depanneur(const QString &nom, double credit, QStri
         return 0;
     const int id = Nouvelle_Ligne(m_db, QStringLiteral("depanneur_table"), QStringLiteral("Depanneur_ID"), erreur);
     if (id <= 0
-        || !Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=?, Credit=? WHERE Depanneur_ID=?"),
-                         {nom.trimmed(), credit, id}, erreur))
+        || !Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=?, Credit=0 WHERE Depanneur_ID=?"),
+                         {nom.trimmed(), id}, erreur)
+        || (credit != 0
+            && !Mouvoir_Dette(m_db, Compte_Dette::Depanneur, id, credit,
+                              Contexte(Raison_Mouvement::Creation, m_auteur), erreur)))
         return 0;
     return t.Valider(erreur) ? id : 0;
 }
@@ -52,16 +55,35 @@ int Comptes_Depanneurs::Creer_Depanneur(const QString &nom, double credit, QStri
 bool Comptes_Depanneurs::Modifier_Depanneur(int depanneurId, const QString &nom, std::optional<double> credit,
                                             QString *erreur)
 {
-    if (credit)
-        return Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=?, Credit=? WHERE Depanneur_ID=?"),
-                            {nom.trimmed(), *credit, depanneurId}, erreur);
+    if (!credit)
+        return Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=? WHERE Depanneur_ID=?"),
+                            {nom.trimmed(), depanneurId}, erreur);
+    Transaction_Compte t(m_db, erreur);
+    if (!t.Ouverte())
+        return false;
+    // The debt as stored now, locked: the typed debt is recorded as the difference with it.
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db,
+                                   QStringLiteral("SELECT IFNULL(Credit, 0) FROM depanneur_table WHERE Depanneur_ID=? FOR UPDATE"),
+                                   {depanneurId}, erreur, &ok);
+    if (!ok)
+        return false;
+    const double ecart = q.next() ? *credit - q.value(0).toDouble() : 0;
     return Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=? WHERE Depanneur_ID=?"),
-                        {nom.trimmed(), depanneurId}, erreur);
+                        {nom.trimmed(), depanneurId}, erreur)
+        && (ecart == 0
+            || Mouvoir_Dette(m_db, Compte_Dette::Depanneur, depanneurId, ecart,
+                             Contexte(Raison_Mouvement::Modification, m_auteur), erreur))
+        && t.Valider(erreur);
 }
 
 bool Comptes_Depanneurs::Supprimer_Depanneur(int depanneurId, QString *erreur)
 {
-    return Executer_SQL(m_db, QStringLiteral("DELETE FROM depanneur_table WHERE Depanneur_ID=?"), {depanneurId}, erreur);
+    // The debt that goes with the account is its last movement.
+    const bool ok = Poser_Contexte_Mouvement(m_db, Contexte(Raison_Mouvement::Suppression_Compte, m_auteur), erreur)
+        && Executer_SQL(m_db, QStringLiteral("DELETE FROM depanneur_table WHERE Depanneur_ID=?"), {depanneurId}, erreur);
+    Effacer_Contexte_Mouvement(m_db);
+    return ok;
 }
 
 int Comptes_Depanneurs::Ajouter_Versement_Depanneur(int depanneurId, double montant, const QDate &date, int userId,

@@ -4,8 +4,9 @@
 // payment is never read nor moved here). The dépanneur window, its name window and the chooser
 // call it; the extra operation books its debt through Ajouter_Dette.
 //
-// As for clients, the debt moves only by relative updates, in the same transaction as the row
-// that justifies it; the modify command overwrites it only when the user changed it.
+// As for clients, the debt moves only through Mouvoir_Dette, in the same transaction as the row
+// that justifies it; the modify command sets it (as a difference read under a row lock) only
+// when the user changed it.
 //
 // Recherche_Depanneur is the search of the dépanneur window: the matches of a text, stepped
 // through one Enter at a time, back to the first after the last.
@@ -28,7 +29,8 @@ struct Depanneur_Compte
 class Comptes_Depanneurs
 {
 public:
-    explicit Comptes_Depanneurs(QSqlDatabase db) : m_db(db) {}
+    // auteur: the user and station recorded with every debt movement these writes cause.
+    explicit Comptes_Depanneurs(QSqlDatabase db, Auteur_Mouvement auteur = {}) : m_db(db), m_auteur(std::move(auteur)) {}
 
     // Every sub-reseller in the table's order (by Depanneur_ID), or by name for the chooser.
     QVector<Depanneur_Compte> Lire_Depanneurs(bool parNom = false, bool *ok = nullptr, QString *erreur = nullptr) const;
@@ -49,9 +51,10 @@ public:
     bool Supprimer_Versement_Depanneur(int versementId, QString *erreur = nullptr);
 
 private:
-    Versements_Comptes versements() const { return Versements_Comptes(m_db, Titulaire_Versement::Depanneur); }
+    Versements_Comptes versements() const { return Versements_Comptes(m_db, Titulaire_Versement::Depanneur, m_auteur); }
 
     QSqlDatabase m_db;
+    Auteur_Mouvement m_auteur;
 };
 
 class Recherche_Depanneur

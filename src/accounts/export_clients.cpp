@@ -1,6 +1,7 @@
 #include "accounts/export_clients.h"
 
 #include "accounts/comptes_clients.h"
+#include "accounts/mouvements_comptes.h"
 #include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "tableur/classeur_ecrit.h"
@@ -19,15 +20,13 @@ void poser(QString *erreur, const QString &texte)
 
 } // namespace
 
-bool Exporter_Releve_Client(QSqlDatabase db, int clientId, const QString &chemin, QString *erreur)
+bool Exporter_Releve_Client(QSqlDatabase db, int clientId, const QDate &du, const QDate &au, const QString &chemin,
+                            QString *erreur)
 {
-    Comptes_Clients comptes(db);
     QString e;
-    const std::optional<Client_Compte> client = comptes.Lire_Client(clientId, &e);
-    bool ok = false;
-    const QVector<Versement_Client> versements = comptes.Lire_Versements(clientId, &ok, &e);
-    if (!client || !ok) {
-        poser(erreur, e.isEmpty() ? QStringLiteral("Ce client n'existe plus!") : Message_Erreur_Base(e));
+    const std::optional<Releve_Compte> r = Lire_Releve(db, Compte_Dette::Client, clientId, du, au, &e);
+    if (!r) {
+        poser(erreur, e);
         return false;
     }
     Classeur_Ecrit x(chemin, QStringLiteral("Client"));
@@ -39,19 +38,49 @@ bool Exporter_Releve_Client(QSqlDatabase db, int clientId, const QString &chemin
     titreBorde.Bordures = true;
     Style_Cellule montant;
     montant.Format_Nombre = Format_Montant;
+    Style_Cellule gras;
+    gras.Gras = true;
+    Style_Cellule montantGras = montant;
+    montantGras.Gras = true;
+    Style_Cellule date;
+    date.Format_Nombre = QStringLiteral("dd/mm/yyyy");
+    Style_Cellule dateGras = date;
+    dateGras.Gras = true;
 
     x.Texte(0, 0, QStringLiteral("Client"), titreBorde);
     x.Texte(0, 1, QStringLiteral("Total crédit"), titreBorde);
-    x.Texte(1, 0, client->Nom);
-    x.Nombre(1, 1, client->Credit, montant);
-    x.Texte(4, 0, QStringLiteral("Date"), titre);
-    x.Texte(4, 1, QStringLiteral("Versement"), titre);
-    int ligne = 5;
-    for (const Versement_Client &v : versements) {
-        x.Date(ligne, 0, v.Date);
-        x.Nombre(ligne, 1, v.Montant, montant);
+    x.Texte(1, 0, r->Nom);
+    x.Nombre(1, 1, r->Credit_Actuel, montant);
+    x.Texte(3, 0, QStringLiteral("Relevé du"), titre);
+    x.Date(3, 1, r->Du, date);
+    x.Texte(3, 2, QStringLiteral("au"), titre);
+    x.Date(3, 3, r->Au, date);
+
+    const QStringList titres = {QStringLiteral("Date"), QStringLiteral("Heure"), QStringLiteral("Motif"),
+                                QStringLiteral("Opération / versement"), QStringLiteral("Montant"),
+                                QStringLiteral("Crédit après")};
+    for (int c = 0; c < titres.size(); ++c)
+        x.Texte(5, c, titres.at(c), titreBorde);
+    int ligne = 6;
+    x.Date(ligne, 0, r->Du, dateGras);
+    x.Texte(ligne, 2, QStringLiteral("Crédit au début de la période"), gras);
+    x.Nombre(ligne, 5, r->Dette_Debut, montantGras);
+    ++ligne;
+    // The debt after each line follows from the one before, so the customer can add it up.
+    double dette = r->Dette_Debut;
+    for (const Mouvement_Compte &m : r->Lignes) {
+        dette += m.Montant;
+        x.Date(ligne, 0, m.Le.date(), date);
+        x.Texte(ligne, 1, m.Le.time().toString(QStringLiteral("HH:mm:ss")));
+        x.Texte(ligne, 2, m.Raison);
+        x.Texte(ligne, 3, Texte_Origine(m));
+        x.Nombre(ligne, 4, m.Montant, montant);
+        x.Nombre(ligne, 5, dette, montant);
         ++ligne;
     }
+    x.Date(ligne, 0, r->Au, dateGras);
+    x.Texte(ligne, 2, QStringLiteral("Crédit à la fin de la période"), gras);
+    x.Nombre(ligne, 5, r->Dette_Fin, montantGras);
     x.Selectionner(0, 0);
     return x.Fermer(erreur);
 }

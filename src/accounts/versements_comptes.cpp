@@ -32,18 +32,6 @@ bool Transaction_Compte::Valider(QString *erreur)
     return false;
 }
 
-QString Versements_Comptes::table_dette() const
-{
-    return m_titulaire == Titulaire_Versement::Depanneur ? QStringLiteral("depanneur_table")
-                                                         : QStringLiteral("client_table");
-}
-
-QString Versements_Comptes::cle_dette() const
-{
-    return m_titulaire == Titulaire_Versement::Depanneur ? QStringLiteral("Depanneur_ID")
-                                                         : QStringLiteral("Client_ID");
-}
-
 QVector<Versement_Client> Versements_Comptes::Lire(int titulaireId, bool *ok, QString *erreur) const
 {
     QVector<Versement_Client> r;
@@ -82,9 +70,8 @@ int Versements_Comptes::Ajouter(int titulaireId, double montant, const QDate &da
                       QStringLiteral("UPDATE versement_table SET User_ID=?, Client_ID=?, Date=?, Montant=?, "
                                      "Versement_Depanneur=? WHERE Versement_ID=?"),
                       {userId, titulaireId, date, montant, drapeau(), id}, erreur)
-        || !Executer_SQL(m_db,
-                         QStringLiteral("UPDATE %1 SET Credit=Credit-? WHERE %2=?").arg(table_dette(), cle_dette()),
-                         {montant, titulaireId}, erreur))
+        || !Mouvoir_Dette(m_db, compte(), titulaireId, -montant,
+                          Contexte(Raison_Mouvement::Versement, {userId, m_auteur.Poste}, 0, id), erreur))
         return 0;
     return t.Valider(erreur) ? id : 0;
 }
@@ -111,9 +98,8 @@ bool Versements_Comptes::Modifier(int versementId, double nouveauMontant, QStrin
     const double ancien = q.value(1).toDouble();
     return Executer_SQL(m_db, QStringLiteral("UPDATE versement_table SET Montant=? WHERE Versement_ID=?"),
                         {nouveauMontant, versementId}, erreur)
-        && Executer_SQL(m_db,
-                        QStringLiteral("UPDATE %1 SET Credit=Credit-?+? WHERE %2=?").arg(table_dette(), cle_dette()),
-                        {nouveauMontant, ancien, titulaireId}, erreur)
+        && Mouvoir_Dette(m_db, compte(), titulaireId, ancien - nouveauMontant,
+                         Contexte(Raison_Mouvement::Modification_Versement, m_auteur, 0, versementId), erreur)
         && t.Valider(erreur);
 }
 
@@ -134,8 +120,7 @@ bool Versements_Comptes::Supprimer(int versementId, QString *erreur)
     const int titulaireId = q.value(0).toInt();
     const double montant = q.value(1).toDouble();
     return Executer_SQL(m_db, QStringLiteral("DELETE FROM versement_table WHERE Versement_ID=?"), {versementId}, erreur)
-        && Executer_SQL(m_db,
-                        QStringLiteral("UPDATE %1 SET Credit=Credit+? WHERE %2=?").arg(table_dette(), cle_dette()),
-                        {montant, titulaireId}, erreur)
+        && Mouvoir_Dette(m_db, compte(), titulaireId, montant,
+                         Contexte(Raison_Mouvement::Suppression_Versement, m_auteur, 0, versementId), erreur)
         && t.Valider(erreur);
 }

@@ -8,6 +8,8 @@
 // Each write runs in one transaction with the relative move of the holder's debt, so a failure
 // leaves the payment and the debt as they were.
 
+#include "storage/mouvement_dette.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -43,7 +45,9 @@ private:
 class Versements_Comptes
 {
 public:
-    Versements_Comptes(QSqlDatabase db, Titulaire_Versement titulaire) : m_db(db), m_titulaire(titulaire) {}
+    // auteur: who is recorded as moving the debt (the payment's own user for a new payment).
+    Versements_Comptes(QSqlDatabase db, Titulaire_Versement titulaire, Auteur_Mouvement auteur = {})
+        : m_db(db), m_titulaire(titulaire), m_auteur(std::move(auteur)) {}
 
     // The holder's own payments, by Versement_ID.
     QVector<Versement_Client> Lire(int titulaireId, bool *ok = nullptr, QString *erreur = nullptr) const;
@@ -57,10 +61,13 @@ public:
     bool Supprimer(int versementId, QString *erreur = nullptr);
 
 private:
-    QString table_dette() const;
-    QString cle_dette() const;
     int drapeau() const { return m_titulaire == Titulaire_Versement::Depanneur ? 1 : 0; }
+    Compte_Dette compte() const
+    {
+        return m_titulaire == Titulaire_Versement::Depanneur ? Compte_Dette::Depanneur : Compte_Dette::Client;
+    }
 
     QSqlDatabase m_db;
     Titulaire_Versement m_titulaire;
+    Auteur_Mouvement m_auteur;
 };

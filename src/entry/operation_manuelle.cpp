@@ -1,6 +1,7 @@
 #include "entry/operation_manuelle.h"
 
 #include "accounts/versements_comptes.h"
+#include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -77,13 +78,12 @@ int Enregistrer_Operation_Manuelle(QSqlDatabase db, const Operation_Manuelle &op
         return 0;
     }
     // The amount alone is owed: the fee is the shop's.
-    if (op.Client_ID != 0
-        && !Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=Credit+? WHERE Client_ID=?"),
-                         {op.Montant, op.Client_ID}, erreur))
+    const Contexte_Mouvement contexte =
+        Contexte(Raison_Mouvement::Operation_Manuelle, {op.User_ID, op.Poste}, id);
+    if (op.Client_ID != 0 && !Mouvoir_Dette(db, Compte_Dette::Client, op.Client_ID, op.Montant, contexte, erreur))
         return 0;
     if (extra(op) && op.Depanneur_ID != 0
-        && !Executer_SQL(db, QStringLiteral("UPDATE depanneur_table SET Credit=Credit+? WHERE Depanneur_ID=?"),
-                         {op.Montant, op.Depanneur_ID}, erreur))
+        && !Mouvoir_Dette(db, Compte_Dette::Depanneur, op.Depanneur_ID, op.Montant, contexte, erreur))
         return 0;
     // The row remembers whose debts hold its amount: paid, unpaid and delete move exactly those.
     const QVariant sans = QVariant(QMetaType::fromType<int>());

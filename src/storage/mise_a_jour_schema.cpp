@@ -4,6 +4,7 @@
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
 #include "journal/changements_journal.h"
+#include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 
 #include <QSet>
@@ -30,6 +31,12 @@ const QString Creation_Client_Numero =
                    "Numero_Tel varchar(10) NOT NULL DEFAULT '', PRIMARY KEY (Client_ID, Numero_Tel), "
                    "UNIQUE KEY Numero_Tel (Numero_Tel))")
     + Tables_Utf8;
+
+// The default fee row, only into an empty table: an old shop's table has no key, and its own
+// rows would otherwise get an overlapping one beside them.
+const QString Ligne_Supplement_Defaut =
+    QStringLiteral("INSERT INTO supplement_table (Montant_Du, Montant_Au, Montant) SELECT 0, 1000000, 10 FROM DUAL "
+                   "WHERE NOT EXISTS (SELECT 1 FROM supplement_table)");
 
 struct Colonne
 {
@@ -102,7 +109,7 @@ QStringList lot_MAJ_2891()
       << QStringLiteral("ALTER TABLE offre_table  ADD PRIMARY KEY(Operateur, Reponse, puce_id); ")
       << QStringLiteral("UPDATE offre_table SET Puce_ID=1;")
       << Creation_Supplement + QLatin1Char(';')
-      << QStringLiteral("INSERT INTO supplement_table VALUES ('0', '1000000', '10');");
+      << Ligne_Supplement_Defaut + QLatin1Char(';');
     const char *const particularites[][2] = {
         {"Raison_Sociale", "varchar(100)"}, {"Adresse", "varchar(100)"}, {"RC", "varchar(50)"},
         {"IDentFisc", "varchar(50)"},       {"ART", "varchar(50)"},      {"Wilaya_ID", "int(11)"},
@@ -159,30 +166,42 @@ QStringList lot_Depanneurs()
             QStringLiteral("alter table transfert_archive_table add (Depanneur_ID Int null);")};
 }
 
-QStringList lot_Numero_Table()
+// Adds the payment kind; when it succeeds the table is an old one whose payments get classified.
+const QString Ajout_Genre_Versement =
+    QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);");
+
+// Customers of one name become one customer holding all their numbers and owing the sum of
+// their debts; the payments of the rows dropped follow to the row kept, and a dropped id is
+// never given to a new customer. The payments are classified first, while every old id still
+// names its customer: a sub-reseller's payment sharing a dropped id stays his.
+void fusion_clients(QSqlDatabase db)
 {
-    return {Creation_Client_Numero + QLatin1Char(';'),
-            QStringLiteral("RENAME TABLE Client_table TO Client_table1;"),
-            Creation_Client + QLatin1Char(';'),
-            // Customers of one name become one customer owing the sum of their debts.
-            QStringLiteral("INSERT INTO Client_Table (Client_ID, Nom, Credit) SELECT MIN(Client_ID), Nom, "
-                           "SUM(IFNULL(Credit, 0)) FROM Client_Table1 GROUP BY Nom;"),
-            // A number already given to another customer (or an empty one) is skipped, not a reason
-            // to lose every other number.
-            QStringLiteral("INSERT IGNORE INTO client_numero_table (Client_ID, Numero_Tel) "
-                           "SELECT Client_Table.Client_ID, Client_Table1.Numero_Tel FROM Client_Table "
-                           "JOIN Client_Table1 ON Client_Table.Nom <=> Client_Table1.Nom "
-                           "WHERE Client_Table1.Numero_Tel IS NOT NULL AND Client_Table1.Numero_Tel<>'';")};
+    if (Executer_SQL(db, Ajout_Genre_Versement))
+        Classer_Versements_Anciens(db);
+    Executer_SQL(db, Creation_Client_Numero);
+    Executer_SQL(db, QStringLiteral("RENAME TABLE Client_table TO Client_table1;"));
+    Executer_SQL(db, Creation_Client);
+    if (!Executer_SQL(db, QStringLiteral("INSERT INTO Client_Table (Client_ID, Nom, Credit) SELECT MIN(Client_ID), Nom, "
+                                         "SUM(IFNULL(Credit, 0)) FROM Client_Table1 GROUP BY Nom;")))
+        return;
+    // A number already given to another customer (or an empty one) is skipped, not a reason
+    // to lose every other number.
+    Executer_SQL(db, QStringLiteral("INSERT IGNORE INTO client_numero_table (Client_ID, Numero_Tel) "
+                                    "SELECT Client_Table.Client_ID, Client_Table1.Numero_Tel FROM Client_Table "
+                                    "JOIN Client_Table1 ON Client_Table.Nom <=> Client_Table1.Nom "
+                                    "WHERE Client_Table1.Numero_Tel IS NOT NULL AND Client_Table1.Numero_Tel<>'';"));
+    Executer_SQL(db, QStringLiteral("UPDATE versement_table v JOIN Client_Table1 o ON o.Client_ID=v.Client_ID "
+                                    "JOIN Client_Table c ON c.Nom <=> o.Nom SET v.Client_ID=c.Client_ID "
+                                    "WHERE v.Versement_Depanneur=0 AND v.Client_ID<>c.Client_ID;"));
+    const int suivant = Valeur_SQL(db, QStringLiteral("SELECT IFNULL(MAX(Client_ID), 0)+1 FROM Client_Table1")).toInt();
+    if (suivant > 1) // a number read from the server, not outside text: DDL takes no bound value
+        Executer_SQL(db, QStringLiteral("ALTER TABLE client_table AUTO_INCREMENT=%1;").arg(suivant));
 }
 
 QStringList lot_DateHeure_Client()
 {
     return {QStringLiteral("Alter table Client_table add (DateHeure VarChar (25) null);")};
 }
-
-// Adds the payment kind; when it succeeds the table is an old one whose payments get classified.
-const QString Ajout_Genre_Versement =
-    QStringLiteral("ALTER TABLE versement_table ADD (Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0);");
 
 // What the current schema adds to the historical ones: the payment kind, payments and logos
 // that keep their size, the journal's indexes, unique user names.
@@ -276,6 +295,14 @@ void changements_journal(QSqlDatabase db)
     Installer_Changements_Journal(db);
 }
 
+// Every change of a debt from now on is a movement; a debt kept from before gets its opening
+// movement. Not marked done when the table or its triggers cannot be made: the next login tries
+// again (each statement is safe to repeat).
+bool mouvements_dette(QSqlDatabase db)
+{
+    return Installer_Mouvements_Dette(db) && Ouvrir_Mouvements_Dette(db);
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -283,6 +310,7 @@ struct Lot
     QString marqueur;
     QStringList (*instructions)();
     void (*etape)(QSqlDatabase) = nullptr; // a step whose statements depend on each other
+    bool (*etape_a_reprendre)(QSqlDatabase) = nullptr; // such a step, marked only when it succeeded
 };
 
 const Lot Lots[] = {
@@ -291,7 +319,7 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Operation_Payee_Memo"), &lot_Operation_Payee},
     {QStringLiteral("MAJ_TableVersement"), &lot_TableVersement},
     {QStringLiteral("Creation_Depanneurs_Table_Memo"), &lot_Depanneurs},
-    {Numero_Table_Memo, &lot_Numero_Table},
+    {Numero_Table_Memo, nullptr, &fusion_clients},
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
     {QStringLiteral("MAJ_Suivi_Operations_Memo"), nullptr, &suivi_operations},
@@ -299,6 +327,7 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
     {QStringLiteral("MAJ_Changements_Journal_Memo"), nullptr, &changements_journal},
     {QStringLiteral("MAJ_Reglement_Memo"), &lot_Reglement},
+    {QStringLiteral("MAJ_Mouvements_Dette_Memo"), nullptr, nullptr, &mouvements_dette},
 };
 
 // The old customer table held one number per customer next to these columns.
@@ -321,8 +350,7 @@ void Initialiser_Table_Supplement(QSqlDatabase db)
     // Same shape as the creation script's table: with its key, the default row of the first
     // upgrade batch cannot be added a second time.
     if (Executer_SQL(db, Creation_Supplement))
-        Executer_SQL(db, QStringLiteral("Insert Into Supplement_Table(Montant_Du , Montant_Au , Montant) "
-                                        "values (0,1000000,10)"));
+        Executer_SQL(db, Ligne_Supplement_Defaut);
 }
 
 bool Verifier_Tables_Login(QSqlDatabase db, QString *erreur)
@@ -350,7 +378,10 @@ void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
             continue;
         if (lot.marqueur == Numero_Table_Memo && !ancienneTableClients(db))
             continue; // neither run nor marked: only the old customer layout needs it
-        if (lot.etape)
+        if (lot.etape_a_reprendre) {
+            if (!lot.etape_a_reprendre(db))
+                continue;
+        } else if (lot.etape)
             lot.etape(db);
         else
             for (const QString &instruction : lot.instructions())

@@ -27,6 +27,10 @@ inline const QString Modification = QStringLiteral("Modification du compte");
 inline const QString Import = QStringLiteral("Import");
 inline const QString Mise_A_Jour = QStringLiteral("Mise à jour de la base");
 inline const QString Hors_Programme = QStringLiteral("Modifié hors du programme");
+inline const QString Creation = QStringLiteral("Crédit initial");
+inline const QString Suppression_Compte = QStringLiteral("Compte supprimé");
+inline const QString Contact = QStringLiteral("Contact enregistré");
+inline const QString Modification_Versement = QStringLiteral("Versement modifié");
 } // namespace Raison_Mouvement
 
 struct Contexte_Mouvement
@@ -38,7 +42,40 @@ struct Contexte_Mouvement
     QString Poste;
 };
 
+// Who moves a debt: the logged-in user and this station (Identifiant_Poste). The account
+// stores carry one and put it in every movement they cause.
+struct Auteur_Mouvement
+{
+    int User_ID = 0;
+    QString Poste;
+};
+
+inline Contexte_Mouvement Contexte(const QString &raison, const Auteur_Mouvement &auteur, int transfertId = 0,
+                                   int versementId = 0)
+{
+    return Contexte_Mouvement{raison, transfertId, versementId, auteur.User_ID, auteur.Poste};
+}
+
 // Raises (montant > 0) or lowers the debt of account id by montant and records why. False on a
 // database failure (*erreur set); an account that does not exist changes nothing.
 bool Mouvoir_Dette(QSqlDatabase db, Compte_Dette compte, int id, double montant, const Contexte_Mouvement &contexte,
                    QString *erreur);
+
+// For a change that is not a relative update (an account created with a debt, overwritten or
+// deleted): the next statements on this connection are recorded with this context until
+// Effacer_Contexte_Mouvement. The triggers compute the amount from the row before and after.
+bool Poser_Contexte_Mouvement(QSqlDatabase db, const Contexte_Mouvement &contexte, QString *erreur);
+void Effacer_Contexte_Mouvement(QSqlDatabase db);
+
+// Makes mouvement_dette_table when missing, the triggers that fill it from client_table and
+// depanneur_table and the ones that refuse to change or delete a movement. Run by the program's
+// account at its first start (a trigger runs as the account that made it). False with the error.
+bool Installer_Mouvements_Dette(QSqlDatabase db, QString *erreur = nullptr);
+
+// One opening movement (reason Mise_A_Jour) for every account whose debt its movements do not
+// explain and that has none yet, so that a debt kept from before the movements equals their sum.
+// One statement per kind of account: a second station, or a second run, writes nothing more.
+bool Ouvrir_Mouvements_Dette(QSqlDatabase db, QString *erreur = nullptr);
+
+// The creation statement of the table (also in the creation script, with the same columns).
+QString Creation_Table_Mouvements();

@@ -5,6 +5,7 @@
 #include "accounts/comptes_clients.h"
 #include "accounts/export_clients.h"
 #include "accounts/import_clients.h"
+#include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 #include "tableur/classeur_ecrit.h"
@@ -142,32 +143,42 @@ private Q_SLOTS:
 
     void statementReadBack()
     {
+        QVERIFY(Installer_Mouvements_Dette(db()));
         Comptes_Clients c(db());
         const int id = c.Creer_Client("=HYPERLINK(\"x\")", 2000);
-        QVERIFY(c.Ajouter_Versement(id, 500, QDate(2024, 3, 9), 1) > 0);
-        QVERIFY(c.Ajouter_Versement(id, 250.5, QDate(2024, 4, 1), 1) > 0);
+        const int p1 = c.Ajouter_Versement(id, 500, QDate(2024, 3, 9), 1);
+        const int p2 = c.Ajouter_Versement(id, 250.5, QDate(2024, 4, 1), 1);
+        QVERIFY(p1 > 0 && p2 > 0);
         // A sub-reseller's payment sharing his id is not his.
         QVERIFY(Executer_SQL(db(), "INSERT INTO versement_table (Client_ID, Montant, Date, Versement_Depanneur) "
                                    "VALUES (?, 999, '2024-05-05', 1)",
                              {id}));
         const QString chemin = m_dir.filePath("releve.xlsx");
         QString erreur;
-        QVERIFY2(Exporter_Releve_Client(db(), id, chemin, &erreur), qPrintable(erreur));
+        const QDate jour = QDate::currentDate();
+        QVERIFY2(Exporter_Releve_Client(db(), id, jour, jour, chemin, &erreur), qPrintable(erreur));
         const std::optional<Classeur_Lu> lu = Lire_Classeur(chemin, &erreur);
         QVERIFY2(lu, qPrintable(erreur));
-        const Feuille_Lue &f = lu->Feuilles.first();
+        QVector<QStringList> lignes = lu->Feuilles.first().Lignes;
+        for (int r = 7; r < 10 && r < lignes.size(); ++r)
+            lignes[r][1] = QString(); // the time of day
+        const QString j = jour.toString("dd/MM/yyyy");
         const QVector<QStringList> attendu = {
             {"Client", "Total crédit"},
             {"=HYPERLINK(\"x\")", "1249.50"},
             {},
+            {"Relevé du", j, "au", j},
             {},
-            {"Date", "Versement"},
-            {"09/03/2024", "500.00"},
-            {"01/04/2024", "250.50"},
+            {"Date", "Heure", "Motif", "Opération / versement", "Montant", "Crédit après"},
+            {j, "", "Crédit au début de la période", "", "", "0.00"},
+            {j, "", "Crédit initial", "", "2000.00", "2000.00"},
+            {j, "", "Versement", QString("Versement n° %1").arg(p1), "-500.00", "1500.00"},
+            {j, "", "Versement", QString("Versement n° %1").arg(p2), "-250.50", "1249.50"},
+            {j, "", "Crédit à la fin de la période", "", "", "1249.50"},
         };
-        QCOMPARE(f.Lignes, attendu);
+        QCOMPARE(lignes, attendu);
 
-        QVERIFY(!Exporter_Releve_Client(db(), id + 100, m_dir.filePath("x.xlsx"), &erreur));
+        QVERIFY(!Exporter_Releve_Client(db(), id + 100, jour, jour, m_dir.filePath("x.xlsx"), &erreur));
         QCOMPARE(erreur, QString("Ce client n'existe plus!"));
     }
 

@@ -1,8 +1,11 @@
 // Schema upgrades at login: against a current database nothing changes; an old database
 // (old journal layout, one number per customer) ends with the current schema and its data kept.
+#include "accounts/comptes_clients.h"
+#include "accounts/controle_dettes.h"
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
 #include "storage/mise_a_jour_schema.h"
+#include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 #include "support/schema_test.h"
 #include "support/serveur_test.h"
@@ -129,7 +132,7 @@ private Q_SLOTS:
             "Heure time, Ancien_Credit double, Supplement double, Reponse int, PRIMARY KEY (Transfert_ID))");
         const QStringList preparation = {
             QStringLiteral("DROP TABLE transfert_table, transfert_archive_table, client_table, client_numero_table, "
-                           "versement_table, depanneur_table, offre_table, supplement_table"),
+                           "versement_table, depanneur_table, offre_table, supplement_table, mouvement_dette_table"),
             QStringLiteral("DELETE FROM informations_personnelles_table"),
             QStringLiteral("CREATE TABLE Transfert_Table") + journal,
             QStringLiteral("CREATE TABLE transfert_archive_table") + journal,
@@ -143,7 +146,17 @@ private Q_SLOTS:
                            "Num_Art varchar(50), PRIMARY KEY (Client_ID))"),
             QStringLiteral("INSERT INTO Client_table (Client_ID, Nom, Numero_Tel) VALUES (1, 'ALI', '0661000001'), "
                            "(2, 'OMAR', '0770000003'), (3, 'ALI', '0661000002'), (4, 'KARIM', NULL), "
-                           "(5, 'SAID', '0661000001')"),
+                           "(5, 'SAID', '0661000001'), (6, 'OMAR', '0770000004')"),
+            // Payments of both kinds in one table without a mark: OMAR's on his second row (the
+            // highest id), a sub-reseller's, OMAR's on his first row.
+            QStringLiteral("CREATE TABLE depanneur_table (Depanneur_ID int(11) NOT NULL AUTO_INCREMENT, Nom varchar(100), "
+                           "Credit double DEFAULT 0, DateHeure varchar(25), PRIMARY KEY (Depanneur_ID))"),
+            QStringLiteral("INSERT INTO depanneur_table (Depanneur_ID, Nom, Credit) VALUES (7, 'HAMID', 300)"),
+            QStringLiteral("CREATE TABLE Versement_table (Versement_ID int(11) NOT NULL AUTO_INCREMENT, User_ID int(11), "
+                           "Client_ID int(11), Date date, Montant double(11,0), DateHeure varchar(24), "
+                           "PRIMARY KEY (Versement_ID))"),
+            QStringLiteral("INSERT INTO versement_table (Versement_ID, User_ID, Client_ID, Date, Montant) VALUES "
+                           "(1, 3, 6, '2024-01-07', 1000), (2, 3, 7, '2024-01-08', 200), (3, 3, 2, '2024-01-09', 100)"),
         };
         for (const QString &sql : preparation) {
             QString erreur;
@@ -193,8 +206,48 @@ private Q_SLOTS:
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table cn JOIN client_table c ON "
                                         "c.Client_ID=cn.Client_ID WHERE c.Nom='OMAR' AND cn.Numero_Tel='0770000003'")),
                  1);
-        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table")), 3);
-        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table1")), 5);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table")), 4);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table1")), 6);
+
+        // Payments follow their customer into the merge; the sub-reseller's stays his.
+        const int omar = compter(QStringLiteral("SELECT Client_ID FROM client_table WHERE Nom='OMAR'"));
+        QCOMPARE(omar, 2);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM versement_table WHERE Client_ID=? AND Versement_Depanneur=0 "
+                                        "AND Versement_ID IN (1, 3)"),
+                         {omar}),
+                 2);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM versement_table WHERE Versement_ID=2 AND Client_ID=7 AND "
+                                        "Versement_Depanneur=1")),
+                 1);
+
+        // Each debt kept from before is explained by one opening movement.
+        auto sommesJustes = [&] {
+            return compter(QStringLiteral(
+                       "SELECT COUNT(*) FROM (SELECT Client_ID AS ID, 0 AS D, Credit FROM client_table UNION ALL "
+                       "SELECT Depanneur_ID, 1, Credit FROM depanneur_table) a WHERE ABS(IFNULL(a.Credit, 0)-IFNULL((SELECT "
+                       "SUM(m.Montant) FROM mouvement_dette_table m WHERE m.Depanneur=a.D AND m.Compte_ID=a.ID), 0))>0.001"))
+                == 0;
+        };
+        QVERIFY(sommesJustes());
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table WHERE Raison=?"),
+                         {Raison_Mouvement::Mise_A_Jour}),
+                 4); // ALI, KARIM, SAID, HAMID
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")), 4);
+        // A second station, or a lost marker, writes them again: nothing more.
+        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
+            .removeKey(P, QStringLiteral("MAJ_Mouvements_Dette_Memo"));
+        Effectuer_Mises_A_Jour(db, Serveur_Test::Dossier_Programme());
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")), 4);
+        QString erreur;
+        QVERIFY(Controler_Dettes(db, QDate(), &erreur).isEmpty());
+        // From now on every change is a movement, on the new customer table too.
+        QVERIFY(Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=Credit+1 WHERE Client_ID=?"), {omar}));
+        QVERIFY(sommesJustes());
+
+        // The next customer gets an id no old row or payment ever named.
+        const int nouveau = Comptes_Clients(db).Creer_Client(QStringLiteral("NOUVEAU"), 0, &erreur);
+        QVERIFY2(nouveau > 6, qPrintable(erreur));
+        QVERIFY(Comptes_Clients(db).Lire_Versements(nouveau).isEmpty());
 
         for (const QString &m : Marqueurs_Mises_A_Jour())
             QVERIFY2(marqueur(m), qPrintable(m));
@@ -203,7 +256,34 @@ private Q_SLOTS:
         const QStringList avant = Schema_Base(db);
         login();
         QCOMPARE(Schema_Base(db), avant);
-        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 4);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 5);
+    }
+
+    // The fee table of the old form has no key: the shop's own rows stay alone; an empty
+    // table gets the default row, once.
+    void supplement_de_la_boutique()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        for (const char *sql :
+             {"DROP TABLE supplement_table",
+              "CREATE TABLE supplement_table (Montant_Du int default NULL, Montant_Au int default NULL, "
+              "Montant int default NULL) ENGINE=MyISAM DEFAULT CHARSET=latin1",
+              "INSERT INTO supplement_table VALUES (0, 999, 5), (1000, 4999, 10), (5000, 1000000, 20)"})
+            QVERIFY(Executer_SQL(db, QLatin1String(sql)));
+        oublierMarqueurs();
+        login();
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 3);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table WHERE Montant_Au=1000000 AND Montant=10")), 0);
+
+        QVERIFY(Executer_SQL(db, QStringLiteral("DELETE FROM supplement_table")));
+        for (int fois = 0; fois < 2; ++fois) {
+            oublierMarqueurs();
+            login();
+            QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table WHERE Montant_Du=0 AND "
+                                            "Montant_Au=1000000 AND Montant=10")),
+                     1);
+            QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 1);
+        }
     }
 
     void verifier_tables_login()

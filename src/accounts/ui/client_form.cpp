@@ -6,6 +6,7 @@
 #include "accounts/ui/ajout_client_form.h"
 #include "accounts/ui/ajout_numero_client_form.h"
 #include "accounts/ui/elements_comptes.h"
+#include "accounts/ui/mouvements_compte_form.h"
 #include "entry/numero_saisie.h"
 
 #include <QHBoxLayout>
@@ -34,6 +35,9 @@ Client_Form::Client_Form(QSqlDatabase db, const QString &dossierProgramme, int u
 {
     setObjectName(QStringLiteral("Client_Form"));
     setWindowTitle(QStringLiteral("Client"));
+    Choisir_Periode_Releve = [](QWidget *parent, QDate &du, QDate &au) {
+        return Choisir_Periode(parent, QStringLiteral("Relevé du client"), du, au);
+    };
     creer_controles();
 }
 
@@ -193,7 +197,7 @@ void Client_Form::Nouveau_Client()
     int id = m_ajoutClient->Client_Choisi();
     if (id == 0) {
         QString erreur;
-        id = Comptes_Clients(m_db).Creer_Client(m_ajoutClient->Nom(), m_ajoutClient->Credit(), &erreur);
+        id = Comptes_Clients(m_db, Auteur()).Creer_Client(m_ajoutClient->Nom(), m_ajoutClient->Credit(), &erreur);
         if (id == 0) {
             Erreur(erreur);
             return;
@@ -215,7 +219,7 @@ void Client_Form::Modifier_Client()
     const std::optional<double> credit =
         m_ajoutClient->Credit_Modifie() ? std::optional<double>(m_ajoutClient->Credit()) : std::nullopt;
     QString erreur;
-    if (!Comptes_Clients(m_db).Modifier_Client(id, m_ajoutClient->Nom(), credit, &erreur)) {
+    if (!Comptes_Clients(m_db, Auteur()).Modifier_Client(id, m_ajoutClient->Nom(), credit, &erreur)) {
         Erreur(erreur);
         return;
     }
@@ -232,7 +236,7 @@ void Client_Form::Supprimer_Client()
         return;
     const int rangee = Clients_DBGrids->currentIndex().row();
     QString erreur;
-    if (!Comptes_Clients(m_db).Supprimer_Client(id, &erreur)) {
+    if (!Comptes_Clients(m_db, Auteur()).Supprimer_Client(id, &erreur)) {
         Erreur(erreur);
         return;
     }
@@ -280,8 +284,12 @@ void Client_Form::Exporter_Client()
     const QString nom = m_modele->data(m_modele->index(i.row(), 0)).toString();
     QString fichier = nom.simplified();
     fichier.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_ -]")), QStringLiteral("_"));
+    // The statement's period, the current month unless the user chooses another.
+    QDate du, au;
+    if (!Choisir_Periode_Releve || !Choisir_Periode_Releve(this, du, au))
+        return;
     Sortie.Enregistrer(this, QStringLiteral("Client %1.xlsx").arg(fichier.left(60)),
-                       [this, id](const QString &chemin, QString *erreur) {
-                           return Exporter_Releve_Client(m_db, id, chemin, erreur);
+                       [this, id, du, au](const QString &chemin, QString *erreur) {
+                           return Exporter_Releve_Client(m_db, id, du, au, chemin, erreur);
                        });
 }

@@ -38,6 +38,9 @@ public:
     // "Exporter client": the current client's statement, saved where the user chooses.
     void Exporter_Client();
     Sortie_Classeur Sortie;
+    // Asks the statement's period (two dates, the current month by default); false: cancelled.
+    // Tests replace it.
+    std::function<bool(QWidget *parent, QDate &du, QDate &au)> Choisir_Periode_Releve;
 
     // Button states from the views.
     void Etat_Boutons() override;

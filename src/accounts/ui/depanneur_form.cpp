@@ -109,7 +109,7 @@ void Depanneur_Form::Nouveau_Depanneur()
     if (!m_ajout->Confirme())
         return;
     QString erreur;
-    const int id = Comptes_Depanneurs(m_db).Creer_Depanneur(m_ajout->Nom(), m_ajout->Credit(), &erreur);
+    const int id = Comptes_Depanneurs(m_db, Auteur()).Creer_Depanneur(m_ajout->Nom(), m_ajout->Credit(), &erreur);
     if (id == 0) {
         Erreur(erreur);
         return;
@@ -130,7 +130,7 @@ void Depanneur_Form::Modifier_Depanneur()
     const std::optional<double> credit =
         m_ajout->Credit_Modifie() ? std::optional<double>(m_ajout->Credit()) : std::nullopt;
     QString erreur;
-    if (!Comptes_Depanneurs(m_db).Modifier_Depanneur(id, m_ajout->Nom(), credit, &erreur)) {
+    if (!Comptes_Depanneurs(m_db, Auteur()).Modifier_Depanneur(id, m_ajout->Nom(), credit, &erreur)) {
         Erreur(erreur);
         return;
     }
@@ -144,7 +144,7 @@ void Depanneur_Form::Supprimer_Depanneur()
         return;
     const int rangee = Depanneur_DBGrid->currentIndex().row();
     QString erreur;
-    if (!Comptes_Depanneurs(m_db).Supprimer_Depanneur(d->Client_ID, &erreur)) {
+    if (!Comptes_Depanneurs(m_db, Auteur()).Supprimer_Depanneur(d->Client_ID, &erreur)) {
         Erreur(erreur);
         return;
     }

@@ -2,8 +2,10 @@
 
 #include "accounts/modele_clients.h"
 #include "accounts/ui/elements_comptes.h"
+#include "accounts/ui/mouvements_compte_form.h"
 #include "accounts/ui/reglement_form.h"
 #include "storage/erreur_base.h"
+#include "storage/poste.h"
 #include "storage/ui/colonnes_grille.h"
 
 #include <QEvent>
@@ -82,7 +84,9 @@ QLayout *Fenetre_Compte::Creer_Versements()
     Ajouter_Versement_Button = Bouton_Compte(QStringLiteral("Ajouter_Versement_Button"), QStringLiteral("Ajouter versement"), this);
     Modifier_Versement_Button = Bouton_Compte(QStringLiteral("Modifier_Versement_Button"), QStringLiteral("Modifier versement"), this);
     Supprimer_Versement_Button = Bouton_Compte(QStringLiteral("Supprimer_Versement_Button"), QStringLiteral("Supprimer versement"), this);
+    Mouvements_Button = Bouton_Compte(QStringLiteral("Mouvements_Button"), QStringLiteral("Mouvements du crédit"), this);
     auto *boutons = new QHBoxLayout;
+    boutons->addWidget(Mouvements_Button);
     boutons->addStretch();
     boutons->addWidget(Ajouter_Versement_Button);
     boutons->addWidget(Modifier_Versement_Button);
@@ -96,6 +100,7 @@ QLayout *Fenetre_Compte::Creer_Versements()
     connect(Modifier_Versement_Button, &QPushButton::clicked, this, &Fenetre_Compte::Modifier_Versement);
     connect(Supprimer_Versement_Button, &QPushButton::clicked, this, &Fenetre_Compte::Supprimer_Versement);
     connect(Versements_Grid, &QTableWidget::currentCellChanged, this, [this] { Etat_Boutons(); });
+    connect(Mouvements_Button, &QPushButton::clicked, this, &Fenetre_Compte::Afficher_Mouvements);
     return l;
 }
 
@@ -149,6 +154,8 @@ void Fenetre_Compte::Etat_Boutons()
 {
     const bool present = Compte_Courant() != 0;
     Ajouter_Versement_Button->setEnabled(present);
+    if (Mouvements_Button)
+        Mouvements_Button->setEnabled(present);
     const bool paiements = present && Versements_Grid->rowCount() > 0;
     Modifier_Versement_Button->setEnabled(paiements);
     Supprimer_Versement_Button->setEnabled(paiements);
@@ -163,6 +170,23 @@ bool Fenetre_Compte::Confirmer(const QString &question)
 void Fenetre_Compte::Erreur(const QString &texte)
 {
     QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(texte));
+}
+
+Auteur_Mouvement Fenetre_Compte::Auteur() const
+{
+    return {m_userId, Identifiant_Poste(m_dossier)};
+}
+
+void Fenetre_Compte::Afficher_Mouvements()
+{
+    const int id = Compte_Courant();
+    if (id == 0)
+        return;
+    if (!Mouvements)
+        Mouvements = new Mouvements_Compte_Form(m_db, this);
+    Mouvements->Preparer(m_titulaire == Titulaire_Versement::Depanneur ? Compte_Dette::Depanneur : Compte_Dette::Client,
+                         id);
+    Mouvements->exec();
 }
 
 // ------------------------------------------------------------------ payments

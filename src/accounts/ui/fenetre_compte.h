@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTableWidget;
+class Mouvements_Compte_Form;
 class Reglement_Form;
 struct Client_Compte;
 
@@ -34,6 +35,9 @@ public:
     // The current account's id, 0 when the list is empty.
     int Compte_Courant() const;
 
+    // "Mouvements du crédit": the current account's movements in their window.
+    void Afficher_Mouvements();
+
     void Ajouter_Versement();
     void Modifier_Versement();
     void Supprimer_Versement();
@@ -43,6 +47,8 @@ public:
     QPushButton *Ajouter_Versement_Button = nullptr;
     QPushButton *Modifier_Versement_Button = nullptr;
     QPushButton *Supprimer_Versement_Button = nullptr;
+    QPushButton *Mouvements_Button = nullptr;
+    Mouvements_Compte_Form *Mouvements = nullptr;
 
 protected:
     // titreReglement and personne: the payment window's caption and person label.
@@ -72,6 +78,9 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The user and station recorded with the debt movements this window causes.
+    Auteur_Mouvement Auteur() const;
+
     QSqlDatabase m_db;
     QString m_dossier;
     int m_userId;
@@ -80,7 +89,7 @@ protected:
     QTableView *m_grille = nullptr;
 
 private:
-    Versements_Comptes versements() const { return Versements_Comptes(m_db, m_titulaire); }
+    Versements_Comptes versements() const { return Versements_Comptes(m_db, m_titulaire, Auteur()); }
 
     Reglement_Form *m_reglement;
     Titulaire_Versement m_titulaire;
