@@ -661,7 +661,6 @@ void Execution::Flexy_Traitement(Operateur op, const QString &r)
             m_ui->Afficher_Fenetre_Contrat();
         } else if (const QString rapport = Rapport_Erreur_SMS(r); !rapport.isEmpty()) {
             const Ligne_File c = e.courante;
-            m_ui->Afficher_Attente(Mobilis, QStringLiteral("Activation non envoyée!"));
             Lancer_Operation_Suivante(op);
             Q_EMIT Activation_Mobilis_Echouee(
                 c.Numero, c.N_Serie,

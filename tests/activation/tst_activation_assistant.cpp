@@ -564,6 +564,7 @@ void TestActivationAssistant::mobilis_echec()
     QCOMPARE(m_form->N_Piece_Mobilis_Edit->text(), QStringLiteral("A55"));
     QCOMPARE(m_ui.contrats, 0);
     QVERIFY(!m_contrat->isVisible());
+    QCOMPARE(m_ui.attente[Mobilis].last(), QStringLiteral("Activation non confirmée!"));
     QVERIFY(m_ui.sons.contains(Son::Echec));
     QVERIFY(m_ui.messages.isEmpty());
 }

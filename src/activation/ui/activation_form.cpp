@@ -607,6 +607,7 @@ void TActivation_Form::Activation_Mobilis_Echouee(const QString &numero, const Q
         : QStringLiteral("Mobilis de %1 %2 (N° série %3)").arg(s.nom, s.prenom, s.serie);
     // Shown once the engine's handler that reported it has returned: the message is modal.
     QTimer::singleShot(0, this, [this, s, qui, raison] {
+        panneau(Mobilis, QStringLiteral("Activation non confirmée!"));
         reprendre(Mobilis_Page, [this, s] { restaurer_mobilis(s); }, qui, raison);
     });
 }
@@ -653,14 +654,16 @@ void TActivation_Form::Envoyer_Mobilis_ButtonClick()
         m_contrat->Definir(QStringLiteral("Type_Piece_Client_Edit"), Type_Piece_Mobilis_ComboBox->currentText());
         m_contrat->Definir(QStringLiteral("NPiece_Client_Edit"), s.n_piece);
     }
+    // Kept before the engine has the row: its write may fail at once.
+    m_mobilis_en_file.append({qMakePair(numero, identite), s});
     const QString erreur = m_liens.mobilis ? m_liens.mobilis(numero, identite)
                                            : QStringLiteral("L'appareil de \"Mobilis\" n'est pas branché!");
     if (!erreur.isEmpty()) {
+        m_mobilis_en_file.removeLast();
         refuser(erreur);
         return;
     }
     m_requete_envoyee = true;
-    m_mobilis_en_file.append({qMakePair(numero, identite), s});
     panneau(Mobilis, QStringLiteral("Activation: SMS en attente d'envoi..."));
     close();
 }
