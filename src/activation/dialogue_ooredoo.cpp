@@ -81,8 +81,7 @@ void Dialogue_Ooredoo::recevoir(const QByteArray &octets)
     case Decision_Ooredoo::Rien: {
         const QString erreur = Rapport_Erreur_SMS(decode);
         Q_EMIT Console(erreur.isEmpty()
-                           ? QStringLiteral("(Réponse de l'opérateur ci-dessous, sans réponse automatique: "
-                                            "répondez dans la console s'il attend quelque chose.)")
+                           ? QStringLiteral("(Réponse reçue, sans réponse automatique: répondez si besoin.)")
                            : QStringLiteral("(Le téléphone de Ooredoo a refusé la commande: \"%1\".)").arg(erreur));
         break;
     }

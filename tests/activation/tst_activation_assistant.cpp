@@ -399,7 +399,7 @@ void TestActivationAssistant::ooredoo_reponse_sans_regle()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->USSD_Ooredoo_Memo->toPlainText().contains(QStringLiteral("CODE PIN INCORRECT")), 20000);
     QTest::qWait(2500); // beyond the no-reply time of 1.5 s
     const QString console = m_form->USSD_Ooredoo_Memo->toPlainText();
-    QVERIFY2(console.startsWith(QStringLiteral("(Réponse de l'opérateur ci-dessous")), qPrintable(console));
+    QVERIFY2(console.startsWith(QStringLiteral("(Réponse reçue, sans réponse automatique")), qPrintable(console));
     QVERIFY(!console.contains(QStringLiteral("Aucune réponse")));
     QVERIFY(m_ui.sons.isEmpty());
     QVERIFY(!m_contrat->isVisible());
