@@ -3,6 +3,7 @@
 #include "activation/textes_activation.h"
 #include "modem/garde_commande.h"
 #include "modem/liaison.h"
+#include "modem/texte_sms.h"
 #include "modem/ussd.h"
 
 Dialogue_Ooredoo::Dialogue_Ooredoo(std::function<void()> rendre, int attente_ms, QObject *parent)
@@ -71,12 +72,19 @@ void Dialogue_Ooredoo::recevoir(const QByteArray &octets)
     const Lecteur_AT::Resultat r = m_lecteur.Lire(octets, m_commande);
     if (!r.complete)
         return;
+    // Any complete reply ends the wait: the operator (or the device) answered.
+    m_attente.stop();
     const QString decode = Decoder_Reponse(r.reponse, m_liaison->Mode_Codage);
     Q_EMIT Console(decode.trimmed());
     const Decision_Ooredoo d = Traitement_Ooredoo(decode, m_identite);
     switch (d.action) {
-    case Decision_Ooredoo::Rien:
+    case Decision_Ooredoo::Rien: {
+        const QString erreur = Rapport_Erreur_SMS(decode);
+        Q_EMIT Console(erreur.isEmpty()
+                           ? QStringLiteral("(Réponse reçue, sans réponse automatique: répondez si besoin.)")
+                           : QStringLiteral("(Le téléphone de Ooredoo a refusé la commande: \"%1\".)").arg(erreur));
         break;
+    }
     case Decision_Ooredoo::Numero:
         m_identite.numero_activation = d.numero;
         Q_EMIT Numero_Activation(d.numero);
@@ -88,7 +96,6 @@ void Dialogue_Ooredoo::recevoir(const QByteArray &octets)
         break;
     }
     case Decision_Ooredoo::Succes:
-        m_attente.stop();
         Q_EMIT Activation_Reussie();
         break;
     }

@@ -4,7 +4,8 @@
 // dialogue ends; then `rendre` hands it back so the engine restarts its queue. Replies are framed
 // with the link's reader rules (a reply may come in many reads), decoded, put in the console and
 // answered from the table of reponses_ooredoo.h. The PIN answer is never shown; the link's day
-// log masks it. A reply that does not come within the no-reply time plays the failure sound.
+// log masks it. Every complete reply ends the wait; a request or answer that gets no reply within
+// the no-reply time plays the failure sound.
 
 #include "activation/reponses_ooredoo.h"
 #include "modem/lecteur_at.h"

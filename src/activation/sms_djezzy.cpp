@@ -1,13 +1,27 @@
 #include "activation/sms_djezzy.h"
 
 #include "modem/lecteur_at.h"
+#include "modem/liaison.h"
 #include "modem/port_serie.h"
+#include "modem/texte_sms.h"
 #include "modem/windows_1252.h"
 
-#include <QRegularExpression>
+#include <QFileInfo>
 
-Activation_Djezzy::Activation_Djezzy(Port_Serie &port, int pause_ms, int attente_ms, QObject *parent)
-    : QObject(parent), m_port(port)
+namespace {
+
+QString Appareil(const Port_Serie &p)
+{
+    const QFileInfo f(p.Peripherique());
+    const QString reel = f.canonicalFilePath();
+    return reel.isEmpty() ? p.Peripherique() : reel;
+}
+
+} // namespace
+
+Activation_Djezzy::Activation_Djezzy(Port_Serie &port, Liaison *transferts, std::function<void()> rendre,
+                                     int pause_ms, int attente_ms, QObject *parent)
+    : QObject(parent), m_port(port), m_transferts(transferts), m_rendre(std::move(rendre))
 {
     m_pause.setSingleShot(true);
     m_pause.setInterval(pause_ms);
@@ -16,10 +30,22 @@ Activation_Djezzy::Activation_Djezzy(Port_Serie &port, int pause_ms, int attente
     m_attente.setInterval(attente_ms);
     connect(&m_attente, &QTimer::timeout, this, [this] {
         finir();
-        Q_EMIT Echec(QStringLiteral("Aucune réponse de l'appareil d'activation Djezzy: le message n'est peut-être pas "
-                                    "parti!"));
+        Q_EMIT Echec(QStringLiteral("Le téléphone d'activation Djezzy n'a pas confirmé l'envoi: le message n'est "
+                                    "peut-être pas parti!"));
     });
-    connect(&m_port, &Port_Serie::Octets_Recus, this, &Activation_Djezzy::recevoir);
+}
+
+Activation_Djezzy::~Activation_Djezzy()
+{
+    finir();
+}
+
+bool Activation_Djezzy::Partage_Le_Telephone() const
+{
+    if (!m_transferts || m_port.ComNumber() == 0)
+        return false;
+    const Port_Serie &t = m_transferts->Port();
+    return t.ComNumber() == m_port.ComNumber() || (!t.Peripherique().isEmpty() && Appareil(t) == Appareil(m_port));
 }
 
 QString Activation_Djezzy::Envoyer(const QString &texte, const QString &destination)
@@ -28,15 +54,28 @@ QString Activation_Djezzy::Envoyer(const QString &texte, const QString &destinat
         return QStringLiteral("Une activation Djezzy est en cours d'envoi: attendez sa confirmation!");
     if (m_port.ComNumber() == 0)
         return QStringLiteral("Aucun port n'est choisi pour l'activation Djezzy (\"COM Activation\" des paramètres)!");
-    try {
-        m_port.Ecrire("AT+CMGF=1\r\n");
-    } catch (const Erreur_Liaison &e) {
-        return e.Message();
+    m_utilise = &m_port;
+    if (Partage_Le_Telephone()) {
+        Liaison &l = *m_transferts;
+        if (l.Occupee())
+            return QStringLiteral("Le téléphone de Djezzy est occupé par une opération; réessayez quand elle sera "
+                                  "terminée.");
+        l.Port_Occupe = true;
+        l.Definir_Lecture_Active(false);
+        m_emprunt = true;
+        m_utilise = &l.Port();
     }
+    m_connexion = connect(m_utilise, &Port_Serie::Octets_Recus, this, &Activation_Djezzy::recevoir);
     m_texte = texte;
     m_destination = destination;
     m_tampon.clear();
     m_etape = 1;
+    try {
+        m_utilise->Ecrire(Vers_Windows_1252(Commande_Mode_SMS()) + "\r\n");
+    } catch (const Erreur_Liaison &e) {
+        finir();
+        return e.Message();
+    }
     m_pause.start();
     m_attente.start();
     return QString();
@@ -46,12 +85,12 @@ void Activation_Djezzy::suite()
 {
     try {
         if (m_etape == 1) {
-            m_port.Ecrire(Vers_Windows_1252(QStringLiteral("AT+CMGS=\"") + m_destination + QStringLiteral("\"\r\n")));
+            m_utilise->Ecrire(Vers_Windows_1252(QStringLiteral("AT+CMGS=\"") + m_destination + QStringLiteral("\"\r\n")));
             m_etape = 2;
             m_pause.start();
         } else if (m_etape == 2) {
             m_tampon.clear();
-            m_port.Ecrire(Vers_Windows_1252(m_texte) + '\x1A');
+            m_utilise->Ecrire(Octets_SMS(m_texte) + '\x1A');
             m_etape = 3;
         }
     } catch (const Erreur_Liaison &e) {
@@ -68,18 +107,21 @@ void Activation_Djezzy::recevoir(const QByteArray &octets)
     if (m_tampon.size() > 4096)
         m_tampon = m_tampon.right(4096);
     if (m_etape == 3 && m_tampon.contains(QLatin1String("+CMGS:"))) {
+        // Its own port is closed (the device is free for others); a borrowed link stays open.
+        const bool propre = !m_emprunt;
         finir();
-        m_port.Fermer();
+        if (propre)
+            m_port.Fermer();
         Q_EMIT Envoye();
         return;
     }
     // An error report, once its line has ended.
-    static const QRegularExpression erreur(QStringLiteral("((?:\\+CMS |\\+CME )?ERROR[^\\r\\n]*)\\r\\n"));
-    const auto m = erreur.match(m_tampon);
-    if (m.hasMatch()) {
-        const QString rapport = m.captured(1).trimmed();
+    const int fin = m_tampon.lastIndexOf(QLatin1String("\r\n"));
+    const QString rapport = fin < 0 ? QString() : Rapport_Erreur_SMS(m_tampon.left(fin));
+    if (!rapport.isEmpty()) {
         finir();
-        Q_EMIT Echec(QStringLiteral("L'appareil d'activation Djezzy a répondu \"%1\": la puce n'est pas activée!")
+        Q_EMIT Echec(QStringLiteral("Le téléphone d'activation Djezzy a répondu \"%1\": le message n'est pas parti, "
+                                    "la puce n'est pas activée!")
                          .arg(rapport));
     }
 }
@@ -90,4 +132,19 @@ void Activation_Djezzy::finir()
     m_attente.stop();
     m_etape = 0;
     m_tampon.clear();
+    if (m_connexion)
+        disconnect(m_connexion);
+    m_connexion = {};
+    m_utilise = nullptr;
+    if (!m_emprunt)
+        return;
+    m_emprunt = false;
+    if (!m_transferts)
+        return;
+    m_transferts->Definir_Lecture_Active(true);
+    m_transferts->Port_Occupe = false;
+    // After the reply handler that ended the SMS has returned: the engine then writes its
+    // next command on the same port.
+    if (m_rendre)
+        QTimer::singleShot(0, m_transferts.data(), m_rendre);
 }

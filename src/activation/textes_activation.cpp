@@ -18,7 +18,7 @@ const char *const Noms_Wilayas[48] = {
 // Destinations of test mode, so that no real activation is requested.
 const QString Numero_Test_Djezzy = QStringLiteral("0770000000");
 
-const QString Remplir = QStringLiteral("Il faut remplir le champs \"%1\"!");
+const QString Remplir = QStringLiteral("Il faut remplir le champ \"%1\"!");
 
 // A field the request joins with '*' or '#': such a character would shift the fields the
 // operator reads.
@@ -26,7 +26,7 @@ Refus_Saisie Refus_Separateurs(const QList<QPair<QString, QString>> &champs)
 {
     for (const auto &c : champs) {
         if (c.second.contains(QLatin1Char('*')) || c.second.contains(QLatin1Char('#')))
-            return {QStringLiteral("Le champs \"%1\" ne doit contenir ni \"*\" ni \"#\"!").arg(c.first.section(QLatin1Char('|'), 0, 0)),
+            return {QStringLiteral("Le champ \"%1\" ne doit contenir ni \"*\" ni \"#\"!").arg(c.first.section(QLatin1Char('|'), 0, 0)),
                     c.first.section(QLatin1Char('|'), 1)};
     }
     return {};
@@ -139,27 +139,6 @@ QString Requete_Ooredoo_Initiale(const QString &serie, const QString &numero)
     if (!serie.isEmpty())
         return QStringLiteral("*111*") + serie + QLatin1Char('#');
     return QStringLiteral("*120*") + Numero_Sans_Separateurs(numero) + QLatin1Char('#');
-}
-
-QString Refus_Texte_SMS(const QString &texte)
-{
-    static const QString base = QString::fromUtf8(
-        "@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿"
-        "abcdefghijklmnopqrstuvwxyzäöñüà");
-    static const QString extension = QString::fromUtf8("^{}\\[~]|€\f");
-    int septets = 0;
-    for (QChar c : texte) {
-        if (base.contains(c))
-            septets += 1;
-        else if (extension.contains(c))
-            septets += 2;
-        else
-            return QStringLiteral("Le caractère \"%1\" ne peut pas être envoyé par SMS: corrigez le texte!").arg(c);
-    }
-    if (septets > 160)
-        return QStringLiteral("Le message fait %1 caractères, plus qu'un SMS (160): raccourcissez les champs!")
-            .arg(septets);
-    return QString();
 }
 
 Refus_Saisie Verifier_Djezzy(const Saisie_Djezzy &s)

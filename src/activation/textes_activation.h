@@ -4,6 +4,7 @@
 // string, Ooredoo first USSD code) and the checks of what the user typed. No I/O.
 
 #include "entry/numero_saisie.h" // number text operations
+#include "modem/texte_sms.h"      // what an SMS may hold
 
 #include <QString>
 #include <QStringList>
@@ -53,9 +54,6 @@ struct Refus_Saisie
     QString champ; // object name of the field; empty when none
     bool Accepte() const { return message.isEmpty(); }
 };
-
-// An SMS must fit one message in the GSM 7-bit alphabet.
-QString Refus_Texte_SMS(const QString &texte);
 
 struct Saisie_Djezzy
 {

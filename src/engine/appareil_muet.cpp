@@ -39,7 +39,9 @@ void Execution::echouer_file_muette(Operateur op)
         if (ligne.Est_Menage())
             continue;
         if (ligne.Mode_ID == 4) {
-            m_ui->Afficher_Message(QStringLiteral("Le téléphone de Mobilis ne répond pas : le message d'activation n'est pas parti!"));
+            Q_EMIT Activation_Mobilis_Echouee(ligne.Numero, ligne.N_Serie,
+                                              QStringLiteral("Le téléphone de Mobilis ne répond pas: le message "
+                                                             "d'activation n'est pas parti!"));
             continue;
         }
         // Never written to the device: a failure, and whatever was charged for it goes back.

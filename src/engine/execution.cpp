@@ -8,6 +8,7 @@
 #include "engine/sons.h"
 #include "journal/transfert.h"
 #include "modem/garde_commande.h"
+#include "modem/texte_sms.h"
 #include "modem/ussd.h"
 #include "storage/poste.h"
 #include "storage/sql.h"
@@ -23,6 +24,9 @@ const QString Confirmation_Envoyee = QStringLiteral("CONFIRMATION ENVOYÉE");
 const QString Aucune_Reponse = QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR");
 // Destination of activation SMS in test mode, so that no real activation is requested.
 const QString Numero_Test_SMS = QStringLiteral("0660000000");
+const QString Message_Sms_Non_Ecrit =
+    QStringLiteral("Le téléphone de Mobilis n'a pas pu être atteint (éteint ou problème de port): le message "
+                   "d'activation n'est pas parti!");
 
 int rang(Operateur op)
 {
@@ -612,9 +616,11 @@ void Execution::demarrer_sms(Operateur op)
     const QString texte = c.Numero.isEmpty() ? c.N_Serie : Demasquer_Numero(c.Numero);
     if (m_parametres.En_Developpement)
         destination = Numero_Test_SMS;
-    const QString refus = Refus_Texte_Commande(texte);
+    QString refus = Refus_Texte_Commande(texte);
+    if (refus.isEmpty())
+        refus = Refus_Texte_SMS(texte);
     if (!refus.isEmpty()) {
-        m_ui->Afficher_Message(refus);
+        Q_EMIT Activation_Mobilis_Echouee(c.Numero, c.N_Serie, refus);
         plus_tard_suivante(op);
         return;
     }
@@ -622,7 +628,8 @@ void Execution::demarrer_sms(Operateur op)
     definir_etat_port(op, 1);
     e.etape = Etape::SMS;
     const int generation = ++e.generation_sms;
-    if (!ecrire([&] { l.Ecrire_Ligne(QStringLiteral("AT+CMGF=1")); })) {
+    if (!ecrire([&] { l.Ecrire_Ligne(Commande_Mode_SMS()); })) {
+        Q_EMIT Activation_Mobilis_Echouee(c.Numero, c.N_Serie, Message_Sms_Non_Ecrit);
         echec_ecriture(op, true);
         return;
     }
@@ -639,6 +646,7 @@ void Execution::etape_sms(Operateur op, int generation, int etape, const QString
         return;
     if (etape == 1) {
         if (!ecrire([&] { l.Ecrire_Ligne(QStringLiteral("AT+CMGS=\"") + destination + QLatin1Char('"')); })) {
+            Q_EMIT Activation_Mobilis_Echouee(e.courante.Numero, e.courante.N_Serie, Message_Sms_Non_Ecrit);
             echec_ecriture(op, true);
             return;
         }
@@ -647,6 +655,7 @@ void Execution::etape_sms(Operateur op, int generation, int etape, const QString
         return;
     }
     if (!ecrire([&] { l.Ecrire_Texte_SMS(texte); })) {
+        Q_EMIT Activation_Mobilis_Echouee(e.courante.Numero, e.courante.N_Serie, Message_Sms_Non_Ecrit);
         echec_ecriture(op, true);
         return;
     }
@@ -688,6 +697,13 @@ void Execution::Flexy_Traitement(Operateur op, const QString &r)
             m_ui->Afficher_Attente(Mobilis, QStringLiteral("Message envoyé"));
             Lancer_Operation_Suivante(op);
             m_ui->Afficher_Fenetre_Contrat();
+        } else if (const QString rapport = Rapport_Erreur_SMS(r); !rapport.isEmpty()) {
+            const Ligne_File c = e.courante;
+            Lancer_Operation_Suivante(op);
+            Q_EMIT Activation_Mobilis_Echouee(
+                c.Numero, c.N_Serie,
+                QStringLiteral("Le téléphone de Mobilis a répondu \"%1\": le message d'activation n'est pas parti!")
+                    .arg(rapport));
         }
         return;
     case Etape::Annulation_Envoyee: {
@@ -942,6 +958,11 @@ void Execution::sans_reponse(Operateur op)
     case Etape::Annulation_Envoyee:
     case Etape::SMS:
         m_ui->Afficher_Attente(op, QStringLiteral("Aucune Réponse de l'opérateur"));
+        if (e.etape == Etape::SMS)
+            Q_EMIT Activation_Mobilis_Echouee(e.courante.Numero, e.courante.N_Serie,
+                                              QStringLiteral("Le réseau n'a pas confirmé le message d'activation "
+                                                             "Mobilis: il n'est peut-être pas parti. Vérifiez avant de "
+                                                             "le renvoyer."));
         break;
     case Etape::Echec_Ecriture:
         break;

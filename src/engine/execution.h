@@ -134,6 +134,9 @@ Q_SIGNALS:
     void Etat_Port_Change(Operateur op, int etat_port);
     // An operation's outcome is recorded in the database (status 2 or 3, or message only).
     void Operation_Terminee(int transfert_id);
+    // A Mobilis activation SMS (its row's number or identity string) did not go out, or the
+    // network never confirmed it; raison says so in the clerk's words.
+    void Activation_Mobilis_Echouee(const QString &numero, const QString &n_serie, const QString &raison);
 
 private:
     // Where a transfer dialogue stands.

@@ -1,5 +1,6 @@
 #include "modem/liaison.h"
 
+#include "modem/texte_sms.h"
 #include "modem/ussd.h"
 #include "modem/windows_1252.h"
 
@@ -87,9 +88,14 @@ QString Liaison::Heure() const
 
 void Liaison::Ecrire_Octets(const QString &texte, const QByteArray &fin)
 {
+    Ecrire_Octets_Codes(texte, Vers_Windows_1252(texte) + fin);
+}
+
+void Liaison::Ecrire_Octets_Codes(const QString &texte, const QByteArray &octets)
+{
     m_masque.Commande_Ecrite(texte);
     try {
-        m_port.Ecrire(Vers_Windows_1252(texte) + fin);
+        m_port.Ecrire(octets);
     } catch (const Erreur_Liaison &) {
         // The port itself failed: that is what the user is told, not a silent device.
         m_silence.stop();
@@ -113,7 +119,7 @@ void Liaison::Ecrire_Ligne(const QString &texte)
 
 void Liaison::Ecrire_Texte_SMS(const QString &texte)
 {
-    Ecrire_Octets(texte, QByteArray(1, '\x1A'));
+    Ecrire_Octets_Codes(texte, Octets_SMS(texte) + '\x1A');
 }
 
 void Liaison::Tracer(const QString &ligne_volet, const QString &ligne_journal)

@@ -49,7 +49,7 @@ public:
     void Ecrire_Commande(const QString &texte);
     // Writes text + "\r\n" without touching Derniere_Commande (steps of an SMS).
     void Ecrire_Ligne(const QString &texte);
-    // Writes an SMS body followed by Ctrl-Z.
+    // Writes an SMS body in the GSM default alphabet (modem/texte_sms.h) followed by Ctrl-Z.
     void Ecrire_Texte_SMS(const QString &texte);
 
     // Trace: a line in the trace pane and one in the day log, PINs masked. An empty text
@@ -100,6 +100,7 @@ private:
     void Traiter(const QByteArray &octets);
     void Silence();
     void Ecrire_Octets(const QString &texte, const QByteArray &fin);
+    void Ecrire_Octets_Codes(const QString &texte, const QByteArray &octets);
 
     Operateur m_operateur;
     Masque_Pins m_masque;

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void sms_djezzy();
     void saisies_refusees_data();
     void saisies_refusees();
+    void octets_sms_data();
+    void octets_sms();
     void reponses_ooredoo_data();
     void reponses_ooredoo();
     void numero_activation_data();
@@ -63,7 +65,7 @@ void TestActivationTextes::saisies_refusees_data()
     };
     QTest::newRow("djezzy ok") << "D" << l({"8921", "", "Ali", "Samir", "123", "", "", ""}) << "";
     QTest::newRow("djezzy first empty field") << "D" << l({"8921", "", "", "", "", "", "", ""})
-                                              << "Il faut remplir le champs \"Nom\"!";
+                                              << "Il faut remplir le champ \"Nom\"!";
     QTest::newRow("djezzy star shifts fields") << "D" << l({"8921", "", "Ali*X", "Samir", "123", "", "", ""}) << "\"*\"";
     QTest::newRow("djezzy quote ends the command") << "D" << l({"8921", "", "Ali\"", "Samir", "123", "", "", ""})
                                                    << "guillemet";
@@ -116,6 +118,44 @@ void TestActivationTextes::saisies_refusees()
         QVERIFY2(r.Accepte(), qPrintable(r.message));
     else
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
+}
+
+// What the check lets through is what is written: one byte per GSM default-alphabet position in
+// text mode under AT+CSCS="GSM"; the positions the device's text entry reads as controls, and
+// everything outside that alphabet, are refused.
+void TestActivationTextes::octets_sms_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QByteArray>("octets"); // hexadecimal; empty when refused
+    QTest::addColumn<QString>("refus");     // part of the refusal
+
+    QTest::newRow("ASCII unchanged") << "8921*BenAli*CN12" << QByteArray("383932312a42656e416c692a434e3132") << "";
+    QTest::newRow("é and É") << QString::fromUtf8("Chérif*ÉLODIE") << QByteArray("4368057269662a1f4c4f444945") << "";
+    QTest::newRow("Ç, £, è, à, ù") << QString::fromUtf8("Ç£èàù") << QByteArray("0901047f06") << "";
+    QTest::newRow("Greek capitals") << QString::fromUtf8("ΔΣΩ") << QByteArray("101815") << "";
+    QTest::newRow("_ $ ¥ Ñ ü ß") << QString::fromUtf8("_$¥Ñüß") << QByteArray("1102035d7e1e") << "";
+    QTest::newRow("@ is a NUL in text entry") << "A@B" << QByteArray() << "\"@\"";
+    QTest::newRow("Ξ is Ctrl-Z") << QString::fromUtf8("Ξ") << QByteArray() << QString::fromUtf8("\"Ξ\"");
+    QTest::newRow("€ needs ESC") << QString::fromUtf8("12€") << QByteArray() << QString::fromUtf8("\"€\"");
+    QTest::newRow("[ needs ESC") << "[1]" << QByteArray() << "\"[\"";
+    QTest::newRow("î outside the alphabet") << QString::fromUtf8("Hélène Benoît") << QByteArray() << QString::fromUtf8("\"î\"");
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Алі") << QByteArray() << QString::fromUtf8("\"А\"");
+    QTest::newRow("161 characters") << QString(161, QLatin1Char('9')) << QByteArray() << "160";
+}
+
+void TestActivationTextes::octets_sms()
+{
+    QFETCH(QString, texte);
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, refus);
+    const QString r = Refus_Texte_SMS(texte);
+    if (octets.isEmpty()) {
+        QVERIFY2(r.contains(refus), qPrintable(r));
+        return;
+    }
+    QVERIFY2(r.isEmpty(), qPrintable(r));
+    QCOMPARE(Octets_SMS(texte).toHex(), octets);
+    QCOMPARE(Commande_Mode_SMS(), QStringLiteral("AT+CMGF=1;+CSCS=\"GSM\""));
 }
 
 void TestActivationTextes::reponses_ooredoo_data()

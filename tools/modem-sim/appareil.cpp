@@ -222,7 +222,46 @@ void Appareil::Ligne(const QByteArray &brute)
     if (m_r.panne == Panne::Silence)
         return;
 
+    // Several commands on one line: the settings before the last are applied silently, the last
+    // one answers for the line (one OK, or the first ERROR).
+    if (!ligne.contains(QLatin1Char('"')) || ligne.indexOf(QLatin1Char(';')) < ligne.indexOf(QLatin1Char('"'))) {
+        const QStringList parties = ligne.split(QLatin1Char(';'));
+        if (parties.size() > 1 && ligne.toUpper().startsWith(QLatin1String("AT"))) {
+            const QString derniere = QStringLiteral("AT") + parties.last();
+            for (int i = 0; i + 1 < parties.size(); ++i) {
+                const QString c = i == 0 ? parties[i] : QStringLiteral("AT") + parties[i];
+                if (!Reglage_Enchaine(c)) {
+                    Repondre("\r\nERROR\r\n");
+                    return;
+                }
+            }
+            Ligne_Seule(derniere);
+            return;
+        }
+    }
+    Ligne_Seule(ligne);
+}
+
+bool Appareil::Reglage_Enchaine(const QString &commande)
+{
+    const QString maj = commande.trimmed().toUpper();
+    if (maj.startsWith(QLatin1String("AT+CMGF="))) {
+        m_mode_texte = maj.endsWith(QLatin1Char('1'));
+    } else if (maj.startsWith(QLatin1String("AT+CSCS="))) {
+        m_jeu_gsm = maj.contains(QLatin1String("\"GSM\""));
+    } else if (maj == QLatin1String("ATE0") || maj == QLatin1String("ATE1")) {
+        m_echo = maj.endsWith(QLatin1Char('1'));
+    } else if (!maj.startsWith(QLatin1String("AT+CMEE"))) {
+        return false;
+    }
+    return true;
+}
+
+void Appareil::Ligne_Seule(const QString &ligne)
+{
     const QString maj = ligne.toUpper();
+    if (maj.startsWith(QLatin1String("AT+CSCS=")))
+        m_jeu_gsm = maj.contains(QLatin1String("\"GSM\""));
     if (!maj.startsWith(QLatin1String("AT"))) {
         Repondre("\r\nERROR\r\n");
     } else if (maj == QLatin1String("AT") || maj == QLatin1String("ATZ") || maj.startsWith(QLatin1String("AT+CSCS"))
@@ -319,7 +358,8 @@ void Appareil::Commande_CUSD(const QString &ligne, const QString &majuscules)
 void Appareil::Fin_SMS()
 {
     m_sms = false;
-    m_journal->Ecrire(m_nom, QStringLiteral("sms"), Texte_Journal(m_texte_sms), m_destination);
+    m_journal->Ecrire(m_nom, QStringLiteral("sms"), m_jeu_gsm ? Texte_SMS_GSM(m_texte_sms) : Texte_Journal(m_texte_sms),
+                      m_destination, m_texte_sms);
     m_texte_sms.clear();
     if (m_r.panne == Panne::Erreur) {
         Repondre("\r\n+CMS ERROR: 500\r\n");

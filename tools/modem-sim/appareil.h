@@ -48,6 +48,10 @@ private:
 
     void Lire();
     void Ligne(const QByteArray &ligne);
+    // One command of a line that holds several ("AT+CMGF=1;+CSCS=\"GSM\""), other than the last:
+    // a setting applied without a reply of its own; false for any other command.
+    bool Reglage_Enchaine(const QString &commande);
+    void Ligne_Seule(const QString &ligne);
     void Commande_CUSD(const QString &ligne, const QString &majuscules);
     void Fin_SMS();
     void Repondre(const QByteArray &octets, int delai_ms = 0);
@@ -73,6 +77,7 @@ private:
     QByteArray m_ligne;
     bool m_echo = true;
     bool m_mode_texte = false;   // AT+CMGF=1
+    bool m_jeu_gsm = true;       // AT+CSCS="GSM" (the default), else SMS bodies are read as Latin-1
     bool m_sms = false;          // after the "> " prompt
     QString m_destination;
     QByteArray m_texte_sms;

@@ -143,3 +143,37 @@ Texte_Rapport Coder_Rapport(const QString &texte, Codage codage, bool quirk_8305
     }
     return r;
 }
+
+QString Texte_SMS_GSM(const QByteArray &octets)
+{
+    static const char16_t alphabet[128] = {
+        u'@', 0x00A3, u'$', 0x00A5, 0x00E8, 0x00E9, 0x00F9, 0x00EC, 0x00F2, 0x00C7, u'\n', 0x00D8, 0x00F8, u'\r', 0x00C5, 0x00E5,
+        0x0394, u'_', 0x03A6, 0x0393, 0x039B, 0x03A9, 0x03A0, 0x03A8, 0x03A3, 0x0398, 0x039E, 0xFFFD, 0x00C6, 0x00E6, 0x00DF, 0x00C9,
+        u' ', u'!', u'"', u'#', 0x00A4, u'%', u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/',
+        u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
+        0x00A1, u'A', u'B', u'C', u'D', u'E', u'F', u'G', u'H', u'I', u'J', u'K', u'L', u'M', u'N', u'O',
+        u'P', u'Q', u'R', u'S', u'T', u'U', u'V', u'W', u'X', u'Y', u'Z', 0x00C4, 0x00D6, 0x00D1, 0x00DC, 0x00A7,
+        0x00BF, u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j', u'k', u'l', u'm', u'n', u'o',
+        u'p', u'q', u'r', u's', u't', u'u', u'v', u'w', u'x', u'y', u'z', 0x00E4, 0x00F6, 0x00F1, 0x00FC, 0x00E0,
+    };
+    static const struct { int position; char16_t caractere; } extension[] = {
+        {10, 0x000C}, {20, u'^'}, {40, u'{'}, {41, u'}'}, {47, u'\\'}, {60, u'['}, {61, u'~'}, {62, u']'}, {64, u'|'}, {101, 0x20AC},
+    };
+    QString texte;
+    for (int i = 0; i < octets.size(); ++i) {
+        const int o = quint8(octets.at(i));
+        if (o > 127) {
+            texte += QChar(0xFFFD);
+        } else if (o == 27 && i + 1 < octets.size()) {
+            const int p = quint8(octets.at(++i));
+            QChar c(0xFFFD);
+            for (const auto &e : extension)
+                if (e.position == p)
+                    c = QChar(e.caractere);
+            texte += c;
+        } else {
+            texte += QChar(alphabet[o]);
+        }
+    }
+    return texte;
+}

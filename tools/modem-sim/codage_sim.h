@@ -21,3 +21,8 @@ Texte_Rapport Coder_Rapport(const QString &texte, Codage codage, bool quirk_8305
 // letters). false when the text is not packed hexadecimal.
 bool Depaqueter_Requete(const QString &hex, QString *texte);
 QByteArray Paqueter(const QString &texte);
+
+// An SMS body received in text mode under AT+CSCS="GSM": one byte per GSM default-alphabet
+// position, ESC leading the extension table. A byte above 127 (which that character set never
+// sends) shows as U+FFFD, so a wrong coding is visible in the log.
+QString Texte_SMS_GSM(const QByteArray &octets);

@@ -11,7 +11,7 @@ bool Journal_Json::Ouvrir(const QString &chemin)
 }
 
 void Journal_Json::Ecrire(const QString &appareil, const QString &sens, const QString &texte,
-                          const QString &destination)
+                          const QString &destination, const QByteArray &octets)
 {
     if (!m_fichier.isOpen())
         return;
@@ -22,6 +22,8 @@ void Journal_Json::Ecrire(const QString &appareil, const QString &sens, const QS
     o.insert(QStringLiteral("texte"), texte);
     if (!destination.isEmpty())
         o.insert(QStringLiteral("destination"), destination);
+    if (!octets.isEmpty())
+        o.insert(QStringLiteral("octets"), QString::fromLatin1(octets.toHex(' ').toUpper()));
     m_fichier.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
     m_fichier.flush();
 }

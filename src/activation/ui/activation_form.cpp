@@ -22,6 +22,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +41,11 @@ QString texte_numero(const QLineEdit *e)
     return Numero_Sans_Separateurs(texte_masque(e));
 }
 
+const QString Note_Alternative =
+    QStringLiteral("Remplissez le N° série ou le numéro, pas les deux: taper dans l'un efface l'autre.");
+const QString Style_Note_Effacement = QStringLiteral("QLabel { color: #b34700; font-weight: bold; }");
+const QString Style_Note = QStringLiteral("QLabel { color: #555555; }");
+
 } // namespace
 
 TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_Activation liens,
@@ -54,7 +61,7 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     l->addWidget(Pages);
 
     // Operator choice.
-    Initial_Page = page(QStringLiteral("Initial_Page"), QStringLiteral("Bienvenu dans l'assistant d'activation de puces"));
+    Initial_Page = page(QStringLiteral("Initial_Page"), QStringLiteral("Bienvenue dans l'assistant d'activation de puces"));
     {
         auto *f = static_cast<QFormLayout *>(Initial_Page->property("formulaire").value<QObject *>());
         Operateur_ComboBox = new QComboBox(Initial_Page);
@@ -83,7 +90,7 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     Type_Piece_Djezzy_ComboBox = type_piece(Djezzy_Page, QStringLiteral("Type_Piece_Djezzy_ComboBox"), false);
     N_Piece_Djezzy_Edit = champ(Djezzy_Page, QStringLiteral("N_Piece_Djezzy_Edit"));
     Forcer_Majuscules(N_Piece_Djezzy_Edit);
-    rangee(Djezzy_Page, QStringLiteral("N° Serie"), N_Serie_Djezzy_Edit);
+    rangee(Djezzy_Page, QStringLiteral("N° série"), N_Serie_Djezzy_Edit);
     rangee(Djezzy_Page, QStringLiteral("Nom"), Nom_Djezzy_Edit);
     rangee(Djezzy_Page, QStringLiteral("Prénom"), Prenom_Djezzy_Edit);
     rangee(Djezzy_Page, QStringLiteral("Type de la pièce"), Type_Piece_Djezzy_ComboBox);
@@ -119,8 +126,12 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
         Adresse_Mobilis_Edit->setText(r);
         Adresse_Mobilis_Edit->setCursorPosition(curseur);
     });
-    rangee(Mobilis_Page, QStringLiteral("N° Serie"), N_Serie_Mobilis_Edit);
+    rangee(Mobilis_Page, QStringLiteral("N° série"), N_Serie_Mobilis_Edit);
     rangee(Mobilis_Page, QStringLiteral("Numéro"), Numero_Mobilis_Edit);
+    Alternative_Mobilis_Label = new QLabel(Mobilis_Page);
+    Alternative_Mobilis_Label->setObjectName(QStringLiteral("Alternative_Mobilis_Label"));
+    static_cast<QFormLayout *>(Mobilis_Page->property("formulaire").value<QObject *>())
+        ->addRow(QString(), Alternative_Mobilis_Label);
     rangee(Mobilis_Page, QStringLiteral("Nom"), Nom_Mobilis_Edit);
     rangee(Mobilis_Page, QStringLiteral("Prénom"), Prenom_Mobilis_Edit);
     rangee(Mobilis_Page, QStringLiteral("Né(e) le"), Date_Naissance_Mobilis_Edit);
@@ -146,7 +157,10 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
         Forcer_Majuscules(e);
     static_cast<QFormLayout *>(Ooredoo_Page_1->property("formulaire").value<QObject *>())
         ->addRow(Numero_Ooredoo_Label, Numero_Ooredoo_Edit);
-    rangee(Ooredoo_Page_1, QStringLiteral("N° Serie"), N_Serie_Ooredoo_Edit);
+    rangee(Ooredoo_Page_1, QStringLiteral("N° série"), N_Serie_Ooredoo_Edit);
+    Alternative_Ooredoo_Label = new QLabel(Ooredoo_Page_1);
+    Alternative_Ooredoo_Label->setObjectName(QStringLiteral("Alternative_Ooredoo_Label"));
+    rangee(Ooredoo_Page_1, QString(), Alternative_Ooredoo_Label);
     rangee(Ooredoo_Page_1, QStringLiteral("Nom"), Nom_Ooredoo_Edit);
     rangee(Ooredoo_Page_1, QStringLiteral("Prénom"), Prenom_Ooredoo_Edit);
     rangee(Ooredoo_Page_1, QStringLiteral("Type de la pièce"), Type_Piece_Ooredoo_ComboBox);
@@ -198,7 +212,7 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
         }
         // Test mode only: sample values.
         if (p == Djezzy_Page || p == Ooredoo_Page_1 || p == Mobilis_Page) {
-            auto *remplir = new QPushButton(QStringLiteral("remplir champs"), p);
+            auto *remplir = new QPushButton(QStringLiteral("Remplir les champs"), p);
             remplir->setObjectName(p->objectName() + QStringLiteral("_Remplir"));
             remplir->setAutoDefault(false);
             m_remplir << remplir;
@@ -225,16 +239,26 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     Fermer_Ooredoo_Button = Ooredoo_Page_2->findChild<QPushButton *>(QStringLiteral("Ooredoo_Page_2_Annuler"));
     connect(Envoyer_Ooredoo_USSD_Button, &QPushButton::clicked, this, &TActivation_Form::Envoyer_Ooredoo_USSD_ButtonClick);
 
-    // Serial and number are alternatives.
-    auto alternatives = [](QLineEdit *serie, QLineEdit *numero) {
-        connect(numero, &QLineEdit::textEdited, serie, [serie] { serie->clear(); });
-        connect(serie, &QLineEdit::textEdited, numero, [numero] {
-            if (!texte_numero(numero).isEmpty())
-                numero->clear();
+    // Serial and number are alternatives: typing in one empties the other, and the window says so.
+    auto alternatives = [](QLineEdit *serie, QLineEdit *numero, QLabel *note) {
+        note->setWordWrap(true);
+        connect(numero, &QLineEdit::textEdited, serie, [serie, note] {
+            if (serie->text().isEmpty())
+                return;
+            serie->clear();
+            note->setText(QStringLiteral("Le N° série a été effacé: la demande se fera par le numéro."));
+            note->setStyleSheet(Style_Note_Effacement);
+        });
+        connect(serie, &QLineEdit::textEdited, numero, [numero, note] {
+            if (texte_numero(numero).isEmpty())
+                return;
+            numero->clear();
+            note->setText(QStringLiteral("Le numéro a été effacé: la demande se fera par le N° série."));
+            note->setStyleSheet(Style_Note_Effacement);
         });
     };
-    alternatives(N_Serie_Mobilis_Edit, Numero_Mobilis_Edit);
-    alternatives(N_Serie_Ooredoo_Edit, Numero_Ooredoo_Edit);
+    alternatives(N_Serie_Mobilis_Edit, Numero_Mobilis_Edit, Alternative_Mobilis_Label);
+    alternatives(N_Serie_Ooredoo_Edit, Numero_Ooredoo_Edit, Alternative_Ooredoo_Label);
 
     m_ordre.insert(Djezzy_Page, {N_Serie_Djezzy_Edit, Nom_Djezzy_Edit, Prenom_Djezzy_Edit, Type_Piece_Djezzy_ComboBox,
                                  N_Piece_Djezzy_Edit, Envoyer_Djezzy_Button});
@@ -250,9 +274,11 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
     // Without the engine's ports (no session) the SMS meets a port with no device and says so.
     Port_Serie *port = m_liens.liaisons ? &m_liens.liaisons->Djezzy_Activation()
                                         : new Port_Serie(QStringLiteral("Djezzy_Activation"), this);
-    m_djezzy = new Activation_Djezzy(*port, m_liens.pause_sms_ms, 30000, this);
-    connect(m_djezzy, &Activation_Djezzy::Envoye, this, &TActivation_Form::finir_djezzy);
-    connect(m_djezzy, &Activation_Djezzy::Echec, this, &TActivation_Form::echec);
+    m_djezzy = new Activation_Djezzy(*port, m_liens.liaisons ? &(*m_liens.liaisons)[Djezzy] : nullptr,
+                                     m_liens.rendre_djezzy, m_liens.pause_sms_ms, 30000, this);
+    // After the reply handler has returned: the message below is modal.
+    connect(m_djezzy, &Activation_Djezzy::Envoye, this, &TActivation_Form::finir_djezzy, Qt::QueuedConnection);
+    connect(m_djezzy, &Activation_Djezzy::Echec, this, &TActivation_Form::echec_djezzy, Qt::QueuedConnection);
     m_ooredoo = new Dialogue_Ooredoo(m_liens.rendre_ooredoo, m_liens.attente_ms, this);
     connect(m_ooredoo, &Dialogue_Ooredoo::Console, this, &TActivation_Form::console);
     connect(m_ooredoo, &Dialogue_Ooredoo::Numero_Activation, this, [this](const QString &numero) {
@@ -261,8 +287,12 @@ TActivation_Form::TActivation_Form(const Parametres_Globaux &parametres, Liens_A
             m_contrat->Definir(QStringLiteral("Numeros_Edit"), Numero_Par_Paires(numero));
     });
     connect(m_ooredoo, &Dialogue_Ooredoo::Activation_Reussie, this, [this] {
-        if (m_contrat)
-            m_contrat->Montrer(false);
+        if (!m_contrat)
+            return;
+        m_contrat->Definir_Etat_Activation(QStringLiteral("Activation Ooredoo confirmée par l'opérateur à %1. "
+                                                          "Complétez puis imprimez le contrat.")
+                                               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        m_contrat->Montrer(false);
     });
     connect(m_ooredoo, &Dialogue_Ooredoo::Sans_Reponse, this, [this] {
         console(QStringLiteral("Aucune réponse de l'opérateur"));
@@ -317,6 +347,10 @@ void TActivation_Form::Remettre_Tout_A_Zero()
     Operateur_ComboBox->setCurrentIndex(-1);
     m_requete_envoyee = false;
     Numero_Ooredoo_Label->setText(QStringLiteral("Numéro:"));
+    for (QLabel *note : {Alternative_Mobilis_Label, Alternative_Ooredoo_Label}) {
+        note->setText(Note_Alternative);
+        note->setStyleSheet(Style_Note);
+    }
     Ooredoo_Page_1->setEnabled(true);
     for (QPushButton *b : std::as_const(m_remplir))
         b->setVisible(m_parametres.En_Developpement);
@@ -352,7 +386,8 @@ void TActivation_Form::montrer_page(QWidget *p)
 
 void TActivation_Form::choisir_operateur(int index)
 {
-    // The Djezzy transfer port stays open: the activation SMS has its own port.
+    // The Djezzy transfer port stays open: the activation SMS has its own port, or borrows the
+    // transfer link when both name one telephone.
     switch (index) {
     case 0: montrer_page(Djezzy_Page); break;
     case 1: montrer_page(Ooredoo_Page_1); break;
@@ -446,6 +481,8 @@ void TActivation_Form::Envoyer_Djezzy_ButtonClick()
         return;
     }
     m_requete_envoyee = true;
+    m_djezzy_envoye = s;
+    panneau(Djezzy, QStringLiteral("Activation: SMS en cours d'envoi..."));
     if (m_contrat) {
         m_contrat->Remettre_Tous_A_Zero();
         m_contrat->Definir_Operateur(Djezzy);
@@ -460,16 +497,119 @@ void TActivation_Form::Envoyer_Djezzy_ButtonClick()
 
 void TActivation_Form::finir_djezzy()
 {
-    if (m_contrat && m_contrat->Operateur_Contrat() == Djezzy)
-        m_contrat->Montrer(true);
+    panneau(Djezzy, QStringLiteral("Activation envoyée"));
+    if (!m_contrat || m_contrat->Operateur_Contrat() != Djezzy)
+        return;
+    m_contrat->Definir_Etat_Activation(QStringLiteral("Demande d'activation envoyée à Djezzy à %1: le réseau a "
+                                                      "accepté le SMS. Complétez puis imprimez le contrat.")
+                                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    m_contrat->Montrer(true);
 }
 
-void TActivation_Form::echec(const QString &message)
+void TActivation_Form::echec_djezzy(const QString &message)
 {
-    if (m_liens.ui && !isVisible())
-        m_liens.ui->Afficher_Message(message);
+    panneau(Djezzy, QStringLiteral("Activation non envoyée!"));
+    const Saisie_Djezzy s = m_djezzy_envoye;
+    reprendre(Djezzy_Page, [this, s] { restaurer_djezzy(s); },
+              QStringLiteral("Djezzy de %1 %2 (N° série %3)").arg(s.nom, s.prenom, s.serie), message);
+}
+
+void TActivation_Form::panneau(Operateur op, const QString &texte)
+{
+    if (m_liens.ui)
+        m_liens.ui->Afficher_Attente(op, texte);
+}
+
+void TActivation_Form::reprendre(QWidget *page, const std::function<void()> &restaurer, const QString &qui,
+                                 const QString &raison)
+{
+    QString texte = QStringLiteral("L'activation %1 n'est pas partie.\n\n%2").arg(qui, raison);
+    // Not while the clerk types another activation in it.
+    const bool libre = !isVisible() || Pages->currentWidget() == Initial_Page;
+    if (libre) {
+        m_ooredoo->Terminer();
+        Remettre_Tout_A_Zero();
+        restaurer();
+        Operateur_ComboBox->setCurrentIndex(page == Djezzy_Page ? 0 : 2);
+        if (!isVisible()) {
+            if (QScreen *ecran = QGuiApplication::primaryScreen())
+                move(ecran->availableGeometry().center() - rect().center());
+            show();
+        }
+        raise();
+        activateWindow();
+        montrer_page(page);
+        texte += QStringLiteral("\n\nCe qui avait été saisi est de nouveau dans l'assistant: vérifiez-le puis "
+                                "cliquez sur « Envoyer > » pour réessayer.");
+    } else {
+        texte += QStringLiteral("\n\nL'assistant sert à une autre activation: saisissez de nouveau celle-ci "
+                                "quand vous aurez fini.");
+    }
+    if (m_liens.ui)
+        m_liens.ui->Jouer_Son(Son::Echec);
+    QMessageBox::warning(this, windowTitle(), texte);
+}
+
+void TActivation_Form::restaurer_djezzy(const Saisie_Djezzy &s)
+{
+    N_Serie_Djezzy_Edit->setText(s.serie);
+    Nom_Djezzy_Edit->setText(s.nom);
+    Prenom_Djezzy_Edit->setText(s.prenom);
+    Type_Piece_Djezzy_ComboBox->setCurrentIndex(s.type);
+    N_Piece_Djezzy_Edit->setText(s.n_piece);
+}
+
+void TActivation_Form::restaurer_mobilis(const Saisie_Mobilis &s)
+{
+    N_Serie_Mobilis_Edit->setText(s.serie);
+    Numero_Mobilis_Edit->setText(Numero_Sans_Separateurs(s.numero));
+    Nom_Mobilis_Edit->setText(s.nom);
+    Prenom_Mobilis_Edit->setText(s.prenom);
+    if (!Date_AAAAMMJJ(s.date_naissance).isEmpty())
+        Date_Naissance_Mobilis_Edit->setText(s.date_naissance);
+    Adresse_Mobilis_Edit->setText(s.adresse);
+    Wilaya_Mobilis_ComboBox->setCurrentIndex(s.index_wilaya);
+    Type_Piece_Mobilis_ComboBox->setCurrentIndex(s.type);
+    N_Piece_Mobilis_Edit->setText(s.n_piece);
+}
+
+void TActivation_Form::Activation_Mobilis_Envoyee()
+{
+    if (!m_mobilis_en_file.isEmpty())
+        m_mobilis_en_file.removeFirst();
+    if (!m_contrat)
+        return;
+    m_contrat->Definir_Etat_Activation(QStringLiteral("Demande d'activation envoyée à Mobilis à %1: le réseau a "
+                                                      "accepté le SMS. Complétez puis imprimez le contrat.")
+                                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    m_contrat->Montrer(false);
+}
+
+void TActivation_Form::Activation_Mobilis_Echouee(const QString &numero, const QString &n_serie,
+                                                  const QString &raison)
+{
+    // The engine's rows leave in order: the oldest one waiting unless the key names another.
+    int i = 0;
+    for (int k = 0; k < m_mobilis_en_file.size(); ++k)
+        if (m_mobilis_en_file[k].first == qMakePair(numero, n_serie)) {
+            i = k;
+            break;
+        }
+    Saisie_Mobilis s;
+    if (i < m_mobilis_en_file.size())
+        s = m_mobilis_en_file.takeAt(i).second;
+    else if (!numero.isEmpty())
+        s.numero = numero;
     else
-        QMessageBox::warning(this, windowTitle(), message);
+        s.serie = n_serie.section(QLatin1Char('#'), 0, 0);
+    const QString qui = !Numero_Sans_Separateurs(s.numero).isEmpty()
+        ? QStringLiteral("Mobilis du numéro %1").arg(Numero_Par_Paires(Numero_Sans_Separateurs(s.numero)))
+        : QStringLiteral("Mobilis de %1 %2 (N° série %3)").arg(s.nom, s.prenom, s.serie);
+    // Shown once the engine's handler that reported it has returned: the message is modal.
+    QTimer::singleShot(0, this, [this, s, qui, raison] {
+        panneau(Mobilis, QStringLiteral("Activation non confirmée!"));
+        reprendre(Mobilis_Page, [this, s] { restaurer_mobilis(s); }, qui, raison);
+    });
 }
 
 void TActivation_Form::Envoyer_Mobilis_ButtonClick()
@@ -514,13 +654,17 @@ void TActivation_Form::Envoyer_Mobilis_ButtonClick()
         m_contrat->Definir(QStringLiteral("Type_Piece_Client_Edit"), Type_Piece_Mobilis_ComboBox->currentText());
         m_contrat->Definir(QStringLiteral("NPiece_Client_Edit"), s.n_piece);
     }
+    // Kept before the engine has the row: its write may fail at once.
+    m_mobilis_en_file.append({qMakePair(numero, identite), s});
     const QString erreur = m_liens.mobilis ? m_liens.mobilis(numero, identite)
                                            : QStringLiteral("L'appareil de \"Mobilis\" n'est pas branché!");
     if (!erreur.isEmpty()) {
+        m_mobilis_en_file.removeLast();
         refuser(erreur);
         return;
     }
     m_requete_envoyee = true;
+    panneau(Mobilis, QStringLiteral("Activation: SMS en attente d'envoi..."));
     close();
 }
 

@@ -4,11 +4,15 @@
 // Djezzy by SMS on the activation port (Activation_Djezzy), Mobilis as a row of the engine's
 // Mobilis queue (its SMS path), Ooredoo as an interactive USSD dialogue on the engine's Ooredoo
 // link (Dialogue_Ooredoo, only while that link is idle). The window closes only once the request
-// is out; on a refusal it stays open with what was typed. The contract window is filled with the
-// entered data and shown after each success.
+// is out; on a refusal it stays open with what was typed. A Djezzy or Mobilis request that fails
+// after the window closed (error report, silence, a device that cannot be written) brings the
+// window back with what was typed and says why. The operator panel follows the request, and the
+// contract window, filled with the entered data, opens after each success saying so.
 
 #include "activation/dialogue_ooredoo.h"
 #include "activation/sms_djezzy.h"
+#include "activation/textes_activation.h"
+#include "app/operateur.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -33,6 +37,8 @@ struct Liens_Activation
     std::function<QString(const QString &numero, const QString &n_serie)> mobilis;
     // The Ooredoo link is given back to the engine.
     std::function<void()> rendre_ooredoo;
+    // The Djezzy link, borrowed by the activation SMS when both ports name one telephone.
+    std::function<void()> rendre_djezzy;
     Interface_Utilisateur *ui = nullptr; // sounds, messages once the assistant is closed
     int pause_sms_ms = 1000;
     int attente_ms = 14000;
@@ -98,6 +104,14 @@ public:
     void Envoyer_Ooredoo_ButtonClick();
     void Envoyer_Ooredoo_USSD_ButtonClick();
 
+    // The engine's answers to a queued Mobilis activation (the row's number or identity string).
+    void Activation_Mobilis_Envoyee();
+    void Activation_Mobilis_Echouee(const QString &numero, const QString &n_serie, const QString &raison);
+
+    // Under the N° série and Numéro fields: only one of the two is sent.
+    QLabel *Alternative_Mobilis_Label = nullptr;
+    QLabel *Alternative_Ooredoo_Label = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int r) override;
@@ -111,7 +125,14 @@ private:
     void refuser(const QString &message, const QString &champ = QString());
     void console(const QString &texte);
     void finir_djezzy();
-    void echec(const QString &message);
+    void echec_djezzy(const QString &message);
+    // A request that failed once the window was closed: the page again with what was typed
+    // (unless the window is in use for another activation), and why.
+    void reprendre(QWidget *page, const std::function<void()> &restaurer, const QString &qui,
+                   const QString &raison);
+    void restaurer_djezzy(const Saisie_Djezzy &s);
+    void restaurer_mobilis(const Saisie_Mobilis &s);
+    void panneau(Operateur op, const QString &texte);
     void remplir_test(int index);
 
     const Parametres_Globaux &m_parametres;
@@ -120,6 +141,9 @@ private:
     Activation_Djezzy *m_djezzy = nullptr;
     Dialogue_Ooredoo *m_ooredoo = nullptr;
     bool m_requete_envoyee = false;
+    Saisie_Djezzy m_djezzy_envoye;                        // the Djezzy SMS under way
+    // The Mobilis rows queued, oldest first, by (number, identity string) as the engine has them.
+    QList<QPair<QPair<QString, QString>, Saisie_Mobilis>> m_mobilis_en_file;
     QList<QPushButton *> m_remplir;
     QHash<QWidget *, QList<QWidget *>> m_ordre; // Enter order per page
 };

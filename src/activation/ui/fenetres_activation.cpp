@@ -31,9 +31,16 @@ Fenetres_Activation::Fenetres_Activation(Programme &programme, TKorvane_Form &pr
         if (m && m->Liaison_De(Ooredoo).Port().ComNumber() != 0)
             m->Envoi_Manuel(Ooredoo);
     };
+    liens.rendre_djezzy = [m] {
+        if (m && m->Liaison_De(Djezzy).Port().ComNumber() != 0)
+            m->Envoi_Manuel(Djezzy);
+    };
     Activation_Form = new TActivation_Form(programme.Parametres(), liens, Impression_Contrat_Form, &principale);
     principale.Brancher(TKorvane_Form::Entree::Activation, [this](int) { Activation_Form->Ouvrir(); });
-    principale.Definir_Fenetre_Contrat([this] { Impression_Contrat_Form->Montrer(false); });
+    principale.Definir_Fenetre_Contrat([this] { Activation_Form->Activation_Mobilis_Envoyee(); });
+    if (moteur)
+        connect(moteur, &Execution::Activation_Mobilis_Echouee, Activation_Form,
+                &TActivation_Form::Activation_Mobilis_Echouee);
 
     Distributeur_Mobilis_Form = new TDistributeur_Mobilis_Form(programme.Dossier(), &principale);
     principale.Brancher(TKorvane_Form::Entree::Distributeur, [this](int) {

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,14 +55,20 @@ TImpression_Contrat_Form::TImpression_Contrat_Form(QSqlDatabase db, const QStrin
     setObjectName(QStringLiteral("Impression_Contrat_Form"));
     setWindowTitle(QStringLiteral("Impression contrat"));
 
+    Etat_Activation_Label = new QLabel(this);
+    Etat_Activation_Label->setObjectName(QStringLiteral("Etat_Activation_Label"));
+    Etat_Activation_Label->setWordWrap(true);
+    Etat_Activation_Label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: #1b5e20; }"));
+    Etat_Activation_Label->hide();
+
     auto *sim = new QGroupBox(QStringLiteral("Carte SIM / Terminal / Clé"), this);
     auto *fs = new QFormLayout(sim);
     QLineEdit *numeros = creer(QStringLiteral("Numeros_Edit"));
     numeros->setInputMask(Masque_Numero);
     Curseur_Au_Debut_Si_Vide(numeros);
     fs->addRow(QStringLiteral("N° d'appel"), numeros);
-    fs->addRow(QStringLiteral("N° de Serie"), creer(QStringLiteral("N_Serie_Edit")));
-    fs->addRow(QStringLiteral("N°Carte SIM"), creer(QStringLiteral("N_SIM_Edit")));
+    fs->addRow(QStringLiteral("N° de série"), creer(QStringLiteral("N_Serie_Edit")));
+    fs->addRow(QStringLiteral("N° carte SIM"), creer(QStringLiteral("N_SIM_Edit")));
     fs->addRow(QStringLiteral("IMEI"), creer(QStringLiteral("IMEI_Edit")));
 
     auto groupe = [this](const QString &titre, const QString &personne) {
@@ -78,7 +85,7 @@ TImpression_Contrat_Form::TImpression_Contrat_Form(QSqlDatabase db, const QStrin
         return g;
     };
     QGroupBox *client = groupe(QStringLiteral("Client / Titulaire du contrat / Utilisateur"), QStringLiteral("Client"));
-    QGroupBox *acheteur = groupe(QStringLiteral("Acheteur / Mondataire / Tuteur légal"), QStringLiteral("Acheteur"));
+    QGroupBox *acheteur = groupe(QStringLiteral("Acheteur / Mandataire / Tuteur légal"), QStringLiteral("Acheteur"));
     Champ(QStringLiteral("Nom_Client_Edit"))->setReadOnly(true);
     Champ(QStringLiteral("Prenom_Client_Edit"))->setReadOnly(true);
 
@@ -107,6 +114,7 @@ TImpression_Contrat_Form::TImpression_Contrat_Form(QSqlDatabase db, const QStrin
     personnes->addWidget(client);
     personnes->addWidget(acheteur);
     auto *l = new QVBoxLayout(this);
+    l->addWidget(Etat_Activation_Label);
     l->addWidget(sim);
     l->addLayout(personnes);
     l->addLayout(boutons);
@@ -168,6 +176,13 @@ void TImpression_Contrat_Form::Remettre_Tous_A_Zero()
     Definir(QStringLiteral("Wilaya_Client_Edit"), Nom_Wilaya(m_boutique.Wilaya_ID));
     Definir(QStringLiteral("CodePostal_Client_Edit"), m_boutique.Postal_Code);
     m_operateur = Aucun_Operateur;
+    Definir_Etat_Activation(QString());
+}
+
+void TImpression_Contrat_Form::Definir_Etat_Activation(const QString &texte)
+{
+    Etat_Activation_Label->setText(texte);
+    Etat_Activation_Label->setVisible(!texte.isEmpty());
 }
 
 void TImpression_Contrat_Form::Montrer(bool modal)
@@ -268,6 +283,12 @@ void TImpression_Contrat_Form::Apercu()
     imprimante.setPageOrientation(m_operateur == Mobilis ? QPageLayout::Portrait : QPageLayout::Landscape);
     QPrintPreviewDialog apercu(&imprimante, this);
     apercu.setObjectName(QStringLiteral("Apercu_Contrat"));
+    // Within the screen (a small laptop screen included), not the preview's own large default.
+    if (QScreen *ecran = screen()) {
+        const QRect zone = ecran->availableGeometry();
+        apercu.resize(zone.width() * 8 / 10, zone.height() * 9 / 10);
+        apercu.move(zone.center() - apercu.rect().center());
+    }
     connect(&apercu, &QPrintPreviewDialog::paintRequested, this, [this, type](QPrinter *p) { imprimer_sur(*p, type); });
     apercu.exec();
 }

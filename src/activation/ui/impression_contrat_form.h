@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHash>
 
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -34,6 +35,10 @@ public:
     Donnees_Contrat Donnees() const;
     // Shows the window, modal or not.
     void Montrer(bool modal);
+    // The line above the fields that says where the activation stands (hidden when empty;
+    // cleared by Remettre_Tous_A_Zero).
+    void Definir_Etat_Activation(const QString &texte);
+    QLabel *Etat_Activation_Label = nullptr;
 
     // "Imprimer contrat": the operator's printer.
     void Imprimer();

@@ -12,7 +12,7 @@
 TMod_Imp_Mobilis_Form::TMod_Imp_Mobilis_Form(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Mod_Imp_Mobilis_Form"));
-    setWindowTitle(QStringLiteral("Coisir le type de contrat"));
+    setWindowTitle(QStringLiteral("Choisir le type de contrat"));
     auto *titre = new QLabel(QStringLiteral("Choisir le type de contrat"), this);
     QFont f = titre->font();
     f.setBold(true);
