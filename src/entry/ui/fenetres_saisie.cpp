@@ -16,6 +16,7 @@
 #include "journal/transfert.h"
 #include "journal/ui/korvane_form.h"
 #include "storage/erreur_base.h"
+#include "storage/poste.h"
 
 #include <QMessageBox>
 
@@ -122,7 +123,8 @@ void Fenetres_Saisie::Enregistrer_Contact(int transfertId)
         return;
     const QString nom = Ajout_Client->Nom();
     QString erreur;
-    const int clientId = Comptes_Clients(m_programme.Base())
+    const int clientId = Comptes_Clients(m_programme.Base(), {m_programme.Session().User_ID,
+                                                              Identifiant_Poste(m_programme.Dossier())})
                              .Enregistrer_Contact(Ajout_Client->Client_Choisi(), nom, transfertId, &erreur);
     if (clientId == 0) {
         QMessageBox::critical(&m_principale, m_principale.windowTitle(), Message_Erreur_Base(erreur));

@@ -1,8 +1,10 @@
 #include "entry/ui/operation_manuelle_form.h"
 
+#include "storage/poste.h"
 #include "accounts/ui/depanneur_dialog_form.h"
 #include "entry/numero_saisie.h"
 #include "entry/ui/champ_montant.h"
+#include "storage/poste.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@ OPManuelle_Form::OPManuelle_Form(QSqlDatabase db, const Parametres_Globaux &para
     : TEnvoyer_Form(db, parametres, dossierProgramme, userId, [](Operateur) { return 0; }, {}, choixClient, parent,
                     durees)
     , m_ajouterLigne(std::move(ajouterLigne))
+    , m_poste(Identifiant_Poste(dossierProgramme))
 {
     setObjectName(QStringLiteral("OPManuelle_Form"));
     setWindowTitle(QStringLiteral("Opération manuelle"));
@@ -49,6 +52,7 @@ Operation_Manuelle OPManuelle_Form::Operation() const
     op.Montant = Montant_Edit->value();
     op.Supplement = Supplement_Edit->value();
     op.User_ID = m_userId;
+    op.Poste = m_poste;
     op.Instant = QDateTime::currentDateTime();
     return op;
 }

@@ -38,6 +38,7 @@ protected:
 
 private:
     Ajout_Ligne m_ajouterLigne;
+    QString m_poste; // recorded with the debt it moves
 };
 
 class Operation_Manuelle_Form : public OPManuelle_Form
