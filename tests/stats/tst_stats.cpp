@@ -159,10 +159,10 @@ private Q_SLOTS:
         QCOMPARE(f.Dettes_Table->item(0, 0)->text(), QString("EPICERIE"));
 
         // A failing read says so instead of showing figures.
-        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_numero_table TO client_numero_cache"));
+        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_table TO client_cache"));
         f.Calculer();
         QTRY_COMPARE(affichees.size(), 2);
-        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_numero_cache TO client_numero_table"));
+        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_cache TO client_table"));
         QVERIFY(f.Etat_Label->text().startsWith("Les statistiques n'ont pas pu être lues"));
 
         QTest::keyClick(&f, Qt::Key_Escape);

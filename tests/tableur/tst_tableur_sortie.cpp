@@ -27,16 +27,25 @@ bool ecrire(const QString &chemin, const QByteArray &contenu)
     return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
 }
 
-// The "where is the file" boxes on screen, closed as they are read.
+// The "where is the file" boxes on screen.
+QList<QMessageBox *> boitesOuEst()
+{
+    QList<QMessageBox *> r;
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *w : fenetres)
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->objectName() == "Fichier_Enregistre" && b->isVisible())
+            r << b;
+    return r;
+}
+
+// Their texts, the boxes closed.
 QStringList messagesOuEst()
 {
     QStringList r;
-    const QWidgetList fenetres = QApplication::topLevelWidgets();
-    for (QWidget *w : fenetres)
-        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->objectName() == "Fichier_Enregistre" && b->isVisible()) {
-            r << b->text();
-            b->close();
-        }
+    for (QMessageBox *b : boitesOuEst()) {
+        r << b->text();
+        b->close();
+    }
     return r;
 }
 
@@ -143,8 +152,9 @@ private Q_SLOTS:
             QCOMPARE(messagesOuEst(), QStringList{});
             return;
         }
-        QStringList textes;
-        QTRY_VERIFY((textes = messagesOuEst()).size() == 1);
+        QTRY_VERIFY(!boitesOuEst().isEmpty());
+        const QStringList textes = messagesOuEst();
+        QCOMPARE(textes.size(), 1);
         QVERIFY2(textes.first().contains(chemin), qPrintable(textes.first()));
         QVERIFY2(textes.first().contains(raison), qPrintable(textes.first()));
     }
