@@ -2,6 +2,7 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/versements_comptes.h"
+#include "entry/numero_saisie.h"
 #include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "tableur/classeur_lu.h"
@@ -17,66 +18,117 @@ QString avec_zero(const QString &chiffres)
     return chiffres.startsWith(QLatin1Char('0')) ? chiffres : QStringLiteral("0") + chiffres;
 }
 
-// A run longer than one number: cut into ten-digit numbers, each new one taking back a lost
-// leading zero; a short rest is rejected.
-void couper(const QString &chiffres, Numeros_Normalises &r)
+// A run of whole numbers written together ("06612345670771234567", or without their zeros):
+// cut into ten-digit numbers, each taking back a lost leading zero. False when a rest remains,
+// then nothing is cut: a number with extra digits is never made into another one.
+bool couper_exactement(const QString &chiffres, QStringList &morceaux)
 {
+    QStringList r;
     QString courant;
     for (const QChar c : avec_zero(chiffres)) {
         if (courant.size() == 10) {
-            r.Numeros << courant;
+            r << courant;
             courant = c == QLatin1Char('0') ? QString(c) : QStringLiteral("0") + c;
         } else {
             courant += c;
         }
     }
-    if (courant.size() == 10)
-        r.Numeros << courant;
-    else if (!courant.isEmpty())
-        r.Rejets << courant;
+    if (courant.size() != 10)
+        return false;
+    r << courant;
+    for (const QString &n : std::as_const(r))
+        if (!Numero_Telephone_Valide(n))
+            return false;
+    morceaux = r;
+    return true;
 }
 
-} // namespace
-
-bool Numero_Mobile_Algerien(const QString &numero)
+// A run written with the country code, its "+" lost by the spreadsheet (213661234567, or
+// 2130661234567): the national number.
+QString sans_indicatif(const QString &groupe)
 {
-    static const QRegularExpression re(QStringLiteral("^0[567][0-9]{8}$"));
-    return re.match(numero).hasMatch();
+    if (!groupe.startsWith(QLatin1String("213")) || groupe.size() < 11)
+        return groupe;
+    QString reste = groupe.mid(3);
+    if (reste.startsWith(QLatin1Char('0')))
+        reste.remove(0, 1);
+    const QString national = QStringLiteral("0") + reste;
+    return (reste.size() == 8 || reste.size() == 9) && Numero_Telephone_Valide(national) ? national : groupe;
 }
 
-Numeros_Normalises Normaliser_Numero(const QString &texte)
+// Digit groups separated only by spaces, dots, hyphens or brackets: one piece of the cell.
+// Consecutive groups make one number ("06 61 23 45 67") as long as they fit in ten digits.
+void lire_segment(const QString &segment, Numeros_Normalises &r)
 {
-    Numeros_Normalises brut;
-    // An international prefix stands for the leading zero.
-    QString t = texte;
-    t.replace(QRegularExpression(QStringLiteral("(\\+|\\b00)\\s*213\\s*")), QStringLiteral("0"));
-    // Digit groups, whatever separates them; consecutive groups make one number ("06 61 23 45 67")
-    // as long as they fit in ten digits.
     static const QRegularExpression groupes(QStringLiteral("[0-9]+"));
     QString acc;
+    QStringList lus;
+    int dernierCompose = -1; // a number just read from several groups, in r.Numeros
+    QString lusCompose;
     auto vider = [&] {
-        if (!acc.isEmpty())
-            couper(acc, brut);
+        if (acc.isEmpty())
+            return;
+        const QString numero = avec_zero(acc);
+        const QString lu = lus.join(QLatin1Char(' '));
+        const bool compose = lus.size() > 1;
+        int garde = -1;
+        QString gardeLu;
+        QStringList morceaux;
+        if (Numero_Telephone_Valide(numero)) {
+            r.Numeros << numero;
+            if (compose) {
+                garde = int(r.Numeros.size()) - 1;
+                gardeLu = lu;
+            }
+        } else if (numero.size() > 10) {
+            if (!compose && couper_exactement(acc, morceaux))
+                r.Numeros << morceaux;
+            else
+                r.Chiffres_En_Trop << lu;
+        } else if (dernierCompose >= 0) {
+            // Digits following a number typed in groups: that number has extra digits.
+            r.Numeros.removeAt(dernierCompose);
+            r.Chiffres_En_Trop << lusCompose + QLatin1Char(' ') + lu;
+        } else {
+            r.Rejets << lu;
+        }
+        dernierCompose = garde;
+        lusCompose = gardeLu;
         acc.clear();
+        lus.clear();
     };
-    for (auto it = groupes.globalMatch(t); it.hasNext();) {
-        const QString g = it.next().captured();
+    for (auto it = groupes.globalMatch(segment); it.hasNext();) {
+        const QString g = sans_indicatif(it.next().captured());
         if (!acc.isEmpty() && avec_zero(acc + g).size() > 10)
             vider();
         acc += g;
+        lus << g;
         if (avec_zero(acc).size() >= 10)
             vider();
     }
     vider();
+}
 
-    Numeros_Normalises r;
-    r.Rejets = brut.Rejets;
-    for (const QString &n : std::as_const(brut.Numeros)) {
-        if (!Numero_Mobile_Algerien(n))
-            r.Rejets << n;
-        else if (!r.Numeros.contains(n))
+} // namespace
+
+Numeros_Normalises Normaliser_Numero(const QString &texte)
+{
+    // An international prefix, with or without the national zero after it, stands for that zero.
+    QString t = texte;
+    static const QRegularExpression indicatif(QStringLiteral("(\\+|\\b00)\\s*213[\\s.\\-]*(\\(0\\)|0)?"));
+    t.replace(indicatif, QStringLiteral("0"));
+    // Anything but digits and the separators found inside a number ends a piece: "/", ",",
+    // ";", a line break, a word.
+    static const QRegularExpression pieces(QStringLiteral("[^0-9 .\\-()\\x{00A0}]+"));
+    Numeros_Normalises brut;
+    for (const QString &segment : t.split(pieces, Qt::SkipEmptyParts))
+        lire_segment(segment, brut);
+
+    Numeros_Normalises r = brut;
+    r.Numeros.clear();
+    for (const QString &n : std::as_const(brut.Numeros))
+        if (!r.Numeros.contains(n))
             r.Numeros << n;
-    }
     return r;
 }
 
@@ -88,6 +140,9 @@ QString Bilan_Import::Texte() const
              .arg(Enregistrees)
              .arg(Clients_Crees)
              .arg(Numeros_Ajoutes);
+    if (Rattachees > 0)
+        t += QStringLiteral("Lignes ajoutées à un client du même nom déjà enregistré: %1 (voir les remarques)\n")
+                 .arg(Rattachees);
     t += QStringLiteral("Lignes refusées: %1\n").arg(Refusees);
     if (Vides > 0)
         t += QStringLiteral("Lignes vides ignorées: %1\n").arg(Vides);
@@ -101,7 +156,8 @@ QString Bilan_Import::Texte() const
     return t;
 }
 
-void Import_Clients::Importer_Ligne(int ligne, const QString &nomLu, const QString &numerosLus, Bilan_Import &bilan)
+void Import_Clients::Importer_Ligne(int ligne, const QString &nomLu, const QString &numerosLus, Bilan_Import &bilan,
+                                    const QString &cleLue)
 {
     const QString nom = nomLu.simplified().toUpper();
     if (nom.isEmpty() && numerosLus.trimmed().isEmpty()) {
@@ -122,13 +178,17 @@ void Import_Clients::Importer_Ligne(int ligne, const QString &nomLu, const QStri
         return refuser(QStringLiteral("le nom dépasse %1 caractères.").arg(Longueur_Nom_Client));
     const Numeros_Normalises n = Normaliser_Numero(numerosLus);
     QStringList ignores;
+    for (const QString &rejet : n.Chiffres_En_Trop)
+        ignores << QStringLiteral("« %1 » a des chiffres en trop").arg(rejet);
     for (const QString &rejet : n.Rejets)
-        ignores << QStringLiteral("« %1 » n'est pas un numéro de mobile valide").arg(rejet);
-    if (n.Numeros.isEmpty())
-        return refuser(numerosLus.trimmed().isEmpty()
-                           ? QStringLiteral("aucun numéro pour « %1 ».").arg(nom)
-                           : QStringLiteral("aucun numéro de mobile valide pour « %1 » (« %2 »).")
-                                 .arg(nom, numerosLus.simplified()));
+        ignores << QStringLiteral("« %1 » n'est pas un numéro valide").arg(rejet);
+    if (n.Numeros.isEmpty()) {
+        if (numerosLus.trimmed().isEmpty())
+            return refuser(QStringLiteral("aucun numéro pour « %1 ».").arg(nom));
+        if (!n.Chiffres_En_Trop.isEmpty())
+            return refuser(QStringLiteral("aucun numéro valide pour « %1 »: %2.").arg(nom, ignores.join(QStringLiteral("; "))));
+        return refuser(QStringLiteral("aucun numéro valide pour « %1 » (« %2 »).").arg(nom, numerosLus.simplified()));
+    }
 
     QString erreur;
     Transaction_Compte t(m_db, &erreur);
@@ -176,8 +236,31 @@ void Import_Clients::Importer_Ligne(int ligne, const QString &nomLu, const QStri
         return echec();
     ++bilan.Enregistrees;
     bilan.Numeros_Ajoutes += ajoutes;
-    if (cree)
+    const QString cle = cleLue.trimmed();
+    if (cree) {
         ++bilan.Clients_Crees;
+        m_vus.insert(id, {ligne, cle, true});
+    } else {
+        // The same name is not always the same person: say which rows joined a client.
+        const auto vu = m_vus.constFind(id);
+        const bool suite = vu != m_vus.cend() && !cle.isEmpty() && vu->Cle == cle;
+        if (!suite) {
+            ++bilan.Rattachees;
+            const bool ceFichier = vu != m_vus.cend() && vu->Cree;
+            QString texte;
+            if (ajoutes > 0)
+                texte = ceFichier ? QStringLiteral("numéro(s) ajouté(s) au client « %1 » créé à la ligne %2 (même nom).")
+                                        .arg(nom).arg(vu->Ligne)
+                                  : QStringLiteral("numéro(s) ajouté(s) au client « %1 » déjà enregistré (même nom).").arg(nom);
+            else
+                texte = ceFichier ? QStringLiteral("« %1 »: mêmes numéros qu'à la ligne %2, rien d'ajouté.").arg(nom).arg(vu->Ligne)
+                                  : QStringLiteral("le client « %1 » déjà enregistré a déjà ce(s) numéro(s), rien d'ajouté.")
+                                        .arg(nom);
+            bilan.Motifs << prefixe + texte;
+        }
+        if (vu == m_vus.cend())
+            m_vus.insert(id, {ligne, cle, false});
+    }
     for (const QString &i : std::as_const(ignores))
         bilan.Motifs << prefixe + i + QStringLiteral(" (ignoré).");
 }
@@ -186,10 +269,11 @@ Bilan_Import Import_Clients::Importer(const Feuille_Lue &feuille,
                                       const std::function<bool(int, int)> &progression)
 {
     Bilan_Import bilan;
+    m_vus.clear();
     const int derniere = feuille.Nombre_Lignes();
     const int total = qMax(0, derniere - 1);
     for (int ligne = 2; ligne <= derniere; ++ligne) {
-        Importer_Ligne(ligne, feuille.Cellule(ligne, 2), feuille.Cellule(ligne, 3), bilan);
+        Importer_Ligne(ligne, feuille.Cellule(ligne, 2), feuille.Cellule(ligne, 3), bilan, feuille.Cellule(ligne, 1));
         if (progression && !progression(ligne - 1, total) && ligne < derniere) {
             bilan.Interrompue = true;
             break;

@@ -50,9 +50,27 @@ QString Numero_En_Attente(const QString &texte)
     return r;
 }
 
+bool Numero_Telephone_Valide(const QString &chiffres)
+{
+    for (int i = 0; i < chiffres.size(); ++i)
+        if (!chiffre(chiffres, i))
+            return false;
+    if (!chiffres.startsWith(QLatin1Char('0')))
+        return false;
+    if (chiffres.size() == 10)
+        return true;
+    return chiffres.size() == 9 && chiffres.at(1) >= QLatin1Char('2') && chiffres.at(1) <= QLatin1Char('4');
+}
+
 bool Garde_A_Relancer(const QString &texte)
 {
     return chiffre(texte, 0) && !chiffre(texte, 1);
+}
+
+QString Message_Garde_Saisie()
+{
+    return QStringLiteral("Numéro effacé: il est arrivé trop vite pour avoir été tapé à la main "
+                          "(lecteur, collage). Tapez-le au clavier.");
 }
 
 bool Numero_Mobile_Complet(const QString &texte)

@@ -28,6 +28,11 @@ bool Position_Chiffre(int i);
 // text gives an empty text.
 QString Numero_En_Attente(const QString &texte);
 
+// A telephone number as the client window stores it: ten digits beginning with 0 (a mobile,
+// or any number typed into the whole mask), or a landline of nine digits beginning with 02, 03
+// or 04 (the mask left with its last blank). The import of a client list keeps the same ones.
+bool Numero_Telephone_Valide(const QString &chiffres);
+
 // The fast-input guard restarts its timer while exactly one digit has been typed: the first
 // character is a digit and the second is not.
 bool Garde_A_Relancer(const QString &texte);
@@ -35,3 +40,6 @@ bool Garde_A_Relancer(const QString &texte);
 // What the guard discards when its timer fires: a complete mobile number (first character a
 // digit, second 5, 6 or 7, the eight other digit positions digits).
 bool Numero_Mobile_Complet(const QString &texte);
+
+// What the window says after the guard emptied its number field.
+QString Message_Garde_Saisie();

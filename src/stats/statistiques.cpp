@@ -67,14 +67,13 @@ bool lireTotaux(QSqlDatabase db, Statistiques_Periode &s)
 
 bool lireClients(QSqlDatabase db, Statistiques_Periode &s, int nombre)
 {
-    // From each customer's numbers, one index range per number and table: only the
-    // customers' rows are read, never grouped in a temporary table.
-    const QString achats = QStringLiteral(
-        "(SELECT COALESCE(SUM(Montant_Transfert), 0) FROM %1 WHERE Correspondant_Num=n.Numero_Tel AND Status=2"
-        " AND Date BETWEEN ? AND ?)");
-    const QString sql = QStringLiteral("SELECT c.Nom, SUM(") + achats.arg(QStringLiteral("transfert_table"))
-        + QLatin1Char('+') + achats.arg(QStringLiteral("transfert_archive_table"))
-        + QStringLiteral(") AS Total FROM client_table c JOIN client_numero_table n ON n.Client_ID=c.Client_ID"
+    // Each sale counts for the customer it was charged to when it was taken (Client_Debite),
+    // not for whoever owns its number today: a walk-in stays a walk-in.
+    const QString sql = QStringLiteral("SELECT c.Nom, SUM(t.M) AS Total FROM (")
+        + lesDeuxTables(QStringLiteral("SELECT Client_Debite AS Client_ID, SUM(Montant_Transfert) AS M FROM %1"
+                                       " WHERE Date BETWEEN ? AND ? AND Status=2 AND Client_Debite IS NOT NULL"
+                                       " GROUP BY Client_Debite"))
+        + QStringLiteral(") t JOIN client_table c ON c.Client_ID=t.Client_ID"
                          " GROUP BY c.Client_ID, c.Nom HAVING Total>0 ORDER BY Total DESC, c.Nom LIMIT ?");
     bool ok = false;
     QSqlQuery q = Executer_Requete(db, sql, {s.Du, s.Au, s.Du, s.Au, nombre}, &s.Erreur, &ok);

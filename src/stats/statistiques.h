@@ -1,10 +1,10 @@
 #pragma once
 // Sales figures of a period for the shop owner: credit sent per day (per month over long
 // periods) and per operator, counts, failures, fees, credit received and shortfall, the best
-// customers by amount and the largest debts. Every figure is summed by the server over the
-// journal and its archive, the period's condition inside each table's select so that the
-// covering indexes "Statistiques" and "Ventes_Numero" serve both; the program only folds the
-// few grouped rows it gets back.
+// customers by the amount charged to each (the row's Client_Debite, set when the transfer was
+// taken) and the largest debts. Every figure is summed by the server over the journal and its
+// archive, the period's condition inside each table's select so that the index "Statistiques"
+// serves both; the program only folds the few grouped rows it gets back.
 
 #include "app/operateur.h"
 
@@ -39,7 +39,7 @@ struct Statistiques_Periode
     double Supplement = 0;            // Status 2 fees
     double Recu = 0;                  // Status 4 amounts
     double Manque = 0;                // Status 5 amounts
-    QList<Client_Classe> Meilleurs_Clients; // by credit sent over the period
+    QList<Client_Classe> Meilleurs_Clients; // by credit sent over the period and charged to them
     QList<Client_Classe> Plus_Grosses_Dettes; // by current debt
     bool Ok = false;
     QString Erreur;

@@ -102,6 +102,8 @@ QString Message_Refus(Refus_Utilisateur r)
         return QStringLiteral("Les deux mots de passe ne sont pas identiques!");
     case Refus_Utilisateur::Mot_De_Passe_Vide:
         return QStringLiteral("Le mot de passe ne doit pas être vide!");
+    case Refus_Utilisateur::Mot_De_Passe_Trop_Court:
+        return Message_Mot_De_Passe_Trop_Court();
     case Refus_Utilisateur::UserName_Deja_Utilise:
         return QStringLiteral("Ce UserName est déjà utilisé par un autre utilisateur!");
     case Refus_Utilisateur::Dernier_Administrateur:
@@ -111,7 +113,7 @@ QString Message_Refus(Refus_Utilisateur r)
     }
 }
 
-Refus_Utilisateur Controler_Saisie_Utilisateur(const Saisie_Utilisateur &s)
+Refus_Utilisateur Controler_Saisie_Utilisateur(const Saisie_Utilisateur &s, bool modification)
 {
     if (s.Nom.trimmed().isEmpty())
         return Refus_Utilisateur::Nom_Vide;
@@ -123,13 +125,15 @@ Refus_Utilisateur Controler_Saisie_Utilisateur(const Saisie_Utilisateur &s)
     // anyone who knows the name.
     if (s.Mot_De_Passe.isEmpty())
         return Refus_Utilisateur::Mot_De_Passe_Vide;
+    if (!(modification && s.Mot_De_Passe == Mot_De_Passe_Inchange()) && Mot_De_Passe_Trop_Court(s.Mot_De_Passe))
+        return Refus_Utilisateur::Mot_De_Passe_Trop_Court;
     return Refus_Utilisateur::Aucun;
 }
 
 Refus_Utilisateur Enregistrer_Utilisateur(QSqlDatabase db, int userId, const Saisie_Utilisateur &s,
                                           int *nouvelId, QString *erreur, Cout_Hachage cout)
 {
-    const Refus_Utilisateur refus = Controler_Saisie_Utilisateur(s);
+    const Refus_Utilisateur refus = Controler_Saisie_Utilisateur(s, userId != 0);
     if (refus != Refus_Utilisateur::Aucun)
         return refus;
     const bool garder = userId != 0 && s.Mot_De_Passe == Mot_De_Passe_Inchange();
@@ -274,6 +278,8 @@ QString Message_Refus(Refus_Changement r)
         return QStringLiteral("Le nouveau mot de passe et la confirmation ne sont pas identique!");
     case Refus_Changement::Nouveau_Mot_De_Passe_Vide:
         return QStringLiteral("Le nouveau mot de passe ne doit pas être vide!");
+    case Refus_Changement::Nouveau_Mot_De_Passe_Trop_Court:
+        return QStringLiteral("Le nouveau mot de passe doit contenir au moins %1 caractères!").arg(Longueur_Min_Mot_De_Passe);
     case Refus_Changement::UserName_Deja_Utilise:
         return Message_Refus(Refus_Utilisateur::UserName_Deja_Utilise);
     default:
@@ -284,6 +290,9 @@ QString Message_Refus(Refus_Changement r)
 Refus_Changement Changer_Mot_De_Passe(QSqlDatabase db, int userId, const QString &userName,
                                       const QString &nouveau, QString *erreur, Cout_Hachage cout)
 {
+    if (Mot_De_Passe_Trop_Court(nouveau))
+        return nouveau.isEmpty() ? Refus_Changement::Nouveau_Mot_De_Passe_Vide
+                                 : Refus_Changement::Nouveau_Mot_De_Passe_Trop_Court;
     const QString hachage = Hacher_Mot_De_Passe(nouveau, cout);
     if (hachage.isEmpty()) {
         if (erreur)

@@ -50,6 +50,7 @@ enum class Refus_Utilisateur {
     UserName_Vide,
     Mots_De_Passe_Differents,
     Mot_De_Passe_Vide,        // a login with an empty password must not be possible
+    Mot_De_Passe_Trop_Court,  // a new password under Longueur_Min_Mot_De_Passe characters
     UserName_Deja_Utilise,    // unique without regard to case
     Dernier_Administrateur,   // the last active administrator cannot become a simple user
     Erreur_Base,              // the database's text is in *erreur
@@ -58,8 +59,9 @@ enum class Refus_Utilisateur {
 // The text shown for a refusal; empty for Aucun and Erreur_Base.
 QString Message_Refus(Refus_Utilisateur r);
 
-// The checks of "Enregistrer" in their order (the same for a creation and a modification).
-Refus_Utilisateur Controler_Saisie_Utilisateur(const Saisie_Utilisateur &s);
+// The checks of "Enregistrer" in their order (the same for a creation and a modification, but
+// for the placeholder, which keeps the password of a modified user and is no new password).
+Refus_Utilisateur Controler_Saisie_Utilisateur(const Saisie_Utilisateur &s, bool modification = false);
 
 // Checks, then creates (userId 0: an active user, *nouvelId receives his key) or modifies the
 // user userId (name, user name, type, and the password unless the placeholder is given).
@@ -85,12 +87,14 @@ enum class Refus_Changement {
     Mot_De_Passe_En_Cours_Invalide,
     Confirmation_Differente,
     Nouveau_Mot_De_Passe_Vide,
+    Nouveau_Mot_De_Passe_Trop_Court,
     UserName_Deja_Utilise,
     Erreur_Base,
 };
 QString Message_Refus(Refus_Changement r);
 
-// Writes the user name and the digest of the new password of userId (no check).
+// Writes the user name and the digest of the new password of userId; a password shorter than
+// Longueur_Min_Mot_De_Passe is refused (the other checks are the dialog's).
 Refus_Changement Changer_Mot_De_Passe(QSqlDatabase db, int userId, const QString &userName,
                                       const QString &nouveau, QString *erreur,
                                       Cout_Hachage cout = Cout_Hachage::Interactif);

@@ -10,6 +10,15 @@ enum class Cout_Hachage {
     Minimal,    // tests only
 };
 
+// A new password (first administrator, new user, change) has at least this many characters;
+// passwords stored before keep working.
+inline constexpr int Longueur_Min_Mot_De_Passe = 8;
+inline bool Mot_De_Passe_Trop_Court(const QString &motDePasse) { return motDePasse.size() < Longueur_Min_Mot_De_Passe; }
+inline QString Message_Mot_De_Passe_Trop_Court()
+{
+    return QStringLiteral("Le mot de passe doit contenir au moins %1 caractères!").arg(Longueur_Min_Mot_De_Passe);
+}
+
 QString Hacher_Mot_De_Passe(const QString &motDePasse, Cout_Hachage cout = Cout_Hachage::Interactif);
 bool Verifier_Hachage(const QString &hachage, const QString &motDePasse);
 bool Est_Hachage_Ancien(const QString &hachage);

@@ -38,25 +38,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cellule");
         QTest::addColumn<QStringList>("numeros");
         QTest::addColumn<QStringList>("rejets");
-        QTest::newRow("ten digits") << "0661234567" << QStringList{"0661234567"} << QStringList{};
-        QTest::newRow("lost leading zero") << "661234567" << QStringList{"0661234567"} << QStringList{};
-        QTest::newRow("in pairs") << "06 61 23 45 67" << QStringList{"0661234567"} << QStringList{};
+        QTest::addColumn<QStringList>("enTrop");
+        QTest::newRow("ten digits") << "0661234567" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("lost leading zero") << "661234567" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("in pairs") << "06 61 23 45 67" << QStringList{"0661234567"} << QStringList{} << QStringList{};
         QTest::newRow("two, hyphen") << "0661234567-0771234567" << QStringList{"0661234567", "0771234567"}
-                                     << QStringList{};
+                                     << QStringList{} << QStringList{};
         QTest::newRow("two, slash and spaces") << "0661234567 / 0551234567"
-                                               << QStringList{"0661234567", "0551234567"} << QStringList{};
+                                               << QStringList{"0661234567", "0551234567"} << QStringList{} << QStringList{};
         QTest::newRow("two without zeros") << "661234567 771234567" << QStringList{"0661234567", "0771234567"}
-                                           << QStringList{};
+                                           << QStringList{} << QStringList{};
         QTest::newRow("two run together") << "06612345670771234567" << QStringList{"0661234567", "0771234567"}
-                                          << QStringList{};
-        QTest::newRow("international prefix") << "+213 661 23 45 67" << QStringList{"0661234567"} << QStringList{};
-        QTest::newRow("dots") << "06.61.23.45.67" << QStringList{"0661234567"} << QStringList{};
-        QTest::newRow("eight digits") << "06123456" << QStringList{} << QStringList{"06123456"};
-        QTest::newRow("landline") << "0213456789" << QStringList{} << QStringList{"0213456789"};
-        QTest::newRow("number and a rest") << "0661234567 ext 12" << QStringList{"0661234567"} << QStringList{"012"};
-        QTest::newRow("same number twice") << "0661234567 0661234567" << QStringList{"0661234567"} << QStringList{};
-        QTest::newRow("empty") << "" << QStringList{} << QStringList{};
-        QTest::newRow("letters only") << "pas de numéro" << QStringList{} << QStringList{};
+                                          << QStringList{} << QStringList{};
+        QTest::newRow("international prefix") << "+213 661 23 45 67" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("dots") << "06.61.23.45.67" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("eight digits") << "06123456" << QStringList{} << QStringList{"06123456"} << QStringList{};
+        // What the client window's mask stores: ten digits from 0, or a nine-digit landline.
+        QTest::newRow("02 in ten digits") << "0213456789" << QStringList{"0213456789"} << QStringList{} << QStringList{};
+        QTest::newRow("landline, mask's last blank") << "021 23 45 67" << QStringList{"021234567"} << QStringList{} << QStringList{};
+        QTest::newRow("landline and mobile") << "031234567 / 0661234567" << QStringList{"031234567", "0661234567"}
+                                             << QStringList{} << QStringList{};
+        QTest::newRow("nine digits from 06") << "066123456" << QStringList{} << QStringList{"066123456"} << QStringList{};
+        QTest::newRow("+213 then the zero") << "+213 0661 23 45 67" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("+213 (0)") << "+213 (0) 661234567" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("00213") << "00213661234567" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("numeric cell, + lost") << "213661234567" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("numeric cell, + lost, zero kept") << "2130661234567" << QStringList{"0661234567"}
+                                                         << QStringList{} << QStringList{};
+        QTest::newRow("landline, + lost") << "21321234567" << QStringList{"021234567"} << QStringList{} << QStringList{};
+        QTest::newRow("two on two lines") << "0661234567\n0771234567" << QStringList{"0661234567", "0771234567"}
+                                          << QStringList{} << QStringList{};
+        QTest::newRow("number and a rest") << "0661234567 ext 12" << QStringList{"0661234567"} << QStringList{"12"} << QStringList{};
+        QTest::newRow("same number twice") << "0661234567 0661234567" << QStringList{"0661234567"} << QStringList{} << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("letters only") << "pas de numéro" << QStringList{} << QStringList{} << QStringList{};
+        // Extra digits: the number is refused whole, never cut into another one.
+        QTest::newRow("twelve digits") << "066123454700" << QStringList{} << QStringList{} << QStringList{"066123454700"};
+        QTest::newRow("eleven digits") << "06612345477" << QStringList{} << QStringList{} << QStringList{"06612345477"};
+        QTest::newRow("pairs and an extra pair") << "06 61 23 45 47 00" << QStringList{} << QStringList{}
+                                                 << QStringList{"06 61 23 45 47 00"};
+        QTest::newRow("extra digits beside a good number") << "0771234567 / 066123454700" << QStringList{"0771234567"}
+                                                           << QStringList{} << QStringList{"066123454700"};
     }
 
     void normaliserNumero()
@@ -64,9 +86,11 @@ private Q_SLOTS:
         QFETCH(QString, cellule);
         QFETCH(QStringList, numeros);
         QFETCH(QStringList, rejets);
+        QFETCH(QStringList, enTrop);
         const Numeros_Normalises n = Normaliser_Numero(cellule);
         QCOMPARE(n.Numeros, numeros);
         QCOMPARE(n.Rejets, rejets);
+        QCOMPARE(n.Chiffres_En_Trop, enTrop);
     }
 
     void importWithSummary()
@@ -90,37 +114,50 @@ private Q_SLOTS:
             {"", "SAMIR", "0663333333 0662222222 0123"},          // 9: one kept, two left out
             {"", QString(101, 'X'), "0664444444"},                // 10: too long for the column
             {"", "ali", "0661234567"},                            // 11: already his: nothing new
+            {"", "Nouveau Client", "0551000000"},                 // 12: same name as row 3
+            {"", "ZAKI", "066123454700"},                         // 13: extra digits, nothing cut
+            {"", "FIXE", "+213 21 23 45 67"},                     // 14: a landline, international
         });
         int appels = 0;
         const Bilan_Import b = Import_Clients(db()).Importer(f, [&](int faites, int total) {
             ++appels;
             return faites <= total;
         });
-        QCOMPARE(appels, 10);
-        QCOMPARE(b.Lues, 9);
+        QCOMPARE(appels, 13);
+        QCOMPARE(b.Lues, 12);
         QCOMPARE(b.Vides, 1);
-        QCOMPARE(b.Enregistrees, 4);
-        QCOMPARE(b.Refusees, 5);
-        QCOMPARE(b.Clients_Crees, 2);
-        QCOMPARE(b.Numeros_Ajoutes, 4);
+        QCOMPARE(b.Enregistrees, 6);
+        QCOMPARE(b.Refusees, 6);
+        QCOMPARE(b.Clients_Crees, 3);
+        QCOMPARE(b.Numeros_Ajoutes, 6);
+        QCOMPARE(b.Rattachees, 3);
         QVERIFY(!b.Interrompue);
         const QString motifs = b.Motifs.join('\n');
         QVERIFY2(motifs.contains("Ligne 5: le nom est vide."), qPrintable(motifs));
         QVERIFY(motifs.contains("Ligne 6: le nom « LE PASSAGER » contient le mot PASSAGER."));
-        QVERIFY(motifs.contains("Ligne 7: aucun numéro de mobile valide"));
+        QVERIFY(motifs.contains("Ligne 7: aucun numéro valide"));
         QVERIFY(motifs.contains("Ligne 8: « KARIM »: le numéro 0662222222 appartient déjà à « OMAR »."));
         QVERIFY(motifs.contains("Ligne 9: le numéro 0662222222 appartient déjà à « OMAR » (ignoré)."));
-        QVERIFY(motifs.contains("Ligne 9: « 0123 » n'est pas un numéro de mobile valide (ignoré)."));
+        QVERIFY(motifs.contains("Ligne 9: « 0123 » n'est pas un numéro valide (ignoré)."));
+        // Every row that joined a client of the same name is named.
+        QVERIFY(motifs.contains("Ligne 2: numéro(s) ajouté(s) au client « ALI » déjà enregistré (même nom)."));
+        QVERIFY(motifs.contains("Ligne 11: le client « ALI » déjà enregistré a déjà ce(s) numéro(s), rien d'ajouté."));
+        QVERIFY(motifs.contains("Ligne 12: numéro(s) ajouté(s) au client « NOUVEAU CLIENT » créé à la ligne 3 (même nom)."));
+        QVERIFY(motifs.contains("Ligne 13: aucun numéro valide pour « ZAKI »: « 066123454700 » a des chiffres en trop."));
+        QVERIFY(b.Texte().contains("Lignes ajoutées à un client du même nom déjà enregistré: 3"));
         QVERIFY(motifs.contains("Ligne 10: le nom dépasse 100 caractères."));
         QVERIFY(b.Texte().startsWith("Importation terminée."));
-        QVERIFY(b.Texte().contains("Lignes refusées: 5"));
+        QVERIFY(b.Texte().contains("Lignes refusées: 6"));
 
         // The rows as stored: names upper-cased and trimmed, the existing client reused.
-        QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), 4);
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), 5);
+        QCOMPARE(c.Lire_Numeros(c.Client_Du_Nom("FIXE")), QStringList({"021234567"}));
+        QCOMPARE(c.Client_Du_Nom("ZAKI"), 0);
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_numero_table WHERE Numero_Tel LIKE '066123454%'"), 0);
         QCOMPARE(c.Lire_Numeros(ali), QStringList({"0551111111", "0661234567"}));
         const int nouveau = c.Client_Du_Nom("NOUVEAU CLIENT");
         QVERIFY(nouveau > 0);
-        QCOMPARE(c.Lire_Numeros(nouveau), QStringList({"0551234567", "0771234567"}));
+        QCOMPARE(c.Lire_Numeros(nouveau), QStringList({"0551000000", "0551234567", "0771234567"}));
         QCOMPARE(c.Lire_Numeros(c.Client_Du_Nom("SAMIR")), QStringList({"0663333333"}));
         // A refused row leaves no client behind.
         QCOMPARE(c.Client_Du_Nom("KARIM"), 0);

@@ -6,6 +6,8 @@
 #include "accounts/ui/client_dialog_form.h"
 #include "app/ini_file.h"
 #include "app/parametres.h"
+#include "entry/durees_saisie.h"
+#include "entry/numero_saisie.h"
 #include "entry/numeros_rapides.h"
 #include "entry/ui/champ_montant.h"
 #include "entry/ui/envoyer_form.h"
@@ -420,6 +422,25 @@ private Q_SLOTS:
         taper(m_form->Numero_Edit, "61234567");
         QTest::qWait(80);
         QCOMPARE(m_form->Texte_Numero(), QString("06 61 23 45 67"));
+    }
+
+    // The guard as shipped: a burst (scanner, paste, key-sending tool) is emptied and the window
+    // says why; a practised clerk's ten digits at 130 ms a key stay.
+    void fastInputGuardAsShipped()
+    {
+        ouvrir(Durees_Saisie().Garde_Saisie);
+        QVERIFY(m_form->Garde_Label->isHidden());
+        taper(m_form->Numero_Edit, "0661234567");
+        QTRY_COMPARE(m_form->Texte_Numero().trimmed(), QString());
+        QVERIFY(m_form->Garde_Label->isVisible());
+        QCOMPARE(m_form->Garde_Label->text(), Message_Garde_Saisie());
+
+        for (const QChar c : QString("0771234567"))
+            QTest::keyClick(m_form->Numero_Edit, c.toLatin1(), Qt::NoModifier, 130);
+        QVERIFY(m_form->Garde_Label->isHidden()); // gone at the first key
+        QTest::qWait(Durees_Saisie().Garde_Saisie + 100);
+        QCOMPARE(m_form->Texte_Numero(), QString("07 71 23 45 67"));
+        QVERIFY(m_form->Garde_Label->isHidden());
     }
 
     void questionWindowAnswers()

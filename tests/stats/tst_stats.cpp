@@ -21,16 +21,20 @@ QSqlDatabase db() { return Serveur_Test::Base(); }
 
 const QDate J0(2026, 3, 10);
 
-// One journal row: table, day offset from J0, number, amount, status, fee.
-void ligne(const char *table, int jour, const QString &numero, double montant, int status, double supplement = 0)
+// One journal row: table, day offset from J0, number, amount, status, fee, and the customer
+// charged when it was taken (none: a walk-in).
+void ligne(const char *table, int jour, const QString &numero, double montant, int status, double supplement = 0,
+           int client = 0)
 {
     QVERIFY(Executer_SQL(db(),
                          QStringLiteral("INSERT INTO %1 (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert,"
-                                        " Status, Date, Heure, Supplement, User_ID) VALUES (?, 1, ?, ?, ?, ?, '10:00:00', ?, 1)")
+                                        " Status, Date, Heure, Supplement, User_ID, Client_Debite)"
+                                        " VALUES (?, 1, ?, ?, ?, ?, '10:00:00', ?, 1, ?)")
                              .arg(QLatin1String(table)),
                          {Valeur_SQL(db(), "SELECT COALESCE(MAX(Transfert_ID), 0) + 1 FROM (SELECT Transfert_ID FROM transfert_table"
                                            " UNION ALL SELECT Transfert_ID FROM transfert_archive_table) t"),
-                          numero, montant, status, J0.addDays(jour), supplement}));
+                          numero, montant, status, J0.addDays(jour), supplement,
+                          client ? QVariant(client) : QVariant(QMetaType::fromType<int>())}));
 }
 
 } // namespace
@@ -48,19 +52,19 @@ private Q_SLOTS:
         QVERIFY(Executer_SQL(db(), "INSERT INTO client_numero_table (Client_ID, Numero_Tel) VALUES"
                                    " (1, '0770000001'), (1, '0550000001'), (2, '0660000002'), (3, '0770000003')"));
         // Day 0: archive and journal both; ALI on two numbers.
-        ligne("transfert_archive_table", 0, "0770000001", 1000, 2, 10);
-        ligne("transfert_table", 0, "0550000001", 2000, 2, 20);
-        ligne("transfert_table", 0, "0660000002", 500, 2, 10);
+        ligne("transfert_archive_table", 0, "0770000001", 1000, 2, 10, 1);
+        ligne("transfert_table", 0, "0550000001", 2000, 2, 20, 1);
+        ligne("transfert_table", 0, "0660000002", 500, 2, 10, 2);
         ligne("transfert_table", 0, "0660000002", 700, 3); // failure: no sale
         ligne("transfert_table", 0, "0490000009", 300, 2, 5); // masked Djezzy walk-in
         // Day 2: received credit, shortfall, a pending row, EPICERIE's big day.
-        ligne("transfert_archive_table", 2, "0660000002", 4000, 2, 40);
+        ligne("transfert_archive_table", 2, "0660000002", 4000, 2, 40, 2);
         ligne("transfert_table", 2, "0770000000", 800, 4);
         ligne("transfert_table", 2, "0770000000", 150, 5);
         ligne("transfert_table", 2, "0770000003", 100, 0);
         // Outside the period: the day before and the day after.
-        ligne("transfert_table", -1, "0770000001", 99999, 2, 99);
-        ligne("transfert_archive_table", 3, "0770000001", 99999, 2, 99);
+        ligne("transfert_table", -1, "0770000001", 99999, 2, 99, 1);
+        ligne("transfert_archive_table", 3, "0770000001", 99999, 2, 99, 1);
     }
 
     void periodFromBothTables()
@@ -96,6 +100,26 @@ private Q_SLOTS:
         QCOMPARE(deux.Plus_Grosses_Dettes[0].Nom, QString("EPICERIE"));
         QCOMPARE(deux.Plus_Grosses_Dettes[1].Montant, 500.0);
         QCOMPARE(deux.Meilleurs_Clients.size(), 2);
+    }
+
+    // A row counts for the customer it was charged to when it was taken, whoever owns its number
+    // now: a walk-in whose number was registered afterwards is nobody's sale.
+    void bestCustomersByTheRowsCharge()
+    {
+        QVERIFY(Executer_SQL(db(), "INSERT INTO client_numero_table (Client_ID, Numero_Tel) VALUES"
+                                   " (1, '0560000010'), (1, '0660000011')"));
+        ligne("transfert_table", 20, "0560000010", 600, 2);                  // walk-in then
+        ligne("transfert_table", 20, "0660000011", 250, 2, 0, 2);            // EPICERIE's number then
+        ligne("transfert_archive_table", 20, "0550000001", 50, 2, 0, 1);
+        ligne("transfert_table", 20, "0550000001", 70, 3, 0, 0);             // failed: charge given back
+        const Statistiques_Periode s = Calculer_Statistiques(db(), J0.addDays(20), J0.addDays(20));
+        QVERIFY2(s.Ok, qPrintable(s.Erreur));
+        QCOMPARE(s.Envoye, 900.0);
+        QCOMPARE(s.Meilleurs_Clients.size(), 2);
+        QCOMPARE(s.Meilleurs_Clients[0].Nom, QString("EPICERIE"));
+        QCOMPARE(s.Meilleurs_Clients[0].Montant, 250.0);
+        QCOMPARE(s.Meilleurs_Clients[1].Nom, QString("ALI"));
+        QCOMPARE(s.Meilleurs_Clients[1].Montant, 50.0);
     }
 
     void longPeriodMonthByMonth()
@@ -135,10 +159,10 @@ private Q_SLOTS:
         QCOMPARE(f.Dettes_Table->item(0, 0)->text(), QString("EPICERIE"));
 
         // A failing read says so instead of showing figures.
-        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_numero_table TO client_numero_cache"));
+        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_table TO client_cache"));
         f.Calculer();
         QTRY_COMPARE(affichees.size(), 2);
-        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_numero_cache TO client_numero_table"));
+        QVERIFY(Executer_SQL(db(), "RENAME TABLE client_cache TO client_table"));
         QVERIFY(f.Etat_Label->text().startsWith("Les statistiques n'ont pas pu être lues"));
 
         QTest::keyClick(&f, Qt::Key_Escape);

@@ -76,8 +76,15 @@ private Q_SLOTS:
         QTest::newRow("empty password on creation") << false << "OMAR B" << "OMAR" << "" << "" << mdpVide;
         QTest::newRow("emptied password on modification") << true << "ALI B" << "ALI" << "" << "" << mdpVide;
         QTest::newRow("placeholder in one field only") << true << "ALI B" << "ALI" << "xxxxxx" << "nouveau" << differents;
-        QTest::newRow("user name taken, other case") << false << "OMAR B" << "ali" << "a" << "a" << doublon;
-        QTest::newRow("user name taken, trailing blank") << false << "OMAR B" << "ALI " << "a" << "a" << doublon;
+        // New passwords have at least 8 characters; the placeholder of a modification is none.
+        const QString court = "Le mot de passe doit contenir au moins 8 caractères!";
+        QTest::newRow("short password on creation") << false << "OMAR B" << "OMAR" << "1234567" << "1234567" << court;
+        QTest::newRow("placeholder typed on creation") << false << "OMAR B" << "OMAR" << "xxxxxx" << "xxxxxx" << court;
+        QTest::newRow("short password on modification") << true << "ALI B" << "ALI" << "123" << "123" << court;
+        QTest::newRow("user name taken, other case") << false << "OMAR B" << "ali" << "motdepasse" << "motdepasse"
+                                                     << doublon;
+        QTest::newRow("user name taken, trailing blank") << false << "OMAR B" << "ALI " << "motdepasse" << "motdepasse"
+                                                         << doublon;
     }
 
     void saveChecksInOrder()
@@ -105,7 +112,7 @@ private Q_SLOTS:
     void creationStoresADigestOnly()
     {
         ajouter("ALI", "secret", true);
-        Saisie_Utilisateur s{"L'OMAR \\ B", "L'OMAR", "p'w\\\"", "p'w\\\"", true};
+        Saisie_Utilisateur s{"L'OMAR \\ B", "L'OMAR", "p'w\\\"long", "p'w\\\"long", true};
         int id = 0;
         QString erreur;
         QCOMPARE(Enregistrer_Utilisateur(db(), 0, s, &id, &erreur, Cout_Hachage::Minimal), Refus_Utilisateur::Aucun);
@@ -119,13 +126,13 @@ private Q_SLOTS:
         QVERIFY(!q.value(2).toString().contains("p'w"));
         QCOMPARE(q.value(3).toInt(), 1);
         QCOMPARE(q.value(4).toInt(), 1);
-        QCOMPARE(login("l'omar", "p'w\\\""), Resultat_Login::Accepte);
+        QCOMPARE(login("l'omar", "p'w\\\"long"), Resultat_Login::Accepte);
 
-        // A simple user, typed "xxxxxx" on creation: that is his real password.
-        Saisie_Utilisateur simple{"SIMPLE", "SIMPLE", "xxxxxx", "xxxxxx", false};
+        // A simple user, typed "xxxxxxxx" on creation: that is his real password.
+        Saisie_Utilisateur simple{"SIMPLE", "SIMPLE", "xxxxxxxx", "xxxxxxxx", false};
         QCOMPARE(Enregistrer_Utilisateur(db(), 0, simple, &id, &erreur, Cout_Hachage::Minimal), Refus_Utilisateur::Aucun);
         QCOMPARE(Valeur_SQL(db(), "SELECT Type_ID FROM user_table WHERE User_ID=?", {id}).toInt(), 0);
-        QCOMPARE(login("SIMPLE", "xxxxxx"), Resultat_Login::Accepte);
+        QCOMPARE(login("SIMPLE", "xxxxxxxx"), Resultat_Login::Accepte);
     }
 
     void modificationAndThePassword_data()
@@ -239,19 +246,24 @@ private Q_SLOTS:
         const int ali = ajouter("ALI", "secret");
         ajouter("OMAR", "autre");
         QString erreur;
-        QCOMPARE(Changer_Mot_De_Passe(db(), ali, "omar", "neuf", &erreur, Cout_Hachage::Minimal),
+        QCOMPARE(Changer_Mot_De_Passe(db(), ali, "omar", "neuf-neuf", &erreur, Cout_Hachage::Minimal),
                  Refus_Changement::UserName_Deja_Utilise);
+        // A new password under 8 characters is refused, whoever calls.
+        QCOMPARE(Changer_Mot_De_Passe(db(), ali, "ALI", "1234567", &erreur, Cout_Hachage::Minimal),
+                 Refus_Changement::Nouveau_Mot_De_Passe_Trop_Court);
+        QCOMPARE(Message_Refus(Refus_Changement::Nouveau_Mot_De_Passe_Trop_Court),
+                 QString("Le nouveau mot de passe doit contenir au moins 8 caractères!"));
         QCOMPARE(Message_Refus(Refus_Changement::UserName_Deja_Utilise),
                  QString("Ce UserName est déjà utilisé par un autre utilisateur!"));
         QCOMPARE(login("ALI", "secret"), Resultat_Login::Accepte);
 
-        QCOMPARE(Changer_Mot_De_Passe(db(), ali, "ALI2", "neuf'\\", &erreur, Cout_Hachage::Minimal),
+        QCOMPARE(Changer_Mot_De_Passe(db(), ali, "ALI2", "neuf'\\-mdp", &erreur, Cout_Hachage::Minimal),
                  Refus_Changement::Aucun);
         QVERIFY(motDePasseStocke(ali).startsWith("$argon2id$"));
-        QCOMPARE(login("ALI2", "neuf'\\"), Resultat_Login::Accepte);
+        QCOMPARE(login("ALI2", "neuf'\\-mdp"), Resultat_Login::Accepte);
         QCOMPARE(login("ALI2", "secret"), Resultat_Login::Mot_De_Passe_Invalide);
-        QCOMPARE(login("ALI", "neuf'\\"), Resultat_Login::Utilisateur_Inconnu);
-        QVERIFY(Verifier_Mot_De_Passe_Utilisateur(db(), ali, "neuf'\\"));
+        QCOMPARE(login("ALI", "neuf'\\-mdp"), Resultat_Login::Utilisateur_Inconnu);
+        QVERIFY(Verifier_Mot_De_Passe_Utilisateur(db(), ali, "neuf'\\-mdp"));
     }
 };
 

@@ -189,6 +189,11 @@ private Q_SLOTS:
             QVERIFY(d->isVisible());
             taper(f->PassWord_Edit, "Mot1");
             taper(f->confirmation_Edit, "Mot1");
+            QTest::keyClick(f->confirmation_Edit, Qt::Key_Return); // too short
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->focusWidget(), f->PassWord_Edit);
+            taper(f->PassWord_Edit, "MotDePasse1");
+            taper(f->confirmation_Edit, "MotDePasse1");
             QTest::keyClick(f->confirmation_Edit, Qt::Key_Return); // the name is taken
             QVERIFY(d->isVisible());
             QCOMPARE(d->focusWidget(), f->UserName_Edit);
@@ -203,6 +208,7 @@ private Q_SLOTS:
         QCOMPARE(r.Textes, (QStringList{"Le UserName ne doit pas être vide!",
                                         "Les deux mots de passe ne sont pas identiques!",
                                         "Le mot de passe ne doit pas être vide!",
+                                        "Le mot de passe doit contenir au moins 8 caractères!",
                                         "Ce UserName est déjà utilisé par un autre utilisateur!"}));
         QVERIFY(clair.isEmpty()); // the typed password does not stay in the hidden dialog
         // The list was read again; the new user is the last row and the current one.
@@ -213,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(cellule(2, 3), QString("Activé"));
         const int id = m_form->Modele().Utilisateur_A(2).User_ID;
         QVERIFY(motDePasseStocke(id).startsWith("$argon2id$"));
-        QCOMPARE(login("KARIM", "Mot1"), Resultat_Login::Accepte);
+        QCOMPARE(login("KARIM", "MotDePasse1"), Resultat_Login::Accepte);
 
         // Cancelled: nothing written, the list still ends on the last row.
         r.Pour("Ajout_Utilisateur_Form", [&](QDialog *d) {
@@ -233,7 +239,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valable");
         QTest::newRow("fields untouched") << QString() << "secret";
         QTest::newRow("placeholder typed again") << "xxxxxx" << "secret";
-        QTest::newRow("new password") << "Neuf9" << "Neuf9";
+        QTest::newRow("new password") << "Neuf9Neuf" << "Neuf9Neuf";
     }
 
     void modifyKeepsOrReplacesThePassword()
@@ -346,7 +352,10 @@ private Q_SLOTS:
         QTest::newRow("mismatch") << "ALI" << "secret" << "a" << "A" << differents << "confirmation_Edit";
         QTest::newRow("empty new password") << "ALI" << "secret" << "" << "" << "Le nouveau mot de passe ne doit pas être vide!"
                                             << "nouveau_Edit";
-        QTest::newRow("user name taken") << "omar" << "secret" << "a" << "a"
+        QTest::newRow("short new password") << "ALI" << "secret" << "1234567" << "1234567"
+                                            << "Le nouveau mot de passe doit contenir au moins 8 caractères!"
+                                            << "nouveau_Edit";
+        QTest::newRow("user name taken") << "omar" << "secret" << "motdepasse" << "motdepasse"
                                          << "Ce UserName est déjà utilisé par un autre utilisateur!" << "UserName_Edit";
     }
 
@@ -414,21 +423,21 @@ private Q_SLOTS:
             });
             f.exec();
         };
-        changer("ALI2", "secret", "deux");
+        changer("ALI2", "secret", "deuxdeux");
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QVERIFY(f.En_cours_Edit->text().isEmpty()); // nothing typed stays in the hidden dialog
         QVERIFY(f.nouveau_Edit->text().isEmpty());
-        QCOMPARE(login("ALI2", "deux"), Resultat_Login::Accepte);
+        QCOMPARE(login("ALI2", "deuxdeux"), Resultat_Login::Accepte);
         QCOMPARE(login("ALI2", "secret"), Resultat_Login::Mot_De_Passe_Invalide);
 
         // The current password is now the new one, not the one typed at login.
-        changer("ALI2", "secret", "trois");
+        changer("ALI2", "secret", "troistrois");
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        changer("ALI2", "deux", "trois");
+        changer("ALI2", "deuxdeux", "troistrois");
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(r.Textes, (QStringList{"Le mot de passe en cours n'est pas valide!"}));
         QCOMPARE(r.Inattendues, QStringList{"Changer_Mot_De_Passe_Form (resté ouvert)"});
-        QCOMPARE(login("ALI2", "trois"), Resultat_Login::Accepte);
+        QCOMPARE(login("ALI2", "troistrois"), Resultat_Login::Accepte);
     }
 
     void mainMenuEntries_data()

@@ -4,6 +4,7 @@
 #include "app/programme.h"
 #include "support/serveur_test.h"
 #include "users/ui/login_form.h"
+#include "users/ui/premier_administrateur_form.h"
 #include "users/utilisateurs.h"
 
 #include <QApplication>
@@ -85,6 +86,43 @@ private Q_SLOTS:
         QVERIFY(form.Password_Edit->text().isEmpty());
         QCOMPARE(m_prog->Session().UserName, QString("KARIM"));
         QCOMPARE(IniFile(m_dir.path(), "Structure_Gros.ini").readString("Login", "UserName"), QString("KARIM"));
+    }
+
+    // A database without users: the first administrator's password has 8 characters at least,
+    // and the login window that follows proposes his name.
+    void firstAdministratorThenLoginProposesHim()
+    {
+        Serveur_Test::Reinitialiser();
+        QString e;
+        QVERIFY(m_prog->Base_Sans_Utilisateur(&e));
+        TPremier_Administrateur_Form premier(*m_prog);
+        premier.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&premier));
+        QTest::keyClicks(premier.Nom_User_Edit, "chef du magasin");
+        QTest::keyClicks(premier.UserName_Edit, "chef");
+        QTest::keyClicks(premier.PassWord_Edit, "123");
+        QTest::keyClicks(premier.confirmation_Edit, "123");
+        m_messages.clear();
+        capturerMessage();
+        premier.EnregistrerButtonClick();
+        QCOMPARE(m_messages, QStringList{"Le mot de passe doit contenir au moins 8 caractères!"});
+        QCOMPARE(premier.result(), int(QDialog::Rejected));
+        QCOMPARE(Nombre_Utilisateurs(m_prog->Base()), 0);
+
+        for (QLineEdit *champ : {premier.PassWord_Edit, premier.confirmation_Edit}) {
+            champ->clear();
+            QTest::keyClicks(champ, "Magasin2024");
+        }
+        premier.EnregistrerButtonClick();
+        QCOMPARE(premier.result(), int(QDialog::Accepted));
+        QCOMPARE(Nombre_Utilisateurs(m_prog->Base()), 1);
+
+        TLogin_Form form(*m_prog);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Username_Edit->text(), QString("CHEF"));
+        QCOMPARE(QApplication::focusWidget(), form.Password_Edit);
+        QCOMPARE(m_prog->Valider_Login("CHEF", "Magasin2024", &e), Resultat_Login::Accepte);
     }
 };
 

@@ -218,6 +218,14 @@ void TEnvoyer_Form::creer_controles()
     Code_Edit->setObjectName(QStringLiteral("Code_Edit"));
     Code_Edit->setGeometry(10, -100, 60, 20);
 
+    // Under the amounts, left of the buttons: why the fast-input guard emptied the number.
+    Garde_Label = new QLabel(this);
+    Garde_Label->setObjectName(QStringLiteral("Garde_Label"));
+    Garde_Label->setGeometry(10, 378, 344, 48);
+    Garde_Label->setWordWrap(true);
+    Garde_Label->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    Garde_Label->hide();
+
     // Over the number area, above everything else.
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -252,6 +260,7 @@ void TEnvoyer_Form::Activer()
     m_numeroEnAttente.clear();
     m_clientId = 0;
     Cacher_Liste();
+    Garde_Label->hide();
 
     QString erreur;
     if (!m_supplements.Recharger_Supplements(m_db, &erreur))
@@ -368,11 +377,14 @@ void TEnvoyer_Form::Numero_Edit_TimerTimer()
     if (Numero_Mobile_Complet(Numero_Edit->displayText())) {
         Numero_Edit->clear();
         m_numeroEnAttente.clear();
+        Garde_Label->setText(Message_Garde_Saisie());
+        Garde_Label->show();
     }
 }
 
 bool TEnvoyer_Form::Touche_Numero(QKeyEvent *event)
 {
+    Garde_Label->hide();
     if (Garde_A_Relancer(Numero_Edit->displayText()))
         Numero_Edit_Timer.start();
     if (estLettre(event->text())) {

@@ -90,6 +90,7 @@ public:
     QRadioButton *R2 = nullptr;
     QTimer Timer_Enter;
     QTimer Numero_Edit_Timer;
+    QLabel *Garde_Label = nullptr; // why the guard emptied the number, until the next key
 
     ShowMessage_Form *Question_Form = nullptr;
     Sellect_Num_Form *Sellect_Form = nullptr;

@@ -3,6 +3,7 @@
 #include "entry/numero_saisie.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -26,6 +27,12 @@ Numero_Form::Numero_Form(QWidget *parent, const Durees_Saisie &durees)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Numero_Edit);
+    Garde_Label = new QLabel(this);
+    Garde_Label->setObjectName(QStringLiteral("Garde_Label"));
+    Garde_Label->setAlignment(Qt::AlignCenter);
+    Garde_Label->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    Garde_Label->hide();
+    l->addWidget(Garde_Label);
 
     Numero_Edit_Timer.setSingleShot(true);
     Numero_Edit_Timer.setInterval(durees.Garde_Saisie);
@@ -43,6 +50,7 @@ QString Numero_Form::Numero() const
 void Numero_Form::Vider()
 {
     Numero_Edit->clear();
+    Garde_Label->hide();
 }
 
 void Numero_Form::showEvent(QShowEvent *event)
@@ -54,15 +62,20 @@ void Numero_Form::showEvent(QShowEvent *event)
 
 bool Numero_Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Numero_Edit && event->type() == QEvent::KeyPress
-        && Garde_A_Relancer(Numero_Edit->displayText()))
-        Numero_Edit_Timer.start();
+    if (watched == Numero_Edit && event->type() == QEvent::KeyPress) {
+        Garde_Label->hide();
+        if (Garde_A_Relancer(Numero_Edit->displayText()))
+            Numero_Edit_Timer.start();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void Numero_Form::Numero_Edit_TimerTimer()
 {
     Numero_Edit_Timer.stop();
-    if (Numero_Mobile_Complet(Numero_Edit->displayText()))
+    if (Numero_Mobile_Complet(Numero_Edit->displayText())) {
         Numero_Edit->clear();
+        Garde_Label->setText(Message_Garde_Saisie());
+        Garde_Label->show();
+    }
 }

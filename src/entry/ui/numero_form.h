@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QTimer>
 
+class QLabel;
 class QLineEdit;
 
 class Numero_Form : public QDialog
@@ -23,6 +24,7 @@ public:
 
     QLineEdit *Numero_Edit = nullptr;
     QTimer Numero_Edit_Timer;
+    QLabel *Garde_Label = nullptr; // why the guard emptied the number, until the next key
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

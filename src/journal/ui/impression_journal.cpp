@@ -1,5 +1,7 @@
 #include "journal/ui/impression_journal.h"
 
+#include "app/ui/sortie_classeur.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -303,6 +305,8 @@ bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QS
     const bool ok = fin.get();
     if (erreur)
         *erreur = erreur_fil;
+    if (ok && parent)
+        Dire_Ou_Est_Le_Fichier(parent, QStringLiteral("Journal en PDF"), chemin);
     return ok;
 }
 

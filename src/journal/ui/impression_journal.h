@@ -27,7 +27,8 @@ bool Enregistrer_Document_PDF(const Document_Journal &document, const QString &c
                               const Suivi_Pages &suivre = {});
 
 // The same on a thread of its own behind a progress window with "Arrêter" (a month is hundreds
-// of pages): the window thread keeps running the modems meanwhile.
+// of pages): the window thread keeps running the modems meanwhile. Once written, a message
+// over parent (when given) says where the file is.
 bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QString &chemin, QWidget *parent,
                                       QString *erreur);
 

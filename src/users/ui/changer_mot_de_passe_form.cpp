@@ -131,6 +131,10 @@ void TChanger_Mot_De_Passe_Form::Les_PassWord_Identique_Et_Passer()
         Refuser(Message_Refus(Refus_Changement::Nouveau_Mot_De_Passe_Vide), nouveau_Edit);
         return;
     }
+    if (Mot_De_Passe_Trop_Court(nouveau_Edit->text())) {
+        Refuser(Message_Refus(Refus_Changement::Nouveau_Mot_De_Passe_Trop_Court), nouveau_Edit);
+        return;
+    }
     Faire_LAction();
 }
 

@@ -1,8 +1,11 @@
 #include "users/ui/premier_administrateur_form.h"
 
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
 #include "app/programme.h"
 #include "app/ui/majuscules.h"
 #include "storage/erreur_base.h"
+#include "storage/sql.h"
 #include "users/utilisateurs.h"
 
 #include <QDialogButtonBox>
@@ -18,7 +21,9 @@ TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme,
 {
     setWindowTitle(QStringLiteral("Premier administrateur"));
     auto *intro = new QLabel(QStringLiteral("La base de données ne contient encore aucun utilisateur.\n"
-                                            "Créez le compte de l'administrateur du magasin."), this);
+                                            "Créez le compte de l'administrateur du magasin.\n"
+                                            "Son mot de passe doit contenir au moins %1 caractères.")
+                                 .arg(Longueur_Min_Mot_De_Passe), this);
     Nom_User_Edit = new QLineEdit(this);
     UserName_Edit = new QLineEdit(this);
     PassWord_Edit = new QLineEdit(this);
@@ -60,6 +65,9 @@ void TPremier_Administrateur_Form::EnregistrerButtonClick()
     } else if (PassWord_Edit->text().isEmpty()) {
         message = QStringLiteral("Le mot de passe ne doit pas être vide!");
         fautif = PassWord_Edit;
+    } else if (Mot_De_Passe_Trop_Court(PassWord_Edit->text())) {
+        message = Message_Mot_De_Passe_Trop_Court();
+        fautif = PassWord_Edit;
     } else if (PassWord_Edit->text() != confirmation_Edit->text()) {
         message = QStringLiteral("Les deux mots de passe ne sont pas identiques!");
         fautif = confirmation_Edit;
@@ -75,5 +83,8 @@ void TPremier_Administrateur_Form::EnregistrerButtonClick()
         QMessageBox::critical(this, QStringLiteral("Erreur"), Message_Erreur_Base(erreur));
         return;
     }
+    // The login window that follows proposes the account just created.
+    IniFile(m_programme.Dossier(), Fichiers_Ini::Structure_Gros)
+        .writeString(QStringLiteral("Login"), QStringLiteral("UserName"), Quoter_SQL(UserName_Edit->text().trimmed()));
     accept();
 }
