@@ -68,7 +68,9 @@ case "${1:-}" in
   bench)
     name=${2:?"usage: ./run.sh bench NAME"}
     install_packages
-    build build-release Release
+    [[ -f bench/bench_$name.cpp ]] || { echo "benchmark inconnu: $name" >&2; ls bench | sed -n 's/^bench_\(.*\)\.cpp$/  \1/p' >&2; exit 2; }
+    # Only that benchmark and the simulator it may drive.
+    build build-release Release "bench_$name" modem-sim
     exe=build-release/bench/bench_$name
     [[ -x $exe ]] || { echo "benchmark inconnu: $name" >&2; ls build-release/bench 2>/dev/null | sed -n 's/^bench_/  /p' >&2; exit 2; }
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" "${@:3}"

@@ -147,16 +147,16 @@ void TestConsoleUSSD::console_sur_simulateur()
     QTRY_VERIFY2(f.Memo->toPlainText().contains(QStringLiteral("TAPEZ 1 POUR CONFIRMER")), qPrintable(f.Memo->toPlainText()));
     QTRY_COMPARE(liberes.size(), 2);
     QVERIFY(!liaisons[Djezzy].Port_Occupe);
-    emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"Forfait active\",15\r\n");
+    Q_EMIT liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"Forfait active\",15\r\n");
     QVERIFY(f.Memo->toPlainText().endsWith(QStringLiteral("FORFAIT ACTIVE")));
-    emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"solde moteur\",15\r\n");
+    Q_EMIT liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"solde moteur\",15\r\n");
     QVERIFY(!f.Memo->toPlainText().contains(QStringLiteral("SOLDE MOTEUR")));
     QCOMPARE(liberes.size(), 2);
 
     // Closing gives the engine back the link's bytes: later traffic no longer reaches the console.
     f.close();
     const QString avant = f.Memo->toPlainText();
-    emit liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"autre\",15\r\n");
+    Q_EMIT liaisons[Djezzy].Port().Octets_Recus("+CUSD: 0,\"autre\",15\r\n");
     QCOMPARE(f.Memo->toPlainText(), avant);
 }
 
