@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -153,8 +154,13 @@ void Application_Korvane::Ouvrir_Session()
             return;
         const QString propose = QDir(m_programme->Dossier())
                                     .filePath(QDate::currentDate().toString(QStringLiteral("'journal_'yyyy-MM-dd'.pdf'")));
-        const QString chemin = QFileDialog::getSaveFileName(m_main.get(), QStringLiteral("Journal en PDF"), propose,
-                                                            QStringLiteral("PDF (*.pdf)"));
+        QFileDialog choix(m_main.get(), QStringLiteral("Journal en PDF"), QFileInfo(propose).absolutePath(),
+                          QStringLiteral("PDF (*.pdf)"));
+        choix.setAcceptMode(QFileDialog::AcceptSave);
+        // Given by the dialog, the extension is part of the name it checks before replacing.
+        choix.setDefaultSuffix(QStringLiteral("pdf"));
+        choix.selectFile(QFileInfo(propose).fileName());
+        const QString chemin = choix.exec() == QDialog::Accepted ? choix.selectedFiles().value(0) : QString();
         if (chemin.isEmpty())
             return;
         QString erreur;
