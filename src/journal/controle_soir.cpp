@@ -214,9 +214,8 @@ QString Texte_Ecart(const Controle_Telephone &t)
     if (nul(e))
         return QStringLiteral("0 DA (aucun écart)");
     if (e < 0)
-        return Texte_Montant_Controle(e) + QStringLiteral(" (il manque %1 sur le téléphone)").arg(Texte_Montant_Controle(-e));
-    return QStringLiteral("+") + Texte_Montant_Controle(e)
-        + QStringLiteral(" (%1 de plus que le journal)").arg(Texte_Montant_Controle(e));
+        return Texte_Montant_Controle(e) + QStringLiteral(" (il manque %1)").arg(Texte_Montant_Controle(-e));
+    return QStringLiteral("+") + Texte_Montant_Controle(e) + QStringLiteral(" (%1 en trop)").arg(Texte_Montant_Controle(e));
 }
 
 QString Texte_Cumul(const Cumul_Controle &c)
@@ -290,15 +289,18 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
                        .arg(maintenant.date().toString(QStringLiteral("dd/MM/yyyy")),
                             maintenant.time().toString(QStringLiteral("HH:mm")));
 
-    Section_Document chiffres{QStringLiteral("Solde des téléphones"), {{QString(), 3}}, {}, {}};
+    Section_Document chiffres{QStringLiteral("Solde des téléphones"), {{QString(), 3}}, {}, {}, {}};
     for (const Controle_Telephone &t : c.Telephones)
         chiffres.Colonnes << Colonne_Document{Nom_Operateur(t.Op), 4, true};
-    for (const Ligne_Chiffres &l : Lignes_Chiffres(c.Telephones))
+    for (const Ligne_Chiffres &l : Lignes_Chiffres(c.Telephones)) {
+        if (l.Important)
+            chiffres.Lignes_Grasses << int(chiffres.Lignes.size());
         chiffres.Lignes << (QStringList{l.Titre} + l.Valeurs);
+    }
     d.Sections << chiffres;
 
     Section_Document remarques{QStringLiteral("Remarques"),
-                               {{QStringLiteral("Opérateur"), 2}, {QStringLiteral("Remarque"), 12}}, {}, {}};
+                               {{QStringLiteral("Opérateur"), 2}, {QStringLiteral("Remarque"), 12}}, {}, {}, {}};
     for (const Controle_Telephone &t : c.Telephones)
         for (const QString &r : Remarques_Controle(t))
             remarques.Lignes << QStringList{Nom_Operateur(t.Op), r};
@@ -316,10 +318,11 @@ Section_Document Section_A_Verifier(const Controle_Soir &c)
                              {QStringLiteral("Heure"), 2},
                              {QStringLiteral("Numéro"), 3},
                              {QStringLiteral("Montant"), 2, true},
-                             {QStringLiteral("État"), 3},
-                             {QStringLiteral("Raison"), 10}},
+                             {QStringLiteral("État"), 4},
+                             {QStringLiteral("Raison"), 15}},
                             {},
-                            QStringLiteral("Aucune opération à vérifier.")};
+                            QStringLiteral("Aucune opération à vérifier."),
+                            {}};
     for (const Controle_Telephone &t : c.Telephones)
         for (const Ligne_A_Verifier &l : t.A_Verifier)
             lignes.Lignes << QStringList{Nom_Operateur(t.Op), heure(l.Moment), Numero_Affiche(l.Numero),
@@ -338,7 +341,8 @@ Section_Document Section_Dettes(const Controle_Soir &c)
                             {},
                             c.Erreur_Dettes.isEmpty()
                                 ? QStringLiteral("Toutes les dettes sont expliquées par leurs mouvements.")
-                                : QStringLiteral("Le contrôle des dettes n'a pas pu être fait: ") + c.Erreur_Dettes};
+                                : QStringLiteral("Le contrôle des dettes n'a pas pu être fait: ") + c.Erreur_Dettes,
+                            {}};
     for (const Dette_Inexpliquee &x : c.Dettes)
         dettes.Lignes << QStringList{x.Compte == Compte_Dette::Client ? QStringLiteral("Client") : QStringLiteral("Dépanneur"),
                                      x.Nom, Texte_Montant_Controle(x.Credit), Texte_Montant_Controle(x.Somme_Mouvements),

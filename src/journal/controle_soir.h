@@ -119,6 +119,7 @@ struct Section_Document
     QList<Colonne_Document> Colonnes;
     QList<QStringList> Lignes;
     QString Si_Vide; // printed instead of the table when it has no row
+    QList<int> Lignes_Grasses; // rows printed in bold
 };
 
 struct Document_Controle_Soir

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(d.Ecart(), -400.0);
         QVERIFY(!d.Sans_Ecart());
         QCOMPARE(d.Hors_Intervalle, 1);
-        QCOMPARE(Texte_Ecart(d), QString("-400 DA (il manque 400 DA sur le téléphone)"));
+        QCOMPARE(Texte_Ecart(d), QString("-400 DA (il manque 400 DA)"));
 
         QCOMPARE(d.A_Verifier.size(), 2);
         QCOMPARE(d.A_Verifier.at(0).Transfert_ID, 2);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(cellule(t, ligne_titree(t, "Crédit reçu"), 1), QString("1 500 DA (1)"));
         QCOMPARE(cellule(t, ligne_titree(t, "Solde expliqué par le journal"), 1), QString("47 550 DA"));
         QCOMPARE(cellule(t, ligne_titree(t, "Solde lu"), 1), QString("47 150 DA"));
-        QCOMPARE(cellule(t, ligne_titree(t, "Écart"), 1), QString("-400 DA (il manque 400 DA sur le téléphone)"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Écart"), 1), QString("-400 DA (il manque 400 DA)"));
         QCOMPARE(cellule(t, ligne_titree(t, "Écart"), 0), QString("0 DA (aucun écart)"));
         QCOMPARE(cellule(t, ligne_titree(t, "Première lecture"), 2), QString("Aucune lecture ce jour"));
         QCOMPARE(f.Lignes_Table->rowCount(), 2);
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const QString texte = texte_pdf(pdf);
         for (const QString &attendu :
              {QString("ETS KORVANE TELECOM"), QString("Contrôle du soir"), QString("Journée du 20/11/2026"),
-              QString("Solde expliqué par le journal"), QString("47 550 DA"), QString("-400 DA (il manque 400 DA"),
+              QString("Solde expliqué par le journal"), QString("47 550 DA"), QString("-400 DA (il manque 400 DA)"),
               QString("0 DA (aucun écart)"), QString("Aucune lecture ce jour"), QString("07 70 00 00 02"),
               QString("Succès avec écart"), QString("Toutes les dettes sont expliquées"), QString("Page 1 / 1")})
             QVERIFY2(texte.contains(attendu), qPrintable(attendu + " absent de:\n" + texte));

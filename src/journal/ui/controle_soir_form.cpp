@@ -119,10 +119,11 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Dettes_Label = new QLabel(this);
     Dettes_Label->setObjectName(QStringLiteral("Dettes_Label"));
     Dettes_Label->setWordWrap(true);
+    Dettes_Table->setMaximumHeight(Dettes_Table->verticalHeader()->defaultSectionSize() * 6);
 
     auto *boiteChiffres = new QGroupBox(QStringLiteral("Solde des téléphones"), this);
     auto *lc = new QVBoxLayout(boiteChiffres);
-    lc->addWidget(Chiffres_Table, 1);
+    lc->addWidget(Chiffres_Table);
     lc->addWidget(Remarques_Label);
     auto *boiteLignes = new QGroupBox(QStringLiteral("Opérations à vérifier (écart ou résultat inconnu)"), this);
     (new QVBoxLayout(boiteLignes))->addWidget(Lignes_Table);
@@ -133,9 +134,9 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
-    l->addWidget(boiteChiffres, 3);
-    l->addWidget(boiteLignes, 2);
-    l->addWidget(boiteDettes, 1);
+    l->addWidget(boiteChiffres);
+    l->addWidget(boiteLignes, 1);
+    l->addWidget(boiteDettes);
 
     connect(Afficher_Button, &QPushButton::clicked, this, &TControle_Soir_Form::Calculer);
     connect(Jour_Edit, &QDateEdit::dateChanged, this, &TControle_Soir_Form::Calculer);
@@ -230,6 +231,10 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
             Chiffres_Table->setItem(i, j, v);
         }
     }
+
+    // Every figure in sight, the gap last: the table takes the height of its rows.
+    Chiffres_Table->setFixedHeight(Chiffres_Table->horizontalHeader()->sizeHint().height()
+                                   + Chiffres_Table->verticalHeader()->length() + 2 * Chiffres_Table->frameWidth());
 
     QStringList remarques;
     for (const Controle_Telephone &t : c.Telephones)

@@ -181,7 +181,7 @@ private:
             }
             if (i % 2 == 1 && peindre())
                 m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), m_ligne), QColor(243, 243, 243));
-            m_p.setFont(police(9));
+            m_p.setFont(police(9, s.Lignes_Grasses.contains(i)));
             ligne(s.Colonnes, s.Lignes.at(i));
             m_y += m_ligne;
         }
