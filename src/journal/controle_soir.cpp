@@ -314,10 +314,10 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
 Section_Document Section_A_Verifier(const Controle_Soir &c)
 {
     Section_Document lignes{QStringLiteral("Opérations à vérifier (écart ou résultat inconnu)"),
-                            {{QStringLiteral("Opérateur"), 2},
+                            {{QStringLiteral("Opérateur"), 3},
                              {QStringLiteral("Heure"), 2},
                              {QStringLiteral("Numéro"), 3},
-                             {QStringLiteral("Montant"), 2, true},
+                             {QStringLiteral("Montant"), 3, true},
                              {QStringLiteral("État"), 4},
                              {QStringLiteral("Raison"), 15}},
                             {},
