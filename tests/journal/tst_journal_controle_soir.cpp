@@ -264,6 +264,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.En_Cours());
         QCOMPARE(t->columnCount(), 1);
         QCOMPARE(cellule(t, ligne_titree(t, "Solde lu"), 0), QString("47 150 DA"));
+        // Every figure in sight (a column count changed in place once left them scrolled away).
+        for (int i = 0; i < t->rowCount(); ++i)
+            QVERIFY(t->viewport()->rect().contains(t->visualItemRect(t->item(i, 0))));
 
         // The printout: the shop's header, the day, the figures and the rows to check.
         f.Operateur_Combo->setCurrentIndex(0);

@@ -101,10 +101,17 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Chiffres_Table = table(QStringLiteral("Chiffres_Table"), {}, this);
     Chiffres_Table->verticalHeader()->show();
     Chiffres_Table->setSelectionMode(QAbstractItemView::NoSelection);
+    Chiffres_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     QFont f = Chiffres_Table->font();
     f.setPixelSize(15);
     Chiffres_Table->setFont(f);
     Chiffres_Table->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 8);
+    // The titles' column keeps one width: one that grew after the figures came would leave the
+    // figures' columns wider than the view until the next resize.
+    int largeurTitres = 0;
+    for (const Ligne_Chiffres &l : Lignes_Chiffres({}))
+        largeurTitres = qMax(largeurTitres, QFontMetrics(Chiffres_Table->verticalHeader()->font()).horizontalAdvance(l.Titre));
+    Chiffres_Table->verticalHeader()->setFixedWidth(largeurTitres + 24);
     Remarques_Label = new QLabel(this);
     Remarques_Label->setObjectName(QStringLiteral("Remarques_Label"));
     Remarques_Label->setWordWrap(true);
@@ -211,10 +218,9 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
     for (const Controle_Telephone &t : c.Telephones)
         titres << Nom_Operateur(t.Op);
     const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
-    Chiffres_Table->clear();
+    Chiffres_Table->setRowCount(0);
     Chiffres_Table->setColumnCount(int(titres.size()));
     Chiffres_Table->setHorizontalHeaderLabels(titres);
-    Chiffres_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Chiffres_Table->setRowCount(int(lignes.size()));
     for (int i = 0; i < lignes.size(); ++i) {
         Chiffres_Table->setVerticalHeaderItem(i, new QTableWidgetItem(lignes.at(i).Titre));
