@@ -1,6 +1,6 @@
 #include "journal/document_journal.h"
 
-#include "app/reglages_informations.h"
+#include "journal/entete_boutique.h"
 #include "journal/transfert.h"
 #include "storage/sql.h"
 
@@ -9,19 +9,6 @@
 namespace {
 
 QString date(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
-QString nomWilaya(QSqlDatabase db, int id)
-{
-    if (id <= 0)
-        return QString();
-    return Valeur_SQL(db, QStringLiteral("SELECT Wilaya_Nom FROM wilaya_table WHERE Wilaya_ID=?"), {id}).toString();
-}
-
-void ajouterSiPresent(QStringList &liste, const QString &debut, const QString &valeur)
-{
-    if (!valeur.trimmed().isEmpty())
-        liste << debut + valeur.trimmed();
-}
 
 } // namespace
 
@@ -69,29 +56,10 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
                                            const std::function<void()> &pause)
 {
     Document_Journal d;
-    Informations_Personnelles info;
-    if (Lire_Informations(db, &info)) {
-        d.Raison_Sociale = info.Raison_Sociale.trimmed();
-        d.Logo = info.Logo;
-        QStringList lieu;
-        for (const QString &partie : {info.Adresse, info.Postal_Code, info.Ville, nomWilaya(db, info.Wilaya_ID)})
-            if (!partie.trimmed().isEmpty() && !lieu.contains(partie.trimmed(), Qt::CaseInsensitive))
-                lieu << partie.trimmed(); // a town named as its wilaya once
-        if (!lieu.isEmpty())
-            d.Coordonnees << lieu.join(QStringLiteral(", "));
-        QStringList contact;
-        ajouterSiPresent(contact, QStringLiteral("Tél: "), info.Tel);
-        ajouterSiPresent(contact, QStringLiteral("Fax: "), info.Fax);
-        ajouterSiPresent(contact, QStringLiteral("E-Mail: "), info.Email);
-        if (!contact.isEmpty())
-            d.Coordonnees << contact.join(QStringLiteral("   "));
-        QStringList registre;
-        ajouterSiPresent(registre, QStringLiteral("RC: "), info.RC);
-        ajouterSiPresent(registre, QStringLiteral("IF: "), info.IDentFisc);
-        ajouterSiPresent(registre, QStringLiteral("ART: "), info.ART);
-        if (!registre.isEmpty())
-            d.Coordonnees << registre.join(QStringLiteral("   "));
-    }
+    const Entete_Boutique boutique = Lire_Entete_Boutique(db);
+    d.Raison_Sociale = boutique.Raison_Sociale;
+    d.Coordonnees = boutique.Coordonnees;
+    d.Logo = boutique.Logo;
 
     const Filtre_Journal &filtre = journal.Filtre();
     const QDate aujourdhui = maintenant.date();

@@ -10,6 +10,7 @@
 #include "entry/ui/fenetres_saisie.h"
 #include "journal/document_journal.h"
 #include "journal/recap.h"
+#include "journal/ui/controle_soir_form.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
 #include "journal/transfert.h"
@@ -122,6 +123,8 @@ void Application_Korvane::Ouvrir_Session()
     // Sales charts, and the journal in view printed or saved as PDF.
     auto *statistiques = new TStatistiques_Form(m_programme->Base(), m_main.get());
     m_main->Brancher(TKorvane_Form::Entree::Statistiques, [statistiques](int) { statistiques->Ouvrir(); });
+    auto *controle = new TControle_Soir_Form(m_programme->Base(), m_programme->Dossier(), m_main.get());
+    m_main->Brancher(TKorvane_Form::Entree::Controle_Soir, [controle](int) { controle->Ouvrir(); });
     // The document holds the rows in view: a view still loading would print only part of them.
     const auto journal_pret = [this] {
         const QString raison = m_main->Journal().Raison_Vue_Incomplete();

@@ -258,6 +258,7 @@ void TKorvane_Form::creer_menus()
     entree(Menu_Principal, QStringLiteral("Changer mot de passe"), Entree::Changer_Mot_De_Passe);
     Menu_Principal->addSeparator();
     entree(Menu_Principal, QStringLiteral("Statistiques"), Entree::Statistiques);
+    entree(Menu_Principal, QStringLiteral("Contrôle du soir"), Entree::Controle_Soir);
     entree(Menu_Principal, QStringLiteral("Imprimer le journal"), Entree::Imprimer);
     entree(Menu_Principal, QStringLiteral("Journal en PDF"), Entree::Journal_PDF);
     Menu_Principal->addSeparator();
@@ -352,6 +353,7 @@ void TKorvane_Form::Commencer()
     Parametres_Button->setVisible(admin);
     Action(Entree::Utilisateurs)->setVisible(admin);
     Action(Entree::USSD)->setVisible(admin);
+    Action(Entree::Controle_Soir)->setVisible(admin);
 
     for (Panneau_Operateur *p : m_panneaux)
         p->Bonus_Label->clear();

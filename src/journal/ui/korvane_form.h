@@ -86,6 +86,7 @@ public:
         Statistiques,        // menu "Statistiques"
         Imprimer,            // menu: the recap and the journal rows in view, through a preview
         Journal_PDF,         // menu: the same document written to a PDF file
+        Controle_Soir,       // menu "Contrôle du soir", administrators
     };
     void Brancher(Entree entree, std::function<void(int)> ouvrir);
 

@@ -1,0 +1,290 @@
+// The evening check of each telephone on a scripted day with known figures: readings, successes
+// (one with an écart), a failure, an unknown, a manual and an extra operation, a reception, rows
+// of another operator, of another day and after the last reading; the same day archived; a day
+// without reading; the window offscreen; the PDF read back with pdftotext.
+
+#include "app/reglages_informations.h"
+#include "journal/controle_soir.h"
+#include "journal/ligne_transfert.h"
+#include "journal/ui/controle_soir_form.h"
+#include "storage/sql.h"
+#include "support/serveur_test.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QSqlDatabase db() { return Serveur_Test::Base(); }
+
+const QDate Jour(2026, 11, 20);
+
+QDateTime a(const QDate &jour, const QString &heure) { return QDateTime(jour, QTime::fromString(heure, "HH:mm:ss.zzz")); }
+
+void lecture(Operateur op, const QDateTime &quand, double chiffre)
+{
+    QVERIFY(Executer_SQL(db(), "INSERT INTO lecture_credit_table (Operateur, Lu_Le, Credit, Bonus, Chiffre, Poste)"
+                               " VALUES (?, ?, ?, 0, ?, 'POSTE-1')",
+                         {int(op), quand, chiffre, chiffre}));
+}
+
+struct Ligne
+{
+    int id;
+    int mode;
+    QString numero;
+    double montant;
+    int status;
+    QDate date;
+    QString heure;          // creation time
+    QString envoi;          // when the telephone took it, empty: none
+    int verification = 0;
+    QVariant ecart = {};
+    QVariant avant = {};
+    QVariant apres = {};
+    int supprimee = 0;
+};
+
+void ligne(const Ligne &l)
+{
+    QVERIFY(Executer_SQL(
+        db(),
+        "INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Status, Date, Heure,"
+        " Supplement, User_ID, Envoi_Le, Requete_Envoyee, Verification, Ecart, Ancien_Credit, Nouveau_Credit, Supprimee)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, ?)",
+        {l.id, l.mode, l.numero, l.montant, l.status, l.date, QTime::fromString(l.heure, "HH:mm:ss"),
+         l.envoi.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime)) : QVariant(a(l.date, l.envoi)),
+         l.envoi.isEmpty() ? 0 : 1, l.verification, l.ecart, l.avant, l.apres, l.supprimee}));
+}
+
+// Djezzy's telephone: 50 000 at 08:00, then 1 000 and 2 000 (which took 2 100) out, 300 taken by a
+// transfer of unknown outcome, a manual 300 and an extra 400 out, 1 500 received, 250 out by an
+// older row without its taking time: 47 150 read at 19:00. The journal explains
+// 50 000 - (1 000 + 2 000 + 250 + 300 + 400) + 1 500 = 47 550: 400 DA are missing (the écart of 100
+// and the 300 of the unknown row).
+void journee_scriptee()
+{
+    lecture(Djezzy, a(Jour.addDays(-1), "23:50:00.000"), 99999); // the evening before
+    lecture(Djezzy, a(Jour, "08:00:00.000"), 50000);
+    lecture(Djezzy, a(Jour, "12:00:00.000"), 47000);
+    lecture(Djezzy, a(Jour, "19:00:00.000"), 47150);
+    lecture(Mobilis, a(Jour, "09:00:00.000"), 60000);
+    lecture(Mobilis, a(Jour, "18:00:00.000"), 55000);
+    const QVariant rien;
+    const Ligne lignes[] = {
+        {1, 1, "0770000001", 1000, Status_Succes, Jour, "08:59:58", "09:00:00.250"},
+        {2, 1, "0770000002", 2000, Status_Succes, Jour, "09:59:59", "10:00:00.000", Verification_Ecart, 100, 49000, 46900},
+        {3, 1, "0770000003", 500, Status_Echec, Jour, "10:59:59", "11:00:00.000"},
+        {4, 1, "0770000004", 700, Status_Inconnu, Jour, "12:59:59", "13:00:00.000", Verification_Solde_Inexplique, rien,
+         46900, 46600},
+        {5, 11, "0770000005", 300, Status_Manuelle, Jour, "14:00:00", ""},
+        {6, 156, "0770000006", 400, Status_Extra, Jour, "15:00:00", ""},
+        {7, 7, "0770000007", 1500, Status_Reception, Jour, "16:00:00", ""},
+        {8, 1, "0470000008", 250, Status_Succes, Jour, "17:00:00", ""}, // masked Djezzy number, older row
+        {9, 11, "0770000009", 999, Status_Manuelle, Jour, "17:30:00", "", 0, rien, rien, rien, 1}, // removed booking
+        {10, 1, "0660000010", 5000, Status_Succes, Jour, "10:29:59", "10:30:00.000"},             // Mobilis
+        {11, 1, "0770000011", 800, Status_Succes, Jour.addDays(-1), "15:00:00", "15:00:00.000"},  // day before
+        {12, 1, "0770000012", 600, Status_Succes, Jour, "19:29:59", "19:30:00.000"},              // after the last reading
+        {13, 1, "0770000013", 900, Status_Inconnu, Jour.addDays(-1), "20:00:00", "20:00:00.000"}, // day before
+    };
+    for (const Ligne &l : lignes)
+        ligne(l);
+}
+
+QString texte_pdf(const QString &chemin)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", chemin, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QString cellule(QTableWidget *t, int ligne, int colonne)
+{
+    return t->item(ligne, colonne) ? t->item(ligne, colonne)->text() : QString();
+}
+
+int ligne_titree(QTableWidget *t, const QString &titre)
+{
+    for (int i = 0; i < t->rowCount(); ++i)
+        if (t->verticalHeaderItem(i) && t->verticalHeaderItem(i)->text() == titre)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestControleSoir : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        Serveur_Test::Reinitialiser();
+        journee_scriptee();
+    }
+
+    void scriptedDayFigures_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("journal") << false;
+        QTest::newRow("archive") << true;
+    }
+
+    void scriptedDayFigures()
+    {
+        QFETCH(bool, archive);
+        if (archive) {
+            QVERIFY(Executer_SQL(db(), "INSERT INTO transfert_archive_table SELECT * FROM transfert_table"));
+            QVERIFY(Executer_SQL(db(), "DELETE FROM transfert_table"));
+        }
+        const Controle_Soir c = Calcul_Controle_Soir(db()).Calculer(Jour, {Mobilis, Djezzy, Ooredoo});
+        QVERIFY2(c.Ok, qPrintable(c.Erreur));
+        QCOMPARE(c.Telephones.size(), 3);
+
+        const Controle_Telephone &d = c.Telephones.at(1);
+        QCOMPARE(d.Op, Djezzy);
+        QCOMPARE(d.Lectures, 3);
+        QCOMPARE(d.Premiere.Lu_Le, a(Jour, "08:00:00.000"));
+        QCOMPARE(d.Premiere.Chiffre, 50000.0);
+        QCOMPARE(d.Derniere.Lu_Le, a(Jour, "19:00:00.000"));
+        QCOMPARE(d.Derniere.Chiffre, 47150.0);
+        QCOMPARE(d.Transferts.Nombre, 3);
+        QCOMPARE(d.Transferts.Montant, 3250.0);
+        QCOMPARE(d.Manuelles.Nombre, 1);
+        QCOMPARE(d.Manuelles.Montant, 300.0);
+        QCOMPARE(d.Extras.Montant, 400.0);
+        QCOMPARE(d.Receptions.Nombre, 1);
+        QCOMPARE(d.Receptions.Montant, 1500.0);
+        QCOMPARE(d.Envoye(), 3950.0);
+        QCOMPARE(d.Solde_Explique(), 47550.0);
+        QCOMPARE(d.Ecart(), -400.0);
+        QVERIFY(!d.Sans_Ecart());
+        QCOMPARE(d.Hors_Intervalle, 1);
+        QCOMPARE(Texte_Ecart(d), QString("-400 DA (il manque 400 DA)"));
+
+        QCOMPARE(d.A_Verifier.size(), 2);
+        QCOMPARE(d.A_Verifier.at(0).Transfert_ID, 2);
+        QCOMPARE(d.A_Verifier.at(0).Moment, a(Jour, "10:00:00.000"));
+        QCOMPARE(d.A_Verifier.at(0).Etat, QString("Succès avec écart"));
+        QCOMPARE(d.A_Verifier.at(0).Raison,
+                 QString("Le solde a baissé de 2 100 DA pour un transfert de 2 000 DA (écart de 100 DA)"));
+        QCOMPARE(d.A_Verifier.at(1).Transfert_ID, 4);
+        QCOMPARE(d.A_Verifier.at(1).Etat, QString("Résultat inconnu"));
+        QCOMPARE(d.A_Verifier.at(1).Raison,
+                 QString("Le solde a baissé de 300 DA pour un transfert de 700 DA: à régler à la main"));
+
+        const Controle_Telephone &m = c.Telephones.at(0);
+        QCOMPARE(m.Op, Mobilis);
+        QCOMPARE(m.Transferts.Montant, 5000.0);
+        QCOMPARE(m.Solde_Explique(), 55000.0);
+        QVERIFY(m.Sans_Ecart());
+        QCOMPARE(Texte_Ecart(m), QString("0 DA (aucun écart)"));
+        QVERIFY(m.A_Verifier.isEmpty());
+
+        // No reading: no figure, said in words.
+        const Controle_Telephone &o = c.Telephones.at(2);
+        QCOMPARE(o.Lectures, 0);
+        const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
+        QCOMPARE(lignes.first().Valeurs.at(2), QString("Aucune lecture ce jour"));
+        for (int i = 1; i < lignes.size(); ++i)
+            QCOMPARE(lignes.at(i).Valeurs.at(2), QString("—"));
+        QCOMPARE(lignes.last().Titre, QString("Écart"));
+        QCOMPARE(lignes.last().Valeurs.at(0), QString("0 DA (aucun écart)"));
+        QVERIFY(Remarques_Controle(o).first().startsWith("Aucune lecture du solde ce jour"));
+    }
+
+    void dayWithoutReading()
+    {
+        // The next day: Djezzy was never read, a row of unknown outcome is still listed.
+        ligne({20, 1, "0770000020", 1000, Status_Succes, Jour.addDays(1), "10:00:00", "10:00:00.000"});
+        ligne({21, 1, "0770000021", 600, Status_Inconnu, Jour.addDays(1), "11:00:00", "11:00:00.000"});
+        const Controle_Soir c = Calcul_Controle_Soir(db()).Calculer(Jour.addDays(1), {Djezzy});
+        QVERIFY2(c.Ok, qPrintable(c.Erreur));
+        const Controle_Telephone &d = c.Telephones.at(0);
+        QCOMPARE(d.Lectures, 0);
+        QCOMPARE(d.Transferts.Nombre, 0); // nothing counted without a reading
+        QCOMPARE(d.A_Verifier.size(), 1);
+        QCOMPARE(d.A_Verifier.at(0).Raison, QString("En attente de la prochaine lecture du solde"));
+        const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
+        QCOMPARE(lignes.first().Valeurs, QStringList{"Aucune lecture ce jour"});
+        for (const Ligne_Chiffres &l : lignes.mid(1))
+            QCOMPARE(l.Valeurs, QStringList{"—"});
+        QCOMPARE(Remarques_Controle(d),
+                 QStringList{"Aucune lecture du solde ce jour: rien ne peut être contrôlé."});
+    }
+
+    void windowShowsFiguresAndWritesPdf()
+    {
+        Informations_Personnelles info;
+        info.Raison_Sociale = "ETS KORVANE TELECOM";
+        info.Ville = "Blida";
+        QString erreur;
+        QVERIFY2(Enregistrer_Informations(db(), info, &erreur), qPrintable(erreur));
+
+        QTemporaryDir dossier;
+        TControle_Soir_Form f(db(), dossier.path());
+        f.Ouvrir();
+        QCOMPARE(f.Jour_Edit->date(), QDate::currentDate());
+        f.Jour_Edit->setDate(Jour);
+        QTRY_VERIFY(!f.En_Cours() && f.Controle().Jour == Jour);
+        QVERIFY(f.isVisible());
+        QVERIFY(f.Imprimer_Button->isEnabled());
+
+        QTableWidget *t = f.Chiffres_Table;
+        QCOMPARE(t->columnCount(), 3);
+        QCOMPARE(t->horizontalHeaderItem(1)->text(), QString("Djezzy"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Première lecture"), 1), QString("50 000 DA à 08:00:00"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Dernière lecture"), 1), QString("47 150 DA à 19:00:00"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Transferts réussis"), 1), QString("3 250 DA (3)"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Crédit reçu"), 1), QString("1 500 DA (1)"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Solde expliqué par le journal"), 1), QString("47 550 DA"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Solde lu"), 1), QString("47 150 DA"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Écart"), 1), QString("-400 DA (il manque 400 DA)"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Écart"), 0), QString("0 DA (aucun écart)"));
+        QCOMPARE(cellule(t, ligne_titree(t, "Première lecture"), 2), QString("Aucune lecture ce jour"));
+        QCOMPARE(f.Lignes_Table->rowCount(), 2);
+        QCOMPARE(cellule(f.Lignes_Table, 1, 2), QString("07 70 00 00 04"));
+        QCOMPARE(cellule(f.Lignes_Table, 1, 4), QString("Résultat inconnu"));
+        QVERIFY(f.Remarques_Label->text().contains("Ooredoo: Aucune lecture du solde ce jour"));
+        QVERIFY(f.Remarques_Label->text().contains("Djezzy: 1 opération(s) du jour"));
+        QCOMPARE(f.Dettes_Label->text(), QString("Toutes les dettes sont expliquées par leurs mouvements."));
+
+        // One operator only.
+        f.Operateur_Combo->setCurrentIndex(f.Operateur_Combo->findText("Djezzy"));
+        f.Calculer();
+        QTRY_VERIFY(!f.En_Cours());
+        QCOMPARE(t->columnCount(), 1);
+        QCOMPARE(cellule(t, ligne_titree(t, "Solde lu"), 0), QString("47 150 DA"));
+        // Every figure in sight (a column count changed in place once left them scrolled away).
+        for (int i = 0; i < t->rowCount(); ++i)
+            QVERIFY(t->viewport()->rect().contains(t->visualItemRect(t->item(i, 0))));
+
+        // The printout: the shop's header, the day, the figures and the rows to check.
+        f.Operateur_Combo->setCurrentIndex(0);
+        f.Calculer();
+        QTRY_VERIFY(!f.En_Cours());
+        const QString pdf = dossier.filePath("controle.pdf");
+        QVERIFY2(f.Enregistrer_PDF_Vers(pdf, &erreur), qPrintable(erreur));
+        const QString texte = texte_pdf(pdf);
+        for (const QString &attendu :
+             {QString("ETS KORVANE TELECOM"), QString("Contrôle du soir"), QString("Journée du 20/11/2026"),
+              QString("Solde expliqué par le journal"), QString("47 550 DA"), QString("-400 DA (il manque 400 DA)"),
+              QString("0 DA (aucun écart)"), QString("Aucune lecture ce jour"), QString("07 70 00 00 02"),
+              QString("Succès avec écart"), QString("Toutes les dettes sont expliquées"), QString("Page 1 / 1")})
+            QVERIFY2(texte.contains(attendu), qPrintable(attendu + " absent de:\n" + texte));
+        QVERIFY(!f.Enregistrer_PDF_Vers("/dossier/absent/controle.pdf", &erreur));
+        QVERIFY(erreur.startsWith("Le fichier PDF n'a pas pu être écrit"));
+    }
+};
+
+QTEST_MAIN(TestControleSoir)
+#include "tst_journal_controle_soir.moc"
