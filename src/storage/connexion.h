@@ -11,12 +11,14 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Adds (or reuses) the QMYSQL connection nomConnexion and opens it on Korvane_Gros.
 bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
                       const QString &dossierProgramme, QString *erreur);
 
-// True when a client other than this connection is connected to the server (another station,
-// another program): the local server must then keep running. True as well when it cannot be
-// known.
-bool Autres_Stations_Connectees(QSqlDatabase db);
+// True when another station is connected to the server: a session that came over the network
+// (the sessions through this server's socket are this computer's own). The local server must
+// then keep running. True as well when it cannot be known. adresses receives the other
+// stations' addresses, once each.
+bool Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses = nullptr);
