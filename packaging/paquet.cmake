@@ -41,7 +41,7 @@ endforeach()
 add_custom_target(paquet_fichiers ALL DEPENDS ${PAQUET_DIR}/korvane-gros.1.gz ${PAQUET_DIR}/changelog.gz)
 install(FILES ${PAQUET_DIR}/korvane-gros.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PAQUET_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvane-gros)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvane-gros)
@@ -58,8 +58,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Korvane Gros envoie des transferts de crédit de téléphonie mobile par USSD à\n"
   "travers un modem GSM par opérateur, tient le journal des opérations dans sa\n"
   "propre base de données MariaDB et les comptes des clients.")
+# The synopsis comes first on its own: the long description follows it.
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 # Libraries the program links: computed by dpkg-shlibdeps. What it starts or loads at run time
 # cannot be seen in the binary: the database server and its installer, the Qt SQL driver, the
 # French texts of Qt's standard dialogs.

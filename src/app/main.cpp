@@ -1,4 +1,5 @@
 #include "app/dossier_donnees.h"
+#include "app/processus.h"
 #include "app/ui/application_korvane.h"
 
 #include <QApplication>
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
         QStringLiteral("DOSSIER"));
     ligne.addOption(optionDossier);
     ligne.process(app);
+
+    // Another instance runs: leave silently, before anything is written.
+    if (!Prendre_Instance_Unique())
+        return 0;
 
     const Dossier_Donnees dossier =
         Choisir_Dossier_Donnees(ligne.value(optionDossier), QCoreApplication::applicationDirPath());
