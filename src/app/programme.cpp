@@ -130,13 +130,22 @@ QString Programme::Arreter_Serveur_Local()
             return QStringLiteral("Le serveur de la base de données reste en marche: le programme %1 l'utilise "
                                   "encore sur ce poste.")
                 .arg(programme);
-    QStringList autres;
-    if (QSqlDatabase::contains(m_nomConnexion) && Base().isOpen() && Autres_Stations_Connectees(Base(), &autres)) {
-        const QString qui = autres.isEmpty()
-            ? QStringLiteral("un autre poste y est peut-être connecté (la liste des connexions n'a pas pu être lue)")
-            : autres.size() == 1
-                ? QStringLiteral("un autre poste y est connecté (%1)").arg(autres.first())
-                : QStringLiteral("d'autres postes y sont connectés (%1)").arg(autres.join(QStringLiteral(", ")));
+    QStringList adresses;
+    // Without a connection nothing is known: a running server then stays.
+    const int autres = Connecter(nullptr) ? Autres_Stations_Connectees(Base(), &adresses)
+                                          : (m_serveur->En_Marche() ? -1 : 0);
+    if (autres != 0) {
+        QString qui;
+        if (autres < 0)
+            qui = QStringLiteral("la liste de ses connexions n'a pas pu être lue, un autre poste y est peut-être "
+                                 "connecté");
+        else if (adresses.isEmpty())
+            qui = autres == 1 ? QStringLiteral("un autre poste y est connecté")
+                              : QStringLiteral("%1 connexions d'autres postes y sont ouvertes").arg(autres);
+        else
+            qui = adresses.size() == 1
+                ? QStringLiteral("un autre poste y est connecté (%1)").arg(adresses.first())
+                : QStringLiteral("d'autres postes y sont connectés (%1)").arg(adresses.join(QStringLiteral(", ")));
         return QStringLiteral("Le serveur de la base de données de ce poste reste en marche: %1. Pour l'arrêter, "
                               "fermez Korvane Gros sur les autres postes, puis ouvrez-le et quittez-le sur ce "
                               "poste. D'ici là, ne copiez pas le dossier des données: la base est en service.")

@@ -83,30 +83,41 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
     return true;
 }
 
-bool Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses)
+int Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses)
 {
     // Sessions through the server's unix socket ("localhost") come from this computer: the
     // program's own (its main connection, the journal loader, the statistics...), whatever
-    // part of it opened them. Other stations reach the server over the network, and the
-    // server names them by address (name resolution is off): "192.168.1.20:51012".
+    // part of it opened them. Every other connection is another station. The server lists
+    // only the sessions of the asking account unless it holds the PROCESS privilege (folders
+    // made before it was granted): the number of open connections counts everyone, so the
+    // others are that number minus the socket sessions listed.
     bool ok = false;
     QSqlQuery q = Executer_Requete(
         db,
-        QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID<>CONNECTION_ID() "
-                       "AND COMMAND NOT IN ('Daemon','Binlog Dump') "
-                       "AND USER NOT IN ('system user','event_scheduler','unauthenticated user') "
-                       "AND COALESCE(HOST,'') NOT IN ('localhost','')"),
+        QStringLiteral("SELECT (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                       "WHERE VARIABLE_NAME='THREADS_CONNECTED'), "
+                       "(SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE HOST='localhost')"),
         {}, nullptr, &ok);
-    if (!ok)
-        return true; // unknown: keep the server running
-    bool autres = false;
-    while (q.next()) {
-        autres = true;
-        QString adresse = q.value(0).toString();
-        if (adresse.contains(QLatin1Char(':')))
-            adresse.truncate(adresse.lastIndexOf(QLatin1Char(':'))); // the client's port
-        if (adresses && !adresses->contains(adresse))
-            adresses->append(adresse);
+    if (!ok || !q.next())
+        return -1; // unknown: keep the server running
+    const int autres = q.value(0).toInt() - q.value(1).toInt();
+    if (autres <= 0)
+        return 0;
+    if (adresses) {
+        // Their addresses, when the server shows them (the server names them by address:
+        // name resolution is off).
+        QSqlQuery h = Executer_Requete(
+            db,
+            QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE COALESCE(HOST,'') NOT IN "
+                           "('localhost','') AND USER NOT IN ('system user','event_scheduler')"),
+            {}, nullptr, &ok);
+        while (ok && h.next()) {
+            QString adresse = h.value(0).toString();
+            if (adresse.contains(QLatin1Char(':')))
+                adresse.truncate(adresse.lastIndexOf(QLatin1Char(':'))); // the client's port
+            if (!adresses->contains(adresse))
+                adresses->append(adresse);
+        }
     }
     return autres;
 }

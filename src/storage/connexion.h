@@ -17,8 +17,8 @@
 bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
                       const QString &dossierProgramme, QString *erreur);
 
-// True when another station is connected to the server: a session that came over the network
-// (the sessions through this server's socket are this computer's own). The local server must
-// then keep running. True as well when it cannot be known. adresses receives the other
-// stations' addresses, once each.
-bool Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses = nullptr);
+// The number of connections of other stations to the server: any connection but the sessions
+// through this server's socket, which are this computer's own; -1 when it cannot be known. The
+// local server must keep running unless it is 0. adresses receives the other stations'
+// addresses, once each, when the account may see them (PROCESS privilege).
+int Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses = nullptr);

@@ -316,7 +316,9 @@ bool Serveur_Local::initialiser(QString *erreur)
     }
     QProcess inst;
     inst.setProcessChannelMode(QProcess::MergedChannels);
-    inst.start(installation, QStringList{QStringLiteral("--no-defaults")} + optionUtilisateur()
+    // Never "--user" here: given one, the installer changes the owner of the folder with an
+    // unquoted path, which fails on a folder with a space ("~/.local/share/Korvane Gros").
+    inst.start(installation, QStringList{QStringLiteral("--no-defaults")}
                                  + QStringList{QStringLiteral("--datadir=") + dossierInit,
                                                QStringLiteral("--auth-root-authentication-method=socket"),
                                                QStringLiteral("--skip-test-db"),
@@ -355,6 +357,8 @@ bool Serveur_Local::initialiser(QString *erreur)
         script += QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY ")
             + litteral(m_base.Password) + QStringLiteral(";\n");
         script += QStringLiteral("GRANT ALL PRIVILEGES ON Korvane_Gros.* TO ") + compte + QStringLiteral(";\n");
+        // To name the other stations connected when the program asks whether it may stop.
+        script += QStringLiteral("GRANT PROCESS ON *.* TO ") + compte + QStringLiteral(";\n");
     }
 
     const QString journalInit = m_dossierMysql + QLatin1Char('/') + Nom_Journal_Init;

@@ -15,11 +15,15 @@
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +196,25 @@ private Q_SLOTS:
         Serveur_Local serveur(m_donnees, baseDe(m_donnees));
         QVERIFY(serveur.En_Marche());
         QVERIFY(programme.Base().isOpen()); // the program still works with it
+
+        // A folder made before the account could list every session: the station is still
+        // counted, without its address.
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("admin"));
+            admin.setUserName(geteuid() == 0 ? QStringLiteral("root") : qEnvironmentVariable("USER"));
+            admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + serveur.Socket());
+            QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+            const Parametres_Base b = baseDe(m_donnees);
+            QSqlQuery q(admin);
+            QVERIFY(q.exec(QStringLiteral("REVOKE PROCESS ON *.* FROM '%1'@'localhost'").arg(b.User)));
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        programme.Base().close(); // privileges are read at the connection
+        const QString sansAdresse = programme.Arreter_Serveur_Local();
+        QVERIFY2(sansAdresse.contains(QStringLiteral("reste en marche: un autre poste y est connecté.")),
+                 qPrintable(sansAdresse));
+        QVERIFY(serveur.En_Marche());
 
         QSqlDatabase::database(QStringLiteral("station_2"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("station_2"));

@@ -272,7 +272,7 @@ private Q_SLOTS:
                  qPrintable(erreur));
         QSqlDatabase clone = QSqlDatabase::cloneDatabase(QStringLiteral("propre"), QStringLiteral("clone"));
         QVERIFY(clone.open());
-        QVERIFY(!Autres_Stations_Connectees(db));
+        QCOMPARE(Autres_Stations_Connectees(db), 0);
 
         Parametres_Globaux station = Serveur_Test::Parametres();
         station.Le_Poste_Est_Serveur = false;
@@ -280,8 +280,10 @@ private Q_SLOTS:
         QVERIFY2(Ouvrir_Connexion(QStringLiteral("autre"), station, QStringLiteral("/nulle/part"), &erreur),
                  qPrintable(erreur));
         QStringList adresses;
-        QVERIFY(Autres_Stations_Connectees(db, &adresses));
-        QCOMPARE(adresses, QStringList{QStringLiteral("127.0.0.1")});
+        QCOMPARE(Autres_Stations_Connectees(db, &adresses), 1);
+        // Named when the account may list every session (a data folder made by this version).
+        if (!adresses.isEmpty())
+            QCOMPARE(adresses, QStringList{QStringLiteral("127.0.0.1")});
         clone.close();
         QSqlDatabase::database(QStringLiteral("propre"), false).close();
         QSqlDatabase::database(QStringLiteral("autre"), false).close();
