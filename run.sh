@@ -5,6 +5,9 @@
 #   ./run.sh demo reset  stop the demo's database server and remove demo/
 #   ./run.sh install DIR Release build, lay a program folder down in DIR and add its launcher to
 #                        the applications menu
+#   ./run.sh package     Release build with Debian's hardening flags, Debian package
+#                        build-paquet/korvane-gros_VERSION_amd64.deb, checked (launcher, AppStream,
+#                        lintian); install it with "apt install ./build-paquet/korvane-gros_*.deb"
 #   ./run.sh test        build and run every test
 #   ./run.sh bench NAME  Release build in build-release/, run benchmark NAME
 set -euo pipefail
@@ -16,6 +19,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-ser
   libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils)
 # Sales charts (their CMake package needs the OpenGL one).
 PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
+# Building and checking the Debian package (the command "package" and its test).
+PACKAGES_PAQUET=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 
 install_packages() {
   local missing=()
@@ -46,6 +51,7 @@ build() { # dir build-type [target...]: every target when none is named
 
 case "${1:-}" in
   test)
+    PACKAGES+=("${PACKAGES_PAQUET[@]}")
     install_packages
     build build Debug
     ctest --test-dir build --output-on-failure -j"$(nproc)"
@@ -65,6 +71,29 @@ case "${1:-}" in
     build build-release Release korvane-gros korvane-demo-setup
     exec "$ROOT/tools/install.sh" "$dir"
     ;;
+  package)
+    PACKAGES+=("${PACKAGES_PAQUET[@]}")
+    install_packages
+    # Debian's own compiler and linker flags (hardening), as a package built by the Debian tools.
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B build-paquet -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+      -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
+    cmake --build build-paquet -j"$(nproc)" --target korvane-gros paquet_fichiers
+    rm -f build-paquet/korvane-gros_*.deb
+    (cd build-paquet && cpack -G DEB >/dev/null)
+    deb=$(ls build-paquet/korvane-gros_*.deb)
+    # What the package installs passes the launcher and AppStream validators and lintian.
+    verif=$(mktemp -d)
+    trap 'rm -rf "$verif"' EXIT
+    dpkg-deb -x "$deb" "$verif"
+    desktop-file-validate "$verif"/usr/share/applications/*.desktop
+    appstreamcli validate --no-net "$verif"/usr/share/metainfo/*.metainfo.xml
+    lintian --fail-on error "$deb" || { echo "lintian: erreurs dans $deb" >&2; exit 1; }
+    echo "Paquet prêt: $deb"
+    echo "Installation: apt install ./$deb"
+    ;;
   bench)
     name=${2:?"usage: ./run.sh bench NAME"}
     install_packages
@@ -76,7 +105,7 @@ case "${1:-}" in
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" "${@:3}"
     ;;
   *)
-    echo "usage: ./run.sh demo [reset] | install DOSSIER | test | bench NAME" >&2
+    echo "usage: ./run.sh demo [reset] | install DOSSIER | package | test | bench NAME" >&2
     exit 2
     ;;
 esac

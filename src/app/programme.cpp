@@ -54,8 +54,10 @@ bool Programme::Connecter(QString *erreur)
     QString e;
     if (Ouvrir_Connexion(m_nomConnexion, m_parametres, m_dossier, &e))
         return true;
+    // The server that did not start is the cause: the connection's own failure (no socket)
+    // would only hide it, and the login translates driver words into a generic message.
     if (erreur)
-        *erreur = m_erreurServeur.isEmpty() ? e : m_erreurServeur + QStringLiteral("\n") + e;
+        *erreur = m_erreurServeur.isEmpty() ? e : m_erreurServeur;
     return false;
 }
 
@@ -117,18 +119,43 @@ void Programme::Archiver()
         Archiver_Operations(Base());
 }
 
-void Programme::Arreter_Serveur_Local()
+QString Programme::Arreter_Serveur_Local()
 {
     if (!m_serveur)
-        return;
+        return QString();
     if (m_parametres.En_Developpement)
-        return;
-    if (Processus_Existe(QStringLiteral("Quillmar.exe")) || Processus_Existe(QStringLiteral("Korvane.exe")))
-        return;
-    if (QSqlDatabase::contains(m_nomConnexion) && Base().isOpen() && Autres_Stations_Connectees(Base()))
-        return;
+        return QString();
+    for (const QString &programme : {QStringLiteral("Quillmar.exe"), QStringLiteral("Korvane.exe")})
+        if (Processus_Existe(programme))
+            return QStringLiteral("Le serveur de la base de données reste en marche: le programme %1 l'utilise "
+                                  "encore sur ce poste.")
+                .arg(programme);
+    QStringList adresses;
+    // Without a connection nothing is known: a running server then stays.
+    const int autres = Connecter(nullptr) ? Autres_Stations_Connectees(Base(), &adresses)
+                                          : (m_serveur->En_Marche() ? -1 : 0);
+    if (autres != 0) {
+        QString qui;
+        if (autres < 0)
+            qui = QStringLiteral("la liste de ses connexions n'a pas pu être lue, un autre poste y est peut-être "
+                                 "connecté");
+        else if (adresses.isEmpty())
+            qui = autres == 1 ? QStringLiteral("un autre poste y est connecté")
+                              : QStringLiteral("%1 connexions d'autres postes y sont ouvertes").arg(autres);
+        else
+            qui = adresses.size() == 1
+                ? QStringLiteral("un autre poste y est connecté (%1)").arg(adresses.first())
+                : QStringLiteral("d'autres postes y sont connectés (%1)").arg(adresses.join(QStringLiteral(", ")));
+        return QStringLiteral("Le serveur de la base de données de ce poste reste en marche: %1. Pour l'arrêter, "
+                              "fermez Korvane Gros sur les autres postes, puis ouvrez-le et quittez-le sur ce "
+                              "poste. D'ici là, ne copiez pas le dossier des données: la base est en service.")
+            .arg(qui);
+    }
     if (QSqlDatabase::contains(m_nomConnexion))
         Base().close();
-    m_serveur->Arreter();
+    if (!m_serveur->Arreter())
+        return QStringLiteral("Le serveur de la base de données ne s'est pas arrêté à temps: attendez un moment "
+                              "avant de copier le dossier des données.");
     m_serveur.reset();
+    return QString();
 }

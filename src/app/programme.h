@@ -55,9 +55,11 @@ public:
     // No user yet: the first start creates the first administrator.
     bool Base_Sans_Utilisateur(QString *erreur);
 
-    // End of the program: archive old journal rows, then stop the local server when allowed.
+    // End of the program: archive old journal rows, then stop the local server unless another
+    // station is connected to it. Returns what the user must be told (the server kept running,
+    // and why), empty when the server stopped or there is nothing to say.
     void Archiver();
-    void Arreter_Serveur_Local();
+    QString Arreter_Serveur_Local();
 
     // For tests: cheap password digests.
     void Utiliser_Hachage_Minimal() { m_cout = Cout_Hachage::Minimal; }

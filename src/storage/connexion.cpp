@@ -34,6 +34,7 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
 
     QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10")};
     QString serveur;
+    bool parSocket = false;
     const QString socket = Serveur_Local::Chemin_Socket(dossierProgramme);
     if (p.Le_Poste_Est_Serveur || estCePoste(p.Server_Adress)) {
         if (p.Le_Poste_Est_Serveur || QFileInfo::exists(socket)) {
@@ -41,6 +42,7 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
             db.setHostName(QStringLiteral("localhost"));
             options << QStringLiteral("UNIX_SOCKET=") + socket;
             serveur = QStringLiteral("ce poste");
+            parSocket = true;
         } else {
             db.setHostName(QStringLiteral("127.0.0.1"));
             db.setPort(p.Base.Port);
@@ -57,8 +59,16 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
     db.setPassword(p.Base.Password);
 
     if (!db.open()) {
-        *erreur = QStringLiteral("Impossible de se connecter au serveur de base de données (%1)!\n%2")
-                      .arg(serveur, db.lastError().text());
+        // Something took the connection on the port but did not talk as the database server
+        // (held by another program, or a server that never answers): the driver's own words
+        // ("lost connection at handshake") would hide the setting to change.
+        static const QStringList pasUnServeur = {QStringLiteral("2012"), QStringLiteral("2013"),
+                                                 QStringLiteral("2027"), QStringLiteral("1043")};
+        if (!parSocket && pasUnServeur.contains(db.lastError().nativeErrorCode()))
+            *erreur = Message_Port_Occupe(p.Base.Port, dossierProgramme, db.hostName());
+        else
+            *erreur = QStringLiteral("Impossible de se connecter au serveur de base de données (%1)!\n%2")
+                          .arg(serveur, db.lastError().text());
         return false;
     }
     const QVariant casse = Valeur_SQL(db, QStringLiteral("SELECT @@lower_case_table_names"));
@@ -73,16 +83,41 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
     return true;
 }
 
-bool Autres_Stations_Connectees(QSqlDatabase db)
+int Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses)
 {
+    // Sessions through the server's unix socket ("localhost") come from this computer: the
+    // program's own (its main connection, the journal loader, the statistics...), whatever
+    // part of it opened them. Every other connection is another station. The server lists
+    // only the sessions of the asking account unless it holds the PROCESS privilege (folders
+    // made before it was granted): the number of open connections counts everyone, so the
+    // others are that number minus the socket sessions listed.
     bool ok = false;
     QSqlQuery q = Executer_Requete(
         db,
-        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID<>CONNECTION_ID() "
-                       "AND COMMAND NOT IN ('Daemon','Binlog Dump') "
-                       "AND USER NOT IN ('system user','event_scheduler','unauthenticated user')"),
+        QStringLiteral("SELECT (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                       "WHERE VARIABLE_NAME='THREADS_CONNECTED'), "
+                       "(SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE HOST='localhost')"),
         {}, nullptr, &ok);
     if (!ok || !q.next())
-        return true; // unknown: keep the server running
-    return q.value(0).toInt() > 0;
+        return -1; // unknown: keep the server running
+    const int autres = q.value(0).toInt() - q.value(1).toInt();
+    if (autres <= 0)
+        return 0;
+    if (adresses) {
+        // Their addresses, when the server shows them (the server names them by address:
+        // name resolution is off).
+        QSqlQuery h = Executer_Requete(
+            db,
+            QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE COALESCE(HOST,'') NOT IN "
+                           "('localhost','') AND USER NOT IN ('system user','event_scheduler')"),
+            {}, nullptr, &ok);
+        while (ok && h.next()) {
+            QString adresse = h.value(0).toString();
+            if (adresse.contains(QLatin1Char(':')))
+                adresse.truncate(adresse.lastIndexOf(QLatin1Char(':'))); // the client's port
+            if (!adresses->contains(adresse))
+                adresses->append(adresse);
+        }
+    }
+    return autres;
 }

@@ -11,12 +11,14 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Adds (or reuses) the QMYSQL connection nomConnexion and opens it on Korvane_Gros.
 bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
                       const QString &dossierProgramme, QString *erreur);
 
-// True when a client other than this connection is connected to the server (another station,
-// another program): the local server must then keep running. True as well when it cannot be
-// known.
-bool Autres_Stations_Connectees(QSqlDatabase db);
+// The number of connections of other stations to the server: any connection but the sessions
+// through this server's socket, which are this computer's own; -1 when it cannot be known. The
+// local server must keep running unless it is 0. adresses receives the other stations'
+// addresses, once each, when the account may see them (PROCESS privilege).
+int Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses = nullptr);

@@ -117,6 +117,26 @@ void supprimerDossier(const QString &chemin)
 
 } // namespace
 
+QString Message_Port_Occupe(int port, const QString &dossierProgramme, const QString &serveur)
+{
+    // Read by the login through the translation of driver errors: no driver word may appear here.
+    const QString reglages = QDir::toNativeSeparators(QDir(dossierProgramme).absoluteFilePath(QStringLiteral("Parametre_Gros.ini")));
+    if (serveur.isEmpty())
+        return QStringLiteral("Le port %1 est déjà utilisé par un autre programme (peut-être un autre serveur de "
+                              "base de données): le serveur de la base de données de Korvane Gros ne peut pas "
+                              "démarrer. Choisissez un port libre dans le fichier des réglages %2, section [Base], "
+                              "clé Port (par exemple Port=%3), puis relancez le programme.")
+            .arg(port)
+            .arg(reglages)
+            .arg(port == 33072 ? 33073 : 33072);
+    return QStringLiteral("Le port %1 du serveur %2 est tenu par un programme qui ne répond pas comme le serveur de "
+                          "la base de données de Korvane Gros. Vérifiez le port dans le fichier des réglages %3, "
+                          "section [Base], clé Port (le port de la base du poste serveur), puis relancez le "
+                          "programme.")
+        .arg(port)
+        .arg(serveur, reglages);
+}
+
 Serveur_Local::Serveur_Local(const QString &dossierProgramme, const Parametres_Base &base)
     : m_dossier(QDir(dossierProgramme).absolutePath())
     , m_dossierMysql(QDir(dossierProgramme).absoluteFilePath(QStringLiteral("mysql")))
@@ -266,11 +286,7 @@ bool Serveur_Local::Demarrer(QString *erreur)
         return false;
     }
     if (Port_Occupe(m_base.Adresse_Ecoute, m_base.Port)) {
-        *erreur = QStringLiteral("Le port %1 est déjà utilisé par un autre programme (peut-être un autre "
-                                 "serveur de base de données). Le serveur de Korvane Gros ne peut pas "
-                                 "démarrer: choisissez un autre port dans Parametre_Gros.ini, section "
-                                 "[Base], clé Port.")
-                      .arg(m_base.Port);
+        *erreur = Message_Port_Occupe(m_base.Port, m_dossier);
         return false;
     }
     if (!QFileInfo::exists(Dossier_Donnees() + QStringLiteral("/mysql")) && !initialiser(erreur))
@@ -300,7 +316,9 @@ bool Serveur_Local::initialiser(QString *erreur)
     }
     QProcess inst;
     inst.setProcessChannelMode(QProcess::MergedChannels);
-    inst.start(installation, QStringList{QStringLiteral("--no-defaults")} + optionUtilisateur()
+    // Never "--user" here: given one, the installer changes the owner of the folder with an
+    // unquoted path, which fails on a folder with a space ("~/.local/share/Korvane Gros").
+    inst.start(installation, QStringList{QStringLiteral("--no-defaults")}
                                  + QStringList{QStringLiteral("--datadir=") + dossierInit,
                                                QStringLiteral("--auth-root-authentication-method=socket"),
                                                QStringLiteral("--skip-test-db"),
@@ -339,6 +357,8 @@ bool Serveur_Local::initialiser(QString *erreur)
         script += QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY ")
             + litteral(m_base.Password) + QStringLiteral(";\n");
         script += QStringLiteral("GRANT ALL PRIVILEGES ON Korvane_Gros.* TO ") + compte + QStringLiteral(";\n");
+        // To name the other stations connected when the program asks whether it may stop.
+        script += QStringLiteral("GRANT PROCESS ON *.* TO ") + compte + QStringLiteral(";\n");
     }
 
     const QString journalInit = m_dossierMysql + QLatin1Char('/') + Nom_Journal_Init;
@@ -434,11 +454,7 @@ bool Serveur_Local::attendrePret(qint64 pid, QString *erreur)
             const QString journal = finJournal();
             if (journal.contains(QStringLiteral("Address already in use"))
                 || journal.contains(QStringLiteral("Bind on TCP/IP port"))) {
-                *erreur = QStringLiteral("Le port %1 est déjà utilisé par un autre programme (peut-être un "
-                                         "autre serveur de base de données). Le serveur de Korvane Gros ne "
-                                         "peut pas démarrer: choisissez un autre port dans "
-                                         "Parametre_Gros.ini, section [Base], clé Port.")
-                              .arg(m_base.Port);
+                *erreur = Message_Port_Occupe(m_base.Port, m_dossier);
             } else {
                 *erreur = QStringLiteral("Le serveur de base de données s'est arrêté au démarrage!\n") + journal;
             }

@@ -18,6 +18,12 @@
 
 class QProcess;
 
+// The message of a database port held by another program, naming the setting to change
+// (Port of [Base] in the folder's Parametre_Gros.ini). serveur: "address:port" when a client
+// station found the port answering as no database server; empty when this station's own
+// server could not take the port.
+QString Message_Port_Occupe(int port, const QString &dossierProgramme, const QString &serveur = QString());
+
 class Serveur_Local
 {
 public:

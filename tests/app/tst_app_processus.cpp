@@ -39,18 +39,21 @@ private Q_SLOTS:
         QVERIFY(!Prendre_Instance_Unique());
 
         // The real executable, started in an empty program folder, ends at once with no
-        // trace: no server, no settings file.
+        // trace: no server, no settings file, no data folder in the user's data location.
         QTemporaryDir dossier;
+        QTemporaryDir donnees;
         const QString exe = dossier.filePath("korvane-gros");
         QVERIFY(QFile::copy(KORVANE_BINARY_DIR "/korvane-gros", exe));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", donnees.path());
         p.setProcessEnvironment(env);
         p.start(exe, {});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QDir(dossier.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"korvane-gros"});
+        QVERIFY(QDir(donnees.path()).isEmpty());
 
         premier.reset();
         QVERIFY(Prendre_Instance_Unique()); // released with its owner

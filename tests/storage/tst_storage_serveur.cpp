@@ -155,6 +155,9 @@ private Q_SLOTS:
         QVERIFY(!serveur.Demarrer(&erreur));
         ::close(fd);
         QVERIFY2(erreur.contains(QStringLiteral("Le port %1 est déjà utilisé").arg(port)), qPrintable(erreur));
+        // The file to edit, where it is.
+        QVERIFY2(erreur.contains(m_dossier.path() + QStringLiteral("/Parametre_Gros.ini, section [Base], clé Port")),
+                 qPrintable(erreur));
         QVERIFY(!serveur.En_Marche());
     }
 
@@ -256,17 +259,37 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("chemin"));
     }
 
+    // Another station reaches the server over the network; the program's own further sessions
+    // (the journal loader, the statistics...) come through the socket and are not stations.
     void autres_stations()
     {
         QSqlDatabase db = Serveur_Test::Base();
         // Connections closed by the earlier checks leave the server's list a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(!Autres_Stations_Connectees(db), 20000);
         QString erreur;
-        QVERIFY2(Ouvrir_Connexion(QStringLiteral("autre"), Serveur_Test::Parametres(), Serveur_Test::Dossier_Programme(),
+        QVERIFY2(Ouvrir_Connexion(QStringLiteral("propre"), Serveur_Test::Parametres(), Serveur_Test::Dossier_Programme(),
                                   &erreur),
                  qPrintable(erreur));
-        QVERIFY(Autres_Stations_Connectees(db));
+        QSqlDatabase clone = QSqlDatabase::cloneDatabase(QStringLiteral("propre"), QStringLiteral("clone"));
+        QVERIFY(clone.open());
+        QCOMPARE(Autres_Stations_Connectees(db), 0);
+
+        Parametres_Globaux station = Serveur_Test::Parametres();
+        station.Le_Poste_Est_Serveur = false;
+        station.Server_Adress = QStringLiteral("127.0.0.1");
+        QVERIFY2(Ouvrir_Connexion(QStringLiteral("autre"), station, QStringLiteral("/nulle/part"), &erreur),
+                 qPrintable(erreur));
+        QStringList adresses;
+        QCOMPARE(Autres_Stations_Connectees(db, &adresses), 1);
+        // Named when the account may list every session (a data folder made by this version).
+        if (!adresses.isEmpty())
+            QCOMPARE(adresses, QStringList{QStringLiteral("127.0.0.1")});
+        clone.close();
+        QSqlDatabase::database(QStringLiteral("propre"), false).close();
         QSqlDatabase::database(QStringLiteral("autre"), false).close();
+        clone = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("clone"));
+        QSqlDatabase::removeDatabase(QStringLiteral("propre"));
         QSqlDatabase::removeDatabase(QStringLiteral("autre"));
         QTRY_VERIFY_WITH_TIMEOUT(!Autres_Stations_Connectees(db), 20000);
     }

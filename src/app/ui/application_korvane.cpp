@@ -202,5 +202,8 @@ void Application_Korvane::Fin_Du_Programme()
     m_moteur.reset();
     if (m_main)
         m_programme->Archiver();
-    m_programme->Arreter_Serveur_Local();
+    // A server left running for another station is said, never silent.
+    const QString message = m_programme->Arreter_Serveur_Local();
+    if (!message.isEmpty())
+        QMessageBox::information(m_main.get(), QStringLiteral("Korvane Gros"), message);
 }
