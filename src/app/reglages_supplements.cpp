@@ -92,7 +92,7 @@ bool Modele_Supplements::Enregistrer(QSqlDatabase db, QString *erreur) const
 
 QString Modele_Supplements::Texte_Montant_Au(int montant_au)
 {
-    return montant_au == Infini ? QStringLiteral("L'infinit") : QString::number(montant_au);
+    return montant_au == Infini ? QStringLiteral("L'infini") : QString::number(montant_au);
 }
 
 int Modele_Supplements::rowCount(const QModelIndex &parent) const

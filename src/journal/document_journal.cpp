@@ -130,7 +130,7 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
     QVariantList valeurs;
     const QString condition = filtre.Condition_SQL(valeurs);
     const Recap_Journal recap = Calculer_Recap(db, condition, valeurs);
-    d.Totaux << Formater_Nombre_Recap(d.Lignes.size()) + QStringLiteral(" Opérations")
+    d.Totaux << Texte_Nombre_Operations(d.Lignes.size())
              << QStringLiteral("Crédit envoyé: ") + Formater_Nombre_Recap(recap.Envoye) + QStringLiteral(" DA")
              << QStringLiteral("Supplément: ") + Formater_Nombre_Recap(recap.Supplement) + QStringLiteral(" DA")
              << QStringLiteral("Crédit reçu: ") + Formater_Nombre_Recap(recap.Recu) + QStringLiteral(" DA")

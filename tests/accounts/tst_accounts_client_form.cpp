@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestClientForm : public QObject
@@ -311,13 +312,18 @@ private Q_SLOTS:
             payer(d, "500");
         });
         m_form->Ajouter_Versement_Button->click();
-        QCOMPARE(titre, QString("Réglement client"));
+        QCOMPARE(titre, QString("Règlement client"));
         QCOMPARE(personne, QString("Client"));
         QCOMPARE(nom, QString("ALI"));
         QCOMPARE(date, QDate::currentDate());
         QCOMPARE(dette(ali), 1500.0);
         QCOMPARE(m_form->Versements_Grid->rowCount(), 1);
         QCOMPARE(m_form->Versements_Grid->item(0, 1)->text(), QString("500,00 DA"));
+        // The payment's time to the second, as the clerk reads it (stored with milliseconds).
+        QVERIFY(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")
+                    .match(m_form->Versements_Grid->item(0, 2)->text())
+                    .hasMatch());
+        QCOMPARE(m_form->Versements_Grid->horizontalHeaderItem(0)->text(), QString("Utilisateur"));
         QCOMPARE(m_form->Clients_DBGrids->model()->index(0, 1).data().toString(), QString("1 500,00 DA"));
         QVERIFY(m_form->Modifier_Versement_Button->isEnabled());
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -52,12 +53,20 @@ QTableWidget *Grille_Simple(const QString &nom, const QStringList &titres, QWidg
     return g;
 }
 
+QString Date_Heure_Affichee(const QString &horodatage)
+{
+    // Stored as "dd/MM/yyyy HH:mm:ss:zzz"; the clerk reads the time to the second.
+    static const QRegularExpression millisecondes(QStringLiteral("^(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d):\\d+$"));
+    const QRegularExpressionMatch m = millisecondes.match(horodatage.trimmed());
+    return m.hasMatch() ? m.captured(1) : horodatage;
+}
+
 QTableWidget *Grille_Versements(QWidget *parent)
 {
     QTableWidget *g = Grille_Simple(QStringLiteral("Versements_Grid"),
-                                    {QStringLiteral("User"), QStringLiteral("Montant"), QStringLiteral("DateHeure")},
+                                    {QStringLiteral("Utilisateur"), QStringLiteral("Montant"), QStringLiteral("Date et heure")},
                                     parent);
-    g->setColumnWidth(0, 140);
+    g->setColumnWidth(0, 160);
     g->setColumnWidth(1, 140);
     return g;
 }
@@ -74,7 +83,7 @@ void Remplir_Versements(QTableWidget &grille, const QVector<Versement_Client> &v
         auto *montant = new QTableWidgetItem(Formater_Montant_Compte(v.Montant));
         montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grille.setItem(r, 1, montant);
-        grille.setItem(r, 2, new QTableWidgetItem(v.DateHeure));
+        grille.setItem(r, 2, new QTableWidgetItem(Date_Heure_Affichee(v.DateHeure)));
     }
     // The last payment is the current one.
     if (!versements.isEmpty())
@@ -112,6 +121,7 @@ QTableView *Grille_Comptes(const QString &nom, Colonnes_Grille *colonnes, QAbstr
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setAlternatingRowColors(true);
+    g->setWordWrap(false); // a long name is cut on one line, never split over two
     g->verticalHeader()->hide();
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView *titres = g->horizontalHeader();

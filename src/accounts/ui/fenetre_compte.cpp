@@ -210,7 +210,7 @@ void Fenetre_Compte::Supprimer_Versement()
 {
     const int id = Compte_Courant();
     const int versement = Versement_Choisi(*Versements_Grid);
-    if (id == 0 || versement == 0 || !Confirmer(QStringLiteral("Voulez vous vraiment supprimer ce versement?")))
+    if (id == 0 || versement == 0 || !Confirmer(QStringLiteral("Voulez-vous vraiment supprimer ce versement ?")))
         return;
     QString erreur;
     if (!versements().Supprimer(versement, &erreur)) {

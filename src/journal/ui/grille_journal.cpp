@@ -137,7 +137,7 @@ QVector<Colonne_Grille> Colonnes_Journal::Conception()
         colonne(QStringLiteral("Ancien_Credit"), QStringLiteral("Crédit+Bonus Avant"), -1, false),
         colonne(QStringLiteral("Nouveau_Credit"), QStringLiteral("Crédit+Bonus Après"), -1, false),
         colonne(QStringLiteral("Difference_Credit"), QStringLiteral("Différence"), 84, true),
-        colonne(QStringLiteral("Status_Calcule"), QStringLiteral("Status"), 60, true, centre),
+        colonne(QStringLiteral("Status_Calcule"), QStringLiteral("Statut"), 60, true, centre),
         colonne(QStringLiteral("Message_Transfert"), QStringLiteral("Message opérateur"), 58, false, Qt::AlignLeft, 12),
         colonne(QStringLiteral("Operateur_Calcule"), QStringLiteral("Opérateur"), 18, true, centre),
     };

@@ -1,5 +1,7 @@
 #include "journal/ui/impression_journal.h"
 
+#include "app/ui/placement_fenetre.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -315,6 +317,6 @@ void Apercu_Document_Journal(const Document_Journal &document, QWidget *parent)
     apercu.setWindowTitle(QStringLiteral("Aperçu avant impression"));
     QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu,
                      [&document](QPrinter *p) { Dessiner_Document_Journal(*p, document); });
-    apercu.resize(1100, 800);
+    Placer_Sur_Ecran(apercu, QSize(1100, 800));
     apercu.exec();
 }
