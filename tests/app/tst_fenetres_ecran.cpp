@@ -322,14 +322,14 @@ private Q_SLOTS:
         QStringList coupes;
         for (int c = 0; c < m->columnCount(); ++c) {
             const QString titre = m->headerData(c, Qt::Horizontal).toString();
-            if (titre == QLatin1String("Message opérateur"))
+            if (titre == QLatin1String("Message"))
                 continue;
             for (int r = 0; r < m->rowCount(); ++r) {
                 const QModelIndex i = m->index(r, c);
                 const QString texte = i.data().toString();
                 const QVariant police = i.data(Qt::FontRole);
                 const QFontMetrics fm(police.isValid() ? police.value<QFont>() : g->font());
-                const int besoin = fm.horizontalAdvance(texte) + 8;
+                const int besoin = fm.horizontalAdvance(texte) + 6; // the delegate's margins
                 if (!texte.isEmpty() && g->columnWidth(c) < besoin)
                     coupes << QStringLiteral("%1 (%2 < %3): %4").arg(titre).arg(g->columnWidth(c)).arg(besoin).arg(texte);
             }

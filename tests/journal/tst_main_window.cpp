@@ -261,11 +261,11 @@ private Q_SLOTS:
         QCOMPARE(g.model()->columnCount(), 13);
         const QStringList titres{"Payée", "Utilisateur", "Mode", "Client", "Numéro", "Montant", "Date & Heure",
                                  "Crédit+Bonus Avant", "Crédit+Bonus Après", "Différence", "Statut",
-                                 "Message opérateur", "Opérateur"};
+                                 "Message", "Opérateur"};
         for (int i = 0; i < 13; ++i)
             QCOMPARE(g.model()->headerData(i, Qt::Horizontal).toString(), titres[i]);
         // No "DBGrid_Gros.ini" yet: the first start writes readable widths there and uses them.
-        const QList<int> largeurs{30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128};
+        const QList<int> largeurs{42, 120, 133, 124, 113, 90, 141, 121, 121, 90, 114, 60};
         IniFile ini(s.dossier.path(), "DBGrid_Gros.ini");
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(g.horizontalHeader()->sectionSize(i), largeurs[i]);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(g.horizontalHeader()->stretchLastSection());
         const QFont numero = g.model()->index(0, 4).data(Qt::FontRole).value<QFont>();
         QVERIFY(numero.bold());
-        QCOMPARE(numero.pixelSize(), 15);
+        QCOMPARE(numero.pixelSize(), 14);
         QCOMPARE(g.model()->index(0, 11).data(Qt::FontRole).value<QFont>().pixelSize(), 12);
         QVERIFY(!g.model()->index(0, 6).data(Qt::FontRole).value<QFont>().bold());
         QVERIFY(g.model()->headerData(6, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
@@ -308,10 +308,10 @@ private Q_SLOTS:
             QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bord + plus, 5));
         };
         elargir(3, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("150"));
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("164"));
         elargir(0, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("70"));
-        QCOMPARE(h->sectionSize(0), 30); // forced back after the save
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("82"));
+        QCOMPARE(h->sectionSize(0), 42); // forced back after the save
 
         s.moteur.reset();
         s.fenetre.reset();
@@ -324,9 +324,9 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 4).data().toString(), QString("100 DA"));
         QCOMPARE(m->index(0, 5).data().toString(), QString("05 50 00 00 01"));
         QVERIFY(m->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
-        QCOMPARE(apres->sectionSize(3), 150);
-        QCOMPARE(apres->sectionSize(0), 30);
-        QCOMPARE(apres->sectionSize(4), 80);
+        QCOMPARE(apres->sectionSize(3), 164);
+        QCOMPARE(apres->sectionSize(0), 42);
+        QCOMPARE(apres->sectionSize(4), 90);
     }
 
     void titleClicksSortThroughNamedIndexes()
