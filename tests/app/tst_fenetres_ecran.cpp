@@ -57,6 +57,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -70,20 +71,24 @@ QString texteBouton(const QAbstractButton *b)
     return t;
 }
 
-// What a user sees cut or off the screen in window w, one line per fault.
-QStringList Defauts(QWidget *w)
+// What a user sees cut or off the screen in window w, one line per fault. The main window
+// covers the screen as a maximised window does (its frame then lies outside).
+QStringList Defauts(QWidget *w, bool ecranEntier)
 {
     QStringList d;
     const QRect ecran = w->screen()->availableGeometry();
-    if (!ecran.contains(w->frameGeometry()))
+    const QRect place = ecranEntier ? QRect(ecran.topLeft(), w->size()) : w->frameGeometry();
+    if (!ecran.contains(place))
         d << QStringLiteral("hors de l'écran %1x%2: %3,%4 %5x%6")
                  .arg(ecran.width())
                  .arg(ecran.height())
-                 .arg(w->frameGeometry().x())
-                 .arg(w->frameGeometry().y())
-                 .arg(w->frameGeometry().width())
-                 .arg(w->frameGeometry().height());
-    const QSize minimum = w->layout() ? w->minimumSizeHint() : QSize();
+                 .arg(place.x())
+                 .arg(place.y())
+                 .arg(place.width())
+                 .arg(place.height());
+    // A window of fixed size places its widgets itself: the checks below see them.
+    const bool fixe = w->minimumSize() == w->maximumSize();
+    const QSize minimum = w->layout() && !fixe ? w->minimumSizeHint() : QSize();
     if (minimum.isValid() && (w->width() < minimum.width() || w->height() < minimum.height()))
         d << QStringLiteral("plus petite (%1x%2) que son contenu (%3x%4)")
                  .arg(w->width())
@@ -105,8 +110,11 @@ QStringList Defauts(QWidget *w)
         if (!b->isVisibleTo(w) || t.trimmed().isEmpty())
             continue;
         int besoin = b->fontMetrics().horizontalAdvance(t);
+        const auto *outil = qobject_cast<QToolButton *>(b);
         if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
             besoin = b->sizeHint().width();
+        else if (outil && outil->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            besoin = b->fontMetrics().horizontalAdvance(t);
         else if (!b->icon().isNull())
             besoin += b->iconSize().width() + 4;
         if (b->width() < besoin)
@@ -286,7 +294,7 @@ private Q_SLOTS:
             w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTest::qWait(50); // layouts settle, the statistics' first figures arrive
-        const QStringList defauts = Defauts(w);
+        const QStringList defauts = Defauts(w, w == m_principale.get());
         if (w != m_principale.get())
             w->hide();
         QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));

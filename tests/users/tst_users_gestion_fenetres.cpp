@@ -130,7 +130,7 @@ private Q_SLOTS:
             largeurs << h->sectionSize(i);
         }
         QCOMPARE(titres, (QStringList{"Nom", "Nom d'utilisateur", "Type", "État"}));
-        QCOMPARE(largeurs, (QList<int>{241, 271, 139, 151}));
+        QCOMPARE(largeurs, (QList<int>{260, 220, 160, 120}));
         QCOMPARE(cellule(0, 2), QString("Administrateur"));
         QCOMPARE(cellule(1, 2), QString("Utilisateur simple"));
         QCOMPARE(cellule(0, 3), QString("Activé"));

@@ -45,7 +45,7 @@ void Client_Form::creer_controles()
     Modifier_Client_Button = Bouton_Compte(QStringLiteral("Modifier_Client_Button"), QStringLiteral("Modifier client"), this);
     Supprimer_Client_Button = Bouton_Compte(QStringLiteral("Supprimer_Client_Button"), QStringLiteral("Supprimer client"), this);
     auto *entete = new QHBoxLayout;
-    entete->addWidget(Titre_Compte(QStringLiteral("Client"), 26, this));
+    entete->addWidget(Titre_Compte(QStringLiteral("Clients"), 26, this));
     entete->addStretch();
     entete->addWidget(Nouveau_Client_Button);
     entete->addWidget(Modifier_Client_Button);

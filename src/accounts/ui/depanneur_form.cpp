@@ -26,7 +26,7 @@ Depanneur_Form::Depanneur_Form(QSqlDatabase db, const QString &dossierProgramme,
     Modifier_Depanneur_Button = Bouton_Compte(QStringLiteral("Modifier_Depanneur_Button"), QStringLiteral("Modifier dépanneur"), this);
     Supprimer_Depanneur_Button = Bouton_Compte(QStringLiteral("Supprimer_Depanneur_Button"), QStringLiteral("Supprimer dépanneur"), this);
     auto *entete = new QHBoxLayout;
-    entete->addWidget(Titre_Compte(QStringLiteral("Dépanneur"), 26, this));
+    entete->addWidget(Titre_Compte(QStringLiteral("Dépanneurs"), 26, this));
     entete->addStretch();
     entete->addWidget(Nouveau_Depanneur_Button);
     entete->addWidget(Modifier_Depanneur_Button);

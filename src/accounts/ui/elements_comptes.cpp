@@ -2,6 +2,8 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/montant_compte.h"
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
 #include "app/ui/majuscules.h"
 #include "entry/ui/champ_montant.h"
 #include "storage/ui/colonnes_grille.h"
@@ -108,11 +110,11 @@ QTableView *Grille_Comptes(const QString &nom, Colonnes_Grille *colonnes, QAbstr
     colNom.Champ = QStringLiteral("Nom");
     colNom.Titre = QStringLiteral("Nom");
     colNom.Police_Titre.gras = true;
-    colNom.Largeur = 170;
+    colNom.Largeur = 230;
     Colonne_Grille credit;
     credit.Champ = QStringLiteral("Credit");
     credit.Titre = QStringLiteral("Crédit");
-    credit.Largeur = 110;
+    credit.Largeur = 130;
     colonnes->Definir_Colonnes({colNom, credit});
     auto *g = new QTableView(parent);
     g->setObjectName(nom);
@@ -147,8 +149,10 @@ Suivi_Disposition::Suivi_Disposition(QTableView *grille, const QString &dossierP
         if (!m_restauration && m_boutonTitres)
             m_changee = true;
     });
+    // Until a layout was saved the designed widths stand (a restore would make them all 100).
     m_restauration = true;
-    Restaurer_Disposition(*grille, m_dossier);
+    if (!IniFile(m_dossier, Fichiers_Ini::DBGrid_Gros).readSection(grille->objectName()).isEmpty())
+        Restaurer_Disposition(*grille, m_dossier);
     m_restauration = false;
 }
 

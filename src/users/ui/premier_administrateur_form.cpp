@@ -16,6 +16,7 @@
 TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme, QWidget *parent)
     : QDialog(parent), m_programme(programme)
 {
+    setObjectName(QStringLiteral("Premier_Administrateur_Form"));
     setWindowTitle(QStringLiteral("Premier administrateur"));
     auto *intro = new QLabel(QStringLiteral("La base de données ne contient encore aucun utilisateur.\n"
                                             "Créez le compte de l'administrateur du magasin."), this);
