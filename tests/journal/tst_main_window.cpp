@@ -773,7 +773,7 @@ private Q_SLOTS:
         f.Definir_Alerte_Credit(Djezzy, true);
         QTRY_VERIFY(f.Panneau(Djezzy)->Alerte_Credit_Label->isVisible());
         QCOMPARE(f.Panneau(Djezzy)->Alerte_Credit_Label->text(),
-                 QString("Attention niveau crédit inferieur au seil déterminé"));
+                 QString("Attention: crédit inférieur au seuil d'alerte"));
         QVERIFY(!f.Panneau(Mobilis)->Alerte_Credit_Label->isVisible());
         f.Definir_Alerte_Credit(Djezzy, false);
         QTRY_VERIFY(!f.Panneau(Djezzy)->Alerte_Credit_Label->isVisible());
