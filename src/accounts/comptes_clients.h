@@ -2,7 +2,7 @@
 // Comptes_Clients: the client account store. Owns every statement on client_table,
 // client_numero_table and the clients' own payments in versement_table (Versement_Depanneur = 0;
 // a sub-reseller's payments are never read nor moved here). The client window, its small
-// windows, the choosers, the send dialog and the journal's "Enregistrer le contacte" call it;
+// windows, the choosers, the send dialog and the journal's "Enregistrer le contact" call it;
 // windows never write SQL themselves.
 //
 // A debt (Credit) moves only through Mouvoir_Dette (a relative update and its movement), in the
@@ -88,7 +88,7 @@ public:
     // Deletes the payment and gives its stored amount back to the debt.
     bool Supprimer_Versement(int versementId, QString *erreur = nullptr);
 
-    // "Enregistrer le contacte" on a walk-in journal row: the row's number goes to the existing
+    // "Enregistrer le contact" on a walk-in journal row: the row's number goes to the existing
     // client clientChoisi (who takes the typed name) or to a new client of that name. The row's
     // amount becomes his debt only when it counts in one (status 2, 10 or 11, unpaid), and the
     // row then remembers it is charged to him. Returns the client's id, 0 on failure (nothing is

@@ -92,7 +92,7 @@ bool Modele_Supplements::Enregistrer(QSqlDatabase db, QString *erreur) const
 
 QString Modele_Supplements::Texte_Montant_Au(int montant_au)
 {
-    return montant_au == Infini ? QStringLiteral("L'infinit") : QString::number(montant_au);
+    return montant_au == Infini ? QStringLiteral("L'infini") : QString::number(montant_au);
 }
 
 int Modele_Supplements::rowCount(const QModelIndex &parent) const
@@ -141,9 +141,9 @@ QVariant Modele_Supplements::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case Montant_Du: return QStringLiteral("Montant Du");
-    case Montant_Au: return QStringLiteral("Montant Au");
-    case Montant: return QStringLiteral("Montant");
+    case Montant_Du: return QStringLiteral("Du montant");
+    case Montant_Au: return QStringLiteral("Au montant");
+    case Montant: return QStringLiteral("Supplément");
     default: return {};
     }
 }

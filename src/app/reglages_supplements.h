@@ -2,7 +2,7 @@
 // Modele_Supplements: the fee table (supplement_table) as the settings dialog edits it, a grid
 // model with the columns "Montant Du", "Montant Au" and "Montant". The rows always partition the
 // amounts: each row starts one above the previous row's end and the last ends at 1000000,
-// shown "L'infinit". Only the fee is typed in the grid; rows are added at a new start amount
+// shown "L'infini". Only the fee is typed in the grid; rows are added at a new start amount
 // (Ajouter) or the last one is removed (Supprimer_Derniere), both keeping the partition.
 //
 // The changed mark, once set, stays set for the life of the model (the dialog keeps one model
@@ -43,7 +43,7 @@ public:
     static QString Message_Hors_Intervale() { return QStringLiteral("Montant hors intervale"); }
     static QString Question_Supprimer()
     {
-        return QStringLiteral("Voulez vous vraiment supprimer la dernière ligne ?");
+        return QStringLiteral("Voulez-vous vraiment supprimer la dernière ligne ?");
     }
     bool Peut_Supprimer() const { return m_lignes.size() > 1; }
     // Removes the last row; the new last row ends at 1000000. False with one row or none.

@@ -107,7 +107,7 @@ public:
     // Re-reads Nbr_Minutes_Consultation_Credit: 0 stops the periodic readings.
     void Appliquer_Periode_Consultation();
 
-    // "Ne pas consulter le credit avec chaque opération": no housekeeping rows from now on.
+    // "Ne pas consulter le crédit avec chaque opération": no housekeeping rows from now on.
     void Definir_Consulter_Avec_Chaque_Operation(bool consulter);
     void Definir_Consulter_Avec_Chaque_Operation(Operateur op, bool consulter);
     bool Consulter_Avec_Chaque_Operation(Operateur op) const;

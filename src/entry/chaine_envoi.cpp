@@ -43,8 +43,8 @@ bool Numero_Servi_Aujourdhui(QSqlDatabase db, const QString &numero, const QDate
 
 QString Texte_Alerte_Montant(double seilAlerte)
 {
-    return QStringLiteral("Le montant est superieur à la somme de ") + Nombre_SQL(seilAlerte)
-        + QStringLiteral(".00 DA voulez vous vraiment continuer?");
+    return QStringLiteral("Le montant est supérieur à la somme de ") + Nombre_SQL(seilAlerte)
+        + QStringLiteral(".00 DA: voulez-vous vraiment continuer ?");
 }
 
 Chaine_Envoi::Chaine_Envoi(QSqlDatabase db, const Parametres_Globaux &parametres, Interlocuteur_Saisie &ui,
@@ -84,7 +84,7 @@ void Chaine_Envoi::Numero_Correcte_Et_Suivre()
 void Chaine_Envoi::Depanneur_Rempli_Et_Suivre()
 {
     if (m_regles.depanneur_rempli && !m_regles.depanneur_rempli())
-        return arreter(Etape::Depanneur_Rempli, QStringLiteral("Veuillez Selectionner le dépanneur!"));
+        return arreter(Etape::Depanneur_Rempli, QStringLiteral("Veuillez sélectionner le dépanneur!"));
     Numero_Not_Dans_BDD_Et_Suivre();
 }
 
@@ -99,7 +99,7 @@ void Chaine_Envoi::Numero_Not_Dans_BDD_Et_Suivre()
     }
     if (!connu
         && !m_ui.Question(QStringLiteral("Nouveau numéro!"),
-                          QStringLiteral("Vous n'avez jamais utilisé ce numéro voulez vous continuer ?")))
+                          QStringLiteral("Vous n'avez jamais utilisé ce numéro: voulez-vous continuer ?")))
         return arreter(Etape::Numero_Not_Dans_BDD);
     Numero_Existant_Et_Suivre();
 }
@@ -169,7 +169,7 @@ void Chaine_Envoi::Numero_Nest_Pas_Deja_Effectue_Et_Suivre()
         return arreter(Etape::Numero_Nest_Pas_Deja_Effectue);
     }
     if (servi
-        && !m_ui.Avertissement(QStringLiteral("Vous avez déja envoyé du crédit à ce numéro aujourd'hui voulez vous vraiment continuer?")))
+        && !m_ui.Avertissement(QStringLiteral("Vous avez déjà envoyé du crédit à ce numéro aujourd'hui: voulez-vous vraiment continuer ?")))
         return arreter(Etape::Numero_Nest_Pas_Deja_Effectue);
     m_resultat.etape = Etape::Faire_laction;
     if (m_action && *m_action)

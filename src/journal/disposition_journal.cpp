@@ -5,7 +5,7 @@
 
 QList<int> Largeurs_Initiales_Journal()
 {
-    return {30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128, 18};
+    return {42, 120, 133, 124, 113, 90, 141, 121, 121, 90, 114, 60, 70};
 }
 
 void Ecrire_Disposition_Initiale_Journal(const QString &dossierProgramme, const QString &section)

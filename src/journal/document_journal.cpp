@@ -69,11 +69,11 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
     d.Filtre = Description_Filtre(db, filtre);
     d.Imprime_Le = QStringLiteral("Imprimé le %1 à %2").arg(date(aujourdhui), maintenant.time().toString(QStringLiteral("HH:mm")));
 
-    d.Colonnes = {{QStringLiteral("Date & Heure"), 14}, {QStringLiteral("Utilisateur"), 10},
+    d.Colonnes = {{QStringLiteral("Date & Heure"), 14}, {QStringLiteral("Utilisateur"), 13},
                   {QStringLiteral("Mode"), 12},         {QStringLiteral("Client"), 15},
-                  {QStringLiteral("Numéro"), 12},       {QStringLiteral("Opérateur"), 8},
-                  {QStringLiteral("Montant"), 10, true}, {QStringLiteral("Supplément"), 11, true},
-                  {QStringLiteral("Status"), 8},        {QStringLiteral("Payée"), 6}};
+                  {QStringLiteral("Numéro"), 11},       {QStringLiteral("Opérateur"), 7},
+                  {QStringLiteral("Montant"), 10, true}, {QStringLiteral("Supplément"), 10, true},
+                  {QStringLiteral("Statut"), 8},        {QStringLiteral("Payée"), 6}};
     const std::vector<int> ids = journal.Ids_En_Vue();
     d.Lignes.reserve(qsizetype(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -98,7 +98,7 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
     QVariantList valeurs;
     const QString condition = filtre.Condition_SQL(valeurs);
     const Recap_Journal recap = Calculer_Recap(db, condition, valeurs);
-    d.Totaux << Formater_Nombre_Recap(d.Lignes.size()) + QStringLiteral(" Opérations")
+    d.Totaux << Texte_Nombre_Operations(d.Lignes.size())
              << QStringLiteral("Crédit envoyé: ") + Formater_Nombre_Recap(recap.Envoye) + QStringLiteral(" DA")
              << QStringLiteral("Supplément: ") + Formater_Nombre_Recap(recap.Supplement) + QStringLiteral(" DA")
              << QStringLiteral("Crédit reçu: ") + Formater_Nombre_Recap(recap.Recu) + QStringLiteral(" DA")

@@ -84,9 +84,14 @@ QString Formater_Nombre_Recap(double valeur)
     return grouper(qint64(std::llround(valeur)));
 }
 
+QString Texte_Nombre_Operations(qint64 nombre)
+{
+    return grouper(nombre) + (nombre < 2 && nombre > -2 ? QStringLiteral(" opération") : QStringLiteral(" opérations"));
+}
+
 QString Texte_Recap(int nombreOperations, const Recap_Journal &recap)
 {
-    return grouper(nombreOperations) + QStringLiteral(" Opérations ")
+    return Texte_Nombre_Operations(nombreOperations) + QStringLiteral(" ")
         + partie(QStringLiteral(" Crédit envoyé: "), recap.Envoye)
         + partie(QStringLiteral(" Supplément: "), recap.Supplement)
         + partie(QStringLiteral(" Crédit reçu: "), recap.Recu)

@@ -35,7 +35,10 @@ void Compter_Ligne(Recap_Journal &recap, int status, double montant, double supp
 // Rounded to whole dinars, groups of three separated by spaces ("12 500").
 QString Formater_Nombre_Recap(double valeur);
 
-// count + " Opérations " + " Crédit envoyé: X DA" + " Supplément: X DA" + " Crédit reçu: X DA"
+// "1 opération", "0 opération", "2 opérations", "1 500 opérations".
+QString Texte_Nombre_Operations(qint64 nombre);
+
+// count + " opérations " + " Crédit envoyé: X DA" + " Supplément: X DA" + " Crédit reçu: X DA"
 // + " Manque: X DA", a part absent when its total rounds to 0.
 QString Texte_Recap(int nombreOperations, const Recap_Journal &recap);
 

@@ -357,7 +357,7 @@ QVariant Transfert::headerData(int section, Qt::Orientation orientation, int rol
     case Col_Ancien_Credit: return QStringLiteral("Crédit+Bonus Avant");
     case Col_Nouveau_Credit: return QStringLiteral("Crédit+Bonus Après");
     case Col_Difference_Credit: return QStringLiteral("Différence");
-    case Col_Status_Calcule: return QStringLiteral("Status");
+    case Col_Status_Calcule: return QStringLiteral("Statut");
     case Col_Message_Transfert: return QStringLiteral("Message opérateur");
     case Col_Operateur_Calcule: return QStringLiteral("Opérateur");
     default: return Nom_Champ(section);

@@ -55,7 +55,7 @@ QList<Operateur> Liaisons::Affecter_les_ComNumber(Interface_Utilisateur *interfa
             continue;
         }
         if (p.com == 0 && interface_utilisateur)
-            interface_utilisateur->Afficher_Credit(p.op, QStringLiteral("Equipement non connecté!"));
+            interface_utilisateur->Afficher_Credit(p.op, QStringLiteral("Équipement non connecté!"));
     }
     m_activation.Definir_ComNumber(activation, Peripherique_Du_Com(m_dossier, activation));
     return differes;

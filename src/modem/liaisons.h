@@ -28,7 +28,7 @@ public:
 
     // Reads the COM numbers of "Structure_Gros.ini" [Parametres] (Mobilis, Djezzy, Ooredoo,
     // Djezzy_Activation, default 0), writes the three operator keys back, and gives every port
-    // its number and device. An operator without a device shows "Equipement non connecté!" in
+    // its number and device. An operator without a device shows "Équipement non connecté!" in
     // its balance label. A busy link keeps its port until its exchange ends (Liaison::
     // Definir_Port); those operators are returned.
     QList<Operateur> Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisateur);

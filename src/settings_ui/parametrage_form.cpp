@@ -82,7 +82,7 @@ TParametrage_Form::TParametrage_Form(const QString &dossier_programme, Parametre
         return QFileDialog::getOpenFileName(this, QStringLiteral("Logo"), QString(), QStringLiteral("Image jpg (*.jpg)"));
     };
 
-    auto *titre = new QLabel(QStringLiteral("Paramètrage"), this);
+    auto *titre = new QLabel(QStringLiteral("Paramétrage"), this);
     QFont f = titre->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
@@ -172,9 +172,9 @@ void TParametrage_Form::creer_parametres()
         auto *g = new QGroupBox(titre, Parametrage_TabSheet);
         auto *form = new QFormLayout(g);
         form->addRow(QStringLiteral("COM"), com);
-        form->addRow(QStringLiteral("Code pin"), code);
+        form->addRow(QStringLiteral("Code PIN"), code);
         if (activation)
-            form->addRow(QStringLiteral("COM Activation"), activation);
+            form->addRow(QStringLiteral("COM activation"), activation);
         l->addWidget(g, 0, Qt::AlignTop);
     };
     groupe(QStringLiteral("Mobilis"), Mobilis_Com_Transfert_Edit, Pin_Mobilis_Edit, nullptr);
@@ -194,9 +194,9 @@ void TParametrage_Form::creer_general()
     Seil_MIN_Edit = champ_montant(this, QStringLiteral("Seil_MIN_Edit"));
     Montant_Defaut_Edit = champ_montant(this, QStringLiteral("Montant_Defaut_Edit"));
     int ligne = 0;
-    for (auto [texte, champ] : {std::pair{QStringLiteral("Seil alerte"), Seil_alerte_Edit},
-                                std::pair{QStringLiteral("Seil MAX"), Seil_MAX_Edit},
-                                std::pair{QStringLiteral("Seil MIN"), Seil_MIN_Edit},
+    for (auto [texte, champ] : {std::pair{QStringLiteral("Seuil d'alerte"), Seil_alerte_Edit},
+                                std::pair{QStringLiteral("Montant maximum"), Seil_MAX_Edit},
+                                std::pair{QStringLiteral("Montant minimum"), Seil_MIN_Edit},
                                 std::pair{QStringLiteral("Montant par défaut"), Montant_Defaut_Edit}}) {
         grille->addWidget(new QLabel(texte, General_TabSheet), ligne, 0);
         grille->addWidget(champ, ligne, 1);
@@ -222,13 +222,13 @@ void TParametrage_Form::creer_general()
     Nbr_Minutes_SpinEdit->setObjectName(QStringLiteral("Nbr_Minutes_SpinEdit"));
     Nbr_Minutes_SpinEdit->setRange(0, 60);
     auto *periode = new QHBoxLayout;
-    periode->addWidget(new QLabel(QStringLiteral("Consulter les credit toutes les"), General_TabSheet));
+    periode->addWidget(new QLabel(QStringLiteral("Consulter les crédits toutes les"), General_TabSheet));
     periode->addWidget(Nbr_Minutes_SpinEdit);
     periode->addWidget(new QLabel(QStringLiteral("minutes"), General_TabSheet));
     periode->addStretch();
     grille->addLayout(periode, ligne++, 0, 1, 3);
 
-    auto *seuils = new QGroupBox(QStringLiteral("Seil alerte de crédit"), General_TabSheet);
+    auto *seuils = new QGroupBox(QStringLiteral("Seuil d'alerte de crédit"), General_TabSheet);
     auto *gs = new QGridLayout(seuils);
     Seil_Credit_Mobilis_Edit = champ_montant(this, QStringLiteral("Seil_Credit_Mobilis_Edit"));
     Seil_Credit_Djezzy_Edit = champ_montant(this, QStringLiteral("Seil_Credit_Djezzy_Edit"));
@@ -321,7 +321,7 @@ void TParametrage_Form::creer_informations()
         {QStringLiteral("Wilaya"), Wilaya_ComboBox}};
     const std::pair<QString, QWidget *> droite[] = {
         {QStringLiteral("Ville"), Ville_Edit}, {QStringLiteral("Code postal"), Code_Postal_Edit},
-        {QStringLiteral("Tel"), Tel_Edit}, {QStringLiteral("Fax"), Fax_Edit}, {QStringLiteral("E-Mail"), Email_Edit}};
+        {QStringLiteral("Tél."), Tel_Edit}, {QStringLiteral("Fax"), Fax_Edit}, {QStringLiteral("E-Mail"), Email_Edit}};
     int r = 0;
     for (const auto &[texte, w] : gauche) {
         grille->addWidget(new QLabel(texte, g), r, 0);

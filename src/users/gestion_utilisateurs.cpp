@@ -97,7 +97,7 @@ QString Message_Refus(Refus_Utilisateur r)
     case Refus_Utilisateur::Nom_Vide:
         return QStringLiteral("Le nom ne doit pas être vide!");
     case Refus_Utilisateur::UserName_Vide:
-        return QStringLiteral("Le UserName ne doit pas être vide!");
+        return QStringLiteral("Le nom d'utilisateur ne doit pas être vide!");
     case Refus_Utilisateur::Mots_De_Passe_Differents:
         return QStringLiteral("Les deux mots de passe ne sont pas identiques!");
     case Refus_Utilisateur::Mot_De_Passe_Vide:
@@ -105,7 +105,7 @@ QString Message_Refus(Refus_Utilisateur r)
     case Refus_Utilisateur::Mot_De_Passe_Trop_Court:
         return Message_Mot_De_Passe_Trop_Court();
     case Refus_Utilisateur::UserName_Deja_Utilise:
-        return QStringLiteral("Ce UserName est déjà utilisé par un autre utilisateur!");
+        return QStringLiteral("Ce nom d'utilisateur est déjà utilisé par un autre utilisateur!");
     case Refus_Utilisateur::Dernier_Administrateur:
         return Message_Dernier_Administrateur();
     default:
@@ -271,7 +271,7 @@ QString Message_Refus(Refus_Changement r)
 {
     switch (r) {
     case Refus_Changement::UserName_Vide:
-        return QStringLiteral("Le UserName ne doit pas être vide!");
+        return QStringLiteral("Le nom d'utilisateur ne doit pas être vide!");
     case Refus_Changement::Mot_De_Passe_En_Cours_Invalide:
         return QStringLiteral("Le mot de passe en cours n'est pas valide!");
     case Refus_Changement::Confirmation_Differente:

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestClientForm : public QObject
@@ -154,7 +155,7 @@ private Q_SLOTS:
         });
         m_form->Nouveau_Client_Button->click();
         QCOMPARE(r.Textes, (QStringList{"Le nom ne doit pas contenir le mot \"PASSAGER\"!", "Le nom ne doit pas être vide!",
-                                        "Ce nom existe déja!"}));
+                                        "Ce nom existe déjà!"}));
         QVERIFY(r.Inattendues.isEmpty());
         QCOMPARE(nomCourant(), QString("KARIM"));
         const int karim = c.Client_Du_Nom("KARIM");
@@ -241,8 +242,8 @@ private Q_SLOTS:
         QCOMPARE(refus, (QStringList{"Le montant ne peut pas être négatif!",
                                      "Le montant ne contient que des chiffres et une virgule!",
                                      "Le montant ne peut pas dépasser 1 000 000 000 DA!"}));
-        QCOMPARE(r.Textes, (QStringList{"Voulez vous vraiment enregistrer un versement de 60 000 DA?",
-                                        "Voulez vous vraiment enregistrer un versement de 60 000 DA?"}));
+        QCOMPARE(r.Textes, (QStringList{"Voulez-vous vraiment enregistrer un versement de 60 000 DA ?",
+                                        "Voulez-vous vraiment enregistrer un versement de 60 000 DA ?"}));
         QCOMPARE(dette(id), 10.0 - 60000.0);
     }
 
@@ -283,7 +284,7 @@ private Q_SLOTS:
                 saisir(d, "ALI BENALI", QString());
         });
         m_form->Modifier_Client_Button->click();
-        QCOMPARE(r.Textes, QStringList{"Ce nom existe déja!"});
+        QCOMPARE(r.Textes, QStringList{"Ce nom existe déjà!"});
         QCOMPARE(c.Lire_Client(ali)->Nom, QString("ALI BENALI"));
         QCOMPARE(dette(ali), debt + 100);
 
@@ -311,13 +312,18 @@ private Q_SLOTS:
             payer(d, "500");
         });
         m_form->Ajouter_Versement_Button->click();
-        QCOMPARE(titre, QString("Réglement client"));
+        QCOMPARE(titre, QString("Règlement client"));
         QCOMPARE(personne, QString("Client"));
         QCOMPARE(nom, QString("ALI"));
         QCOMPARE(date, QDate::currentDate());
         QCOMPARE(dette(ali), 1500.0);
         QCOMPARE(m_form->Versements_Grid->rowCount(), 1);
         QCOMPARE(m_form->Versements_Grid->item(0, 1)->text(), QString("500,00 DA"));
+        // The payment's time to the second, as the clerk reads it (stored with milliseconds).
+        QVERIFY(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")
+                    .match(m_form->Versements_Grid->item(0, 2)->text())
+                    .hasMatch());
+        QCOMPARE(m_form->Versements_Grid->horizontalHeaderItem(0)->text(), QString("Utilisateur"));
         QCOMPARE(m_form->Clients_DBGrids->model()->index(0, 1).data().toString(), QString("1 500,00 DA"));
         QVERIFY(m_form->Modifier_Versement_Button->isEnabled());
 
@@ -330,7 +336,7 @@ private Q_SLOTS:
         m_form->Supprimer_Versement_Button->click();
         QCOMPARE(dette(ali), 1200.0);
         m_form->Supprimer_Versement_Button->click();
-        QCOMPARE(r.Textes, (QStringList{"Voulez vous vraiment supprimer ce versement?", "Voulez vous vraiment supprimer ce versement?"}));
+        QCOMPARE(r.Textes, (QStringList{"Voulez-vous vraiment supprimer ce versement ?", "Voulez-vous vraiment supprimer ce versement ?"}));
         QCOMPARE(dette(ali), 2000.0);
         QCOMPARE(m_form->Versements_Grid->rowCount(), 0);
         QVERIFY(!m_form->Modifier_Versement_Button->isEnabled());
@@ -364,7 +370,7 @@ private Q_SLOTS:
 
         r.Boutons << QMessageBox::Yes;
         m_form->Supprimer_Numero_Button->click();
-        QCOMPARE(r.Textes.last(), QString("Voulez vous vraiment supprimer ce numéro?"));
+        QCOMPARE(r.Textes.last(), QString("Voulez-vous vraiment supprimer ce numéro ?"));
         QCOMPARE(m_form->Numeros_Grid->rowCount(), 0);
 
         QVERIFY(c.Ajouter_Versement(omar, 10, QDate::currentDate(), 5) > 0);
@@ -372,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(nomCourant(), QString("OMAR"));
         r.Boutons << QMessageBox::Yes;
         m_form->Supprimer_Client_Button->click();
-        QCOMPARE(r.Textes.last(), QString("Voulez vous vraiment supprimer le client «OMAR»?"));
+        QCOMPARE(r.Textes.last(), QString("Voulez-vous vraiment supprimer le client « OMAR » ?"));
         QVERIFY(!c.Lire_Client(omar));
         QCOMPARE(c.Client_Du_Numero("0770123456"), 0);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM versement_table WHERE Client_ID=?", {omar}).toInt(), 1);
@@ -404,6 +410,11 @@ private Q_SLOTS:
         ouvrir();
         // The user drags the debt column to the front: saved when the button is released.
         QHeaderView *h = m_form->Clients_DBGrids->horizontalHeader();
+        // Until then the designed widths stand, and a long name stays on one line.
+        QVERIFY(!QFile::exists(dossier + "/" + Fichiers_Ini::DBGrid_Gros)
+                || IniFile(dossier, Fichiers_Ini::DBGrid_Gros).readSection("Clients_DBGrids").isEmpty());
+        QCOMPARE(h->sectionSize(0), 230);
+        QVERIFY(!m_form->Clients_DBGrids->wordWrap());
         QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         h->moveSection(1, 0);
         h->resizeSection(1, 150);

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(Refus_Nom_Client(nom), refus);
     }
 
-    // "Enregistrer le contacte" charges only what counts in a debt, and the row remembers whom,
+    // "Enregistrer le contact" charges only what counts in a debt, and the row remembers whom,
     // so that paid, unpaid and delete move that debt and no other, once.
     void saveContact()
     {

@@ -86,7 +86,7 @@ private Q_SLOTS:
         ouvrir();
         QVERIFY(!m_form->Modifier_Depanneur_Button->isEnabled());
         QVERIFY(!m_form->Ajouter_Versement_Button->isEnabled());
-        QCOMPARE(m_form->windowTitle(), QString("Client"));
+        QCOMPARE(m_form->windowTitle(), QString("Dépanneurs"));
 
         Repondeur_Modal r;
         r.Pour("Ajout_Depanneur_Form", [&](QDialog *d) {
@@ -136,7 +136,7 @@ private Q_SLOTS:
         m_form->Supprimer_Depanneur_Button->click();
         QCOMPARE(m_form->Nombre_Depanneurs(), 2);
         m_form->Supprimer_Depanneur_Button->click();
-        QCOMPARE(r.Textes.at(0), QString("Voulez vous vraiment supprimer le Depanneur «HAMID KIOSQUE»?"));
+        QCOMPARE(r.Textes.at(0), QString("Voulez-vous vraiment supprimer le dépanneur « HAMID KIOSQUE » ?"));
         QCOMPARE(m_form->Nombre_Depanneurs(), 1);
         QCOMPARE(m_form->Depanneur_Courant(), second);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM versement_table WHERE Client_ID=?", {hamid}).toInt(), 1);
@@ -165,7 +165,7 @@ private Q_SLOTS:
             f->OK_Button->click();
         });
         m_form->Ajouter_Versement_Button->click();
-        QCOMPARE(titre, QString("Réglement dépanneur"));
+        QCOMPARE(titre, QString("Règlement dépanneur"));
         QCOMPARE(personne, QString("Dépanneur"));
         QCOMPARE(nom, QString("SAMIR"));
         QCOMPARE(dette(id), 2000.0);
@@ -184,7 +184,7 @@ private Q_SLOTS:
 
         r.Boutons << QMessageBox::Yes;
         m_form->Supprimer_Versement_Button->click();
-        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment supprimer ce versement?"});
+        QCOMPARE(r.Textes, QStringList{"Voulez-vous vraiment supprimer ce versement ?"});
         QCOMPARE(dette(id), 3000.0);
         QCOMPARE(m_form->Versements_Grid->rowCount(), 0);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM versement_table").toInt(), 1); // the client's
@@ -240,7 +240,7 @@ private Q_SLOTS:
         Repondeur_Modal r;
         r.Pour("Depanneur_Dialog_Form", [&](QDialog *dlg) {
             auto *f = static_cast<Depanneur_Dialog_Form *>(dlg);
-            QCOMPARE(f->Titre_Label->text(), QString("Depanneur"));
+            QCOMPARE(f->Titre_Label->text(), QString("Dépanneurs"));
             QCOMPARE(f->Nombre_Lignes(), 3);
             QTest::keyClicks(f->Nom_Edit, "ami");
             QCOMPARE(f->Nombre_Lignes(), 1);

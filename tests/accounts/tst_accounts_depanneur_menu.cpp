@@ -1,4 +1,4 @@
-// The main window's "Dépanneur" entry and the journal's "Voir la  fiche du dépanneur" open the
+// The main window's "Dépanneurs" entry and the journal's "Voir la fiche du dépanneur" open the
 // sub-reseller window once the session's windows are plugged in, on the first sub-reseller or
 // on the one the journal row is booked to.
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QAction *fiche = m_fenetre->Action(TKorvane_Form::Entree::Fiche_Depanneur);
         QVERIFY(menu && menu->isEnabled());
         QVERIFY(fiche && fiche->isEnabled());
-        QCOMPARE(fiche->text(), QString("Voir la  fiche du dépanneur"));
+        QCOMPARE(fiche->text(), QString("Voir la fiche du dépanneur"));
 
         Repondeur_Modal r;
         int montre = -1;

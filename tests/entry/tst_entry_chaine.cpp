@@ -37,8 +37,8 @@ struct Interlocuteur_Test : Interlocuteur_Saisie
     }
 };
 
-const QString Nouveau = "question: Nouveau numéro! | Vous n'avez jamais utilisé ce numéro voulez vous continuer ?";
-const QString Deja = "avertissement: Vous avez déja envoyé du crédit à ce numéro aujourd'hui voulez vous vraiment continuer?";
+const QString Nouveau = "question: Nouveau numéro! | Vous n'avez jamais utilisé ce numéro: voulez-vous continuer ?";
+const QString Deja = "avertissement: Vous avez déjà envoyé du crédit à ce numéro aujourd'hui: voulez-vous vraiment continuer ?";
 
 void inserer(const QString &table, const QString &numero, int status, const QDate &jour)
 {
@@ -113,9 +113,9 @@ void TestEntreeCore::chain_data()
     QTest::newRow("no limits, huge amount") << dj << 9000000.0 << 0.0 << 0.0 << 0.0 << "journal" << "" << true << ok << false << QStringList();
     QTest::newRow("equal to the alert: no warning") << dj << 5000.0 << 0.0 << 0.0 << 5000.0 << "journal" << "" << true << ok << false << QStringList();
     QTest::newRow("above the alert, No") << dj << 5001.0 << 0.0 << 0.0 << 5000.0 << "journal" << "" << false << int(E::Montant_Inferieur_A_Seil) << false
-        << QStringList{"avertissement: Le montant est superieur à la somme de 5000.00 DA voulez vous vraiment continuer?"};
+        << QStringList{"avertissement: Le montant est supérieur à la somme de 5000.00 DA: voulez-vous vraiment continuer ?"};
     QTest::newRow("above the alert, Yes") << dj << 5001.0 << 0.0 << 0.0 << 5000.0 << "journal" << "" << true << ok << false
-        << QStringList{"avertissement: Le montant est superieur à la somme de 5000.00 DA voulez vous vraiment continuer?"};
+        << QStringList{"avertissement: Le montant est supérieur à la somme de 5000.00 DA: voulez-vous vraiment continuer ?"};
     QTest::newRow("served today, No") << dj << 100.0 << 0.0 << 0.0 << 5000.0 << "servi" << "" << false << int(E::Numero_Nest_Pas_Deja_Effectue) << false << QStringList{Deja};
     QTest::newRow("served today, Yes") << dj << 100.0 << 0.0 << 0.0 << 5000.0 << "servi" << "" << true << ok << false << QStringList{Deja};
     QTest::newRow("only failed today") << dj << 100.0 << 0.0 << 0.0 << 5000.0 << "echoue" << "" << true << ok << false << QStringList();

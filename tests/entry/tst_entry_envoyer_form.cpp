@@ -244,7 +244,7 @@ private Q_SLOTS:
         QTest::keyClicks(m_form->Montant_Edit, "5001");
         r.Boutons << QMessageBox::No;
         QTest::keyClick(m_form->Montant_Edit, Qt::Key_Return);
-        QCOMPARE(r.Textes.last(), QString("Le montant est superieur à la somme de 5000.00 DA voulez vous vraiment continuer?"));
+        QCOMPARE(r.Textes.last(), QString("Le montant est supérieur à la somme de 5000.00 DA: voulez-vous vraiment continuer ?"));
         QVERIFY(m_lancements.isEmpty());
         QVERIFY(m_form->isVisible());
     }
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(titres.size(), 3);
         QVERIFY(focusOui);
         QVERIFY(!numeroCouvert);
-        QCOMPARE(titres.first(), QString("Nouveau numéro! | Vous n'avez jamais utilisé ce numéro voulez vous continuer ?"));
+        QCOMPARE(titres.first(), QString("Nouveau numéro! | Vous n'avez jamais utilisé ce numéro: voulez-vous continuer ?"));
         QCOMPARE(m_lancements.first().client, QString());
         QVERIFY(r.Textes.isEmpty());
     }

@@ -47,8 +47,8 @@ struct Interlocuteur_Test : Interlocuteur_Saisie
     }
 };
 
-const QString Nouveau = "question: Vous n'avez jamais utilisé ce numéro voulez vous continuer ?";
-const QString Deja = "avertissement: Vous avez déja envoyé du crédit à ce numéro aujourd'hui voulez vous vraiment continuer?";
+const QString Nouveau = "question: Vous n'avez jamais utilisé ce numéro: voulez-vous continuer ?";
+const QString Deja = "avertissement: Vous avez déjà envoyé du crédit à ce numéro aujourd'hui: voulez-vous vraiment continuer ?";
 
 } // namespace
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QTest::newRow("manual, below the minimum") << false << false << 1.0 << QStringList{Nouveau} << true;
         QTest::newRow("manual, zero") << false << false << 0.0 << QStringList{Nouveau, "message: Montant nul!"} << false;
         QTest::newRow("extra without sub-reseller stops first")
-            << true << false << 500.0 << QStringList{"message: Veuillez Selectionner le dépanneur!"} << false;
+            << true << false << 500.0 << QStringList{"message: Veuillez sélectionner le dépanneur!"} << false;
         QTest::newRow("extra with sub-reseller") << true << true << 3000.0 << QStringList{Nouveau} << true;
     }
 
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(bouton, QString("Enregistrer"));
         QVERIFY(banniere);
         QVERIFY(focusDepanneur);
-        QCOMPARE(r.Textes, QStringList{"Veuillez Selectionner le dépanneur!"});
+        QCOMPARE(r.Textes, QStringList{"Veuillez sélectionner le dépanneur!"});
 
         const int id = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
         QCOMPARE(colonne("Mode_ID", id).toInt(), 156);

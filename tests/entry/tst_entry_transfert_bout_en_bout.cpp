@@ -158,7 +158,7 @@ private Q_SLOTS:
 
     void saveContactOfAWalkInRow()
     {
-        // A second transfer to a number nobody owns, then "Enregistrer le contacte" on its row.
+        // A second transfer to a number nobody owns, then "Enregistrer le contact" on its row.
         Repondeur_Modal r;
         r.Pour("Envoyer_Form", [&](QDialog *d) { remplir(d, "0661234567", "300"); });
         r.Pour("ShowMessage_Form", [&](QDialog *d) { static_cast<ShowMessage_Form *>(d)->Oui_Button->click(); });

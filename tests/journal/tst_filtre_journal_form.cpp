@@ -236,10 +236,10 @@ private Q_SLOTS:
         QCOMPARE(f.OK_Button->text(), QString("OK"));
         QVERIFY(f.OK_Button->isDefault());
         QCOMPARE(f.Annuler_Button->text(), QString("Annuler"));
-        QCOMPARE(f.Button3->text(), QString("Clr"));
+        QCOMPARE(f.Button3->text(), QString("Effacer"));
         QCOMPARE(f.Mois_ComboBox->count(), 13);
-        QCOMPARE(f.Mois_ComboBox->itemText(2), QString("Fevrier"));
-        QCOMPARE(f.Mois_ComboBox->itemText(8), QString("Aôut"));
+        QCOMPARE(f.Mois_ComboBox->itemText(2), QString("Février"));
+        QCOMPARE(f.Mois_ComboBox->itemText(8), QString("Août"));
         QCOMPARE(f.Annee_ComboBox->itemText(1), QString("2015"));
         // The list reaches the current year, the one a month defaults to.
         QVERIFY(f.Annee_ComboBox->findText(QString::number(aujourdhui().year())) > 0);
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void criteria_data()
     {
         QTest::addColumn<QString>("numero");
-        QTest::addColumn<QString>("jour"); // empty: the reset's today; "Clr": the button
+        QTest::addColumn<QString>("jour"); // empty: the reset's today; "Effacer": the button
         QTest::addColumn<QString>("mois");
         QTest::addColumn<QString>("annee");
         QTest::addColumn<QString>("type");
@@ -280,20 +280,20 @@ private Q_SLOTS:
         QTest::newRow("Djezzy") << "" << "" << "" << "" << "" << "Djezzy" << "" << "" << false << l("B F") << false;
         QTest::newRow("Ooredoo") << "" << "" << "" << "" << "" << "Ooredoo" << "" << "" << false << l("C") << false;
         QTest::newRow("Succès") << "" << "" << "" << "" << "" << "" << "Succès" << "" << false << l("A C") << false;
-        QTest::newRow("Echec") << "" << "" << "" << "" << "" << "" << "Echec" << "" << false << l("B") << false;
+        QTest::newRow("Echec") << "" << "" << "" << "" << "" << "" << "Échec" << "" << false << l("B") << false;
         QTest::newRow("Payée") << "" << "" << "" << "" << "" << "" << "" << "Payée" << false << l("A") << false;
         QTest::newRow("Non payée with empty mark") << "" << "" << "" << "" << "" << "" << "" << "Non payée" << false << l("B C D E F") << false;
         QTest::newRow("Payement Tout") << "" << "" << "" << "" << "" << "" << "" << "Tout" << false << l("A B C D E F") << false;
         QTest::newRow("sub-reseller") << "" << "" << "" << "" << "" << "" << "" << "" << true << l("C") << false;
         QTest::newRow("10 days ago: journal") << "" << aujourdhui().addDays(-10).toString(f) << "" << "" << "" << "" << "" << "" << false << l("G") << false;
         QTest::newRow("16 days ago: archive") << "" << aujourdhui().addDays(-16).toString(f) << "" << "" << "" << "" << "" << "" << false << l("H") << true;
-        QTest::newRow("Fevrier 2020") << "" << "" << "Fevrier" << "2020" << "" << "" << "" << "" << false << l("I") << true;
-        QTest::newRow("Fevrier 2021") << "" << "" << "Fevrier" << "2021" << "" << "" << "" << "" << false << l("K") << true;
+        QTest::newRow("Fevrier 2020") << "" << "" << "Février" << "2020" << "" << "" << "" << "" << false << l("I") << true;
+        QTest::newRow("Fevrier 2021") << "" << "" << "Février" << "2021" << "" << "" << "" << "" << false << l("K") << true;
         QTest::newRow("year 2020") << "" << "" << "" << "2020" << "" << "" << "" << "" << false << l("I J") << true;
-        QTest::newRow("Clr: every day") << "" << "Clr" << "" << "" << "" << "" << "" << "" << false << l("A B C D E F G H I J K L") << true;
-        QTest::newRow("Clr, Djezzy, Succès") << "" << "Clr" << "" << "" << "" << "Djezzy" << "Succès" << "" << false << l("H") << true;
-        QTest::newRow("Clr, number") << "0661" << "Clr" << "" << "" << "" << "" << "" << "" << false << l("A G") << true;
-        QTest::newRow("unreadable day: every loaded row") << "" << "31/02/2021" << "" << "" << "Transfert" << "" << "Echec" << "" << false << l("B") << false;
+        QTest::newRow("Effacer: every day") << "" << "Effacer" << "" << "" << "" << "" << "" << "" << false << l("A B C D E F G H I J K L") << true;
+        QTest::newRow("Effacer, Djezzy, Succès") << "" << "Effacer" << "" << "" << "" << "Djezzy" << "Succès" << "" << false << l("H") << true;
+        QTest::newRow("Effacer, number") << "0661" << "Effacer" << "" << "" << "" << "" << "" << "" << false << l("A G") << true;
+        QTest::newRow("unreadable day: every loaded row") << "" << "31/02/2021" << "" << "" << "Transfert" << "" << "Échec" << "" << false << l("B") << false;
     }
 
     void criteria()
@@ -315,7 +315,7 @@ private Q_SLOTS:
         s->attendre();
         QCOMPARE(s->journal().source(), Transfert::Source_Journal);
         QTest::keyClicks(f.Numero_Edit, numero);
-        if (jour == QLatin1String("Clr"))
+        if (jour == QLatin1String("Effacer"))
             f.Button3->click();
         else if (!jour.isEmpty())
             f.Date_Edit->setText(jour);
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(f.Client_Name_Edit->text(), QString("VIDE"));
         s->attendre();
         QCOMPARE(s->journal().rowCount(), 0);
-        QCOMPARE(s->fenetre->Recap_Label->text(), QString("0 Opérations "));
+        QCOMPARE(s->fenetre->Recap_Label->text(), QString("0 opération "));
         QVERIFY(r.Inattendues.isEmpty());
 
         // A typed number shows its owner's name; the grid stays that of the number, also after
@@ -455,7 +455,7 @@ private Q_SLOTS:
         f.OK_Button->click();
         QCOMPARE(s->noms_en_vue(), QStringList({"I", "J"}));
         QCOMPARE(s->fenetre->Recap_Label->text(), s->recap_ferme());
-        QVERIFY(s->fenetre->Recap_Label->text().startsWith("Journal filtré: 2 Opérations "));
+        QVERIFY(s->fenetre->Recap_Label->text().startsWith("Journal filtré: 2 opérations "));
         // A title click and a reload keep the filter.
         s->journal().Basculer_Index(Transfert::Col_Montant_Transfert);
         QVERIFY(s->journal().Recharger_Journal());

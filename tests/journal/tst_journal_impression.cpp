@@ -101,7 +101,7 @@ private Q_SLOTS:
              {QString("ETS KORVANE TELECOM"), QString("12 rue des Oliviers, Blida"), QString("RC: 09/00-1234567B"),
               QString("Récapitulatif du jour"), "Journée du " + aujourdhui.toString("dd/MM/yyyy"),
               QString("Filtre: Aucun filtre"), QString("EPICERIE NOUR"), QString("07 70 00 00 01"), QString("1 500 DA"),
-              QString("PASSAGER"), QString("Échec"), QString("3 Opérations"), QString("Crédit envoyé: 3 500 DA"),
+              QString("PASSAGER"), QString("Échec"), QString("3 opérations"), QString("Crédit envoyé: 3 500 DA"),
               QString("Supplément: 50 DA"), QString("Page 1 / 1")})
             QVERIFY2(t.contains(attendu), qPrintable(attendu + " absent de:\n" + t));
         QVERIFY(!t.contains("9 999 DA"));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY2(pages >= 3, qPrintable(t));
         const QString derniere = texte_pdf(pdf, pages);
         QVERIFY(derniere.contains(QString("Page %1 / %1").arg(pages)));
-        QVERIFY(derniere.contains("108 Opérations"));
+        QVERIFY(derniere.contains("108 opérations"));
         for (int p = 2; p <= pages; ++p)
             QVERIFY(texte_pdf(pdf, p).contains("Date & Heure"));
         QCOMPARE(Pages_Document_Journal(document), pages);

@@ -2,6 +2,7 @@
 // the view's behaviour under appends, edits and removals (one row at a time, never a reset).
 
 #include "journal/filtre_journal.h"
+#include "journal/recap.h"
 #include "journal/transfert.h"
 
 #include <QAbstractItemModelTester>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void calcul();
     void formats_data();
     void formats();
+    void nombreOperations_data();
+    void nombreOperations();
     void filtre_data();
     void filtre();
     void conditionSql();
@@ -105,6 +108,25 @@ void TestJournalTransfert::formats()
     QFETCH(double, montant);
     QTEST(Formater_Montant_Journal(montant), "journal");
     QTEST(Formater_Montant_Credit(montant), "credit");
+}
+
+// The footer's and the printed totals' count agrees with its number.
+void TestJournalTransfert::nombreOperations_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("none") << 0 << "0 opération";
+    QTest::newRow("one") << 1 << "1 opération";
+    QTest::newRow("two") << 2 << "2 opérations";
+    QTest::newRow("grouped") << 1500 << "1 500 opérations";
+}
+
+void TestJournalTransfert::nombreOperations()
+{
+    QFETCH(int, nombre);
+    QFETCH(QString, texte);
+    QCOMPARE(Texte_Nombre_Operations(nombre), texte);
+    QVERIFY(Texte_Recap(nombre, Recap_Journal()).startsWith(texte + QLatin1Char(' ')));
 }
 
 void TestJournalTransfert::filtre_data()

@@ -260,12 +260,12 @@ private Q_SLOTS:
         QCOMPARE(g.objectName(), QString("Main_DBG_Gros"));
         QCOMPARE(g.model()->columnCount(), 13);
         const QStringList titres{"Payée", "Utilisateur", "Mode", "Client", "Numéro", "Montant", "Date & Heure",
-                                 "Crédit+Bonus Avant", "Crédit+Bonus Après", "Différence", "Status",
-                                 "Message opérateur", "Opérateur"};
+                                 "Crédit+Bonus Avant", "Crédit+Bonus Après", "Différence", "Statut",
+                                 "Message", "Opérateur"};
         for (int i = 0; i < 13; ++i)
             QCOMPARE(g.model()->headerData(i, Qt::Horizontal).toString(), titres[i]);
         // No "DBGrid_Gros.ini" yet: the first start writes readable widths there and uses them.
-        const QList<int> largeurs{30, 81, 100, 110, 125, 80, 150, 105, 105, 84, 88, 128};
+        const QList<int> largeurs{42, 120, 133, 124, 113, 90, 141, 121, 121, 90, 114, 60};
         IniFile ini(s.dossier.path(), "DBGrid_Gros.ini");
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(g.horizontalHeader()->sectionSize(i), largeurs[i]);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(g.horizontalHeader()->stretchLastSection());
         const QFont numero = g.model()->index(0, 4).data(Qt::FontRole).value<QFont>();
         QVERIFY(numero.bold());
-        QCOMPARE(numero.pixelSize(), 15);
+        QCOMPARE(numero.pixelSize(), 14);
         QCOMPARE(g.model()->index(0, 11).data(Qt::FontRole).value<QFont>().pixelSize(), 12);
         QVERIFY(!g.model()->index(0, 6).data(Qt::FontRole).value<QFont>().bold());
         QVERIFY(g.model()->headerData(6, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
@@ -308,10 +308,10 @@ private Q_SLOTS:
             QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bord + plus, 5));
         };
         elargir(3, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("150"));
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "3"), QString("164"));
         elargir(0, 40);
-        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("70"));
-        QCOMPARE(h->sectionSize(0), 30); // forced back after the save
+        QTRY_COMPARE(ini.readString("Main_DBG_Gros", "0"), QString("82"));
+        QCOMPARE(h->sectionSize(0), 42); // forced back after the save
 
         s.moteur.reset();
         s.fenetre.reset();
@@ -324,9 +324,9 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 4).data().toString(), QString("100 DA"));
         QCOMPARE(m->index(0, 5).data().toString(), QString("05 50 00 00 01"));
         QVERIFY(m->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
-        QCOMPARE(apres->sectionSize(3), 150);
-        QCOMPARE(apres->sectionSize(0), 30);
-        QCOMPARE(apres->sectionSize(4), 80);
+        QCOMPARE(apres->sectionSize(3), 164);
+        QCOMPARE(apres->sectionSize(0), 42);
+        QCOMPARE(apres->sectionSize(4), 90);
     }
 
     void titleClicksSortThroughNamedIndexes()
@@ -456,7 +456,7 @@ private Q_SLOTS:
         Repondeur_Modal r;
         r.Boutons << QMessageBox::No;
         s.fenetre->Supprimer_Action->trigger();
-        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment supprimer cette opération ?"});
+        QCOMPARE(r.Textes, QStringList{"Voulez-vous vraiment supprimer cette opération ?"});
         QVERIFY(s.rangee(id) >= 0);
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
 
@@ -484,8 +484,8 @@ private Q_SLOTS:
         Repondeur_Modal r;
         r.Boutons << QMessageBox::Yes;
         s.fenetre->Payee_Action->trigger();
-        QCOMPARE(r.Textes.last(), QString("Voulez vous vraiment enregistrer cette opération au montant de 250 DA Pour le client "
-                                   "PASSAGER comme payé?"));
+        QCOMPARE(r.Textes.last(), QString("Voulez-vous vraiment enregistrer cette opération au montant de 250 DA pour le client "
+                                   "PASSAGER comme payée ?"));
         QCOMPARE(Valeur_SQL(db(), "SELECT Operation_Payee FROM transfert_table WHERE Transfert_ID=?", {passager}).toInt(), 1);
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
         QCOMPARE(s.vue().index(s.rangee(passager), s.position("Image")).data(Transfert::Role_Brut).toInt(), 1);
@@ -500,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(s.fenetre->Non_Payee_Action->isVisible());
         r.Boutons << QMessageBox::Yes;
         s.fenetre->Non_Payee_Action->trigger();
-        QCOMPARE(r.Textes.last(), QString("Voulez vous vraiment enregistrer cette opération comme non payé?"));
+        QCOMPARE(r.Textes.last(), QString("Voulez-vous vraiment enregistrer cette opération comme non payée ?"));
         QCOMPARE(dette("client_table", "Client_ID", ali), 1000.0);
         QCOMPARE(Valeur_SQL(db(), "SELECT Operation_Payee FROM transfert_table WHERE Transfert_ID=?", {chez_ali}).toInt(), 0);
 
@@ -537,7 +537,7 @@ private Q_SLOTS:
         Repondeur_Modal r;
         r.Boutons << QMessageBox::Yes << QMessageBox::Ok;
         s.fenetre->Relancer_Action->trigger();
-        QCOMPARE(r.Textes, QStringList({"Voulez vous vraiment relancer cette opération ?",
+        QCOMPARE(r.Textes, QStringList({"Voulez-vous vraiment relancer cette opération ?",
                                          "L'équipement de \"Djezzy\" n'est pas branché!"}));
         QVERIFY(s.rangee(id) >= 0);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table").toInt(), 1);
@@ -556,7 +556,7 @@ private Q_SLOTS:
         Repondeur_Modal r;
         r.Boutons << QMessageBox::Yes;
         s.fenetre->Relancer_Action->trigger();
-        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment relancer cette opération ?"});
+        QCOMPARE(r.Textes, QStringList{"Voulez-vous vraiment relancer cette opération ?"});
         QCOMPARE(s.rangee(ancien), -1);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {ancien}).toInt(), 0);
         const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
@@ -696,7 +696,7 @@ private Q_SLOTS:
         Session s;
         s.fenetre->Afficher_Recap_Du_Jour();
         QCOMPARE(s.fenetre->Recap_Label->text(),
-                 QString("5 Opérations  Crédit envoyé: 15 500 DA Supplément: 30 DA Crédit reçu: 400 DA Manque: 50 DA"));
+                 QString("5 opérations  Crédit envoyé: 15 500 DA Supplément: 30 DA Crédit reçu: 400 DA Manque: 50 DA"));
     }
 
     // A large archive view shows its first rows with the count and totals of all of them; the
@@ -719,19 +719,19 @@ private Q_SLOTS:
         j.Demander_Vue(Transfert::Source_Tout, tout, "TRANSFERT_ID_DESC");
         QVERIFY(partielle.wait(10000));
         QCOMPARE(s.vue().rowCount(), 5);
-        QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 Opérations  Crédit envoyé: 3 435 DA"));
+        QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 opérations  Crédit envoyé: 3 435 DA"));
         s.grille().Aller_A_La_Rangee(3);
         QVERIFY(j.Attendre_Chargement());
         QCOMPARE(s.vue().rowCount(), 30);
         QCOMPARE(s.grille().Rangee_Courante(), 3);
-        QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 Opérations  Crédit envoyé: 3 435 DA"));
+        QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 opérations  Crédit envoyé: 3 435 DA"));
     }
 
     void emptyDayRecap()
     {
         Session s;
         s.fenetre->Afficher_Recap_Du_Jour();
-        QCOMPARE(s.fenetre->Recap_Label->text(), QString("0 Opérations "));
+        QCOMPARE(s.fenetre->Recap_Label->text(), QString("0 opération "));
     }
 
     void signalBars_data()
@@ -791,7 +791,7 @@ private Q_SLOTS:
         f.Definir_Alerte_Credit(Djezzy, true);
         QTRY_VERIFY(f.Panneau(Djezzy)->Alerte_Credit_Label->isVisible());
         QCOMPARE(f.Panneau(Djezzy)->Alerte_Credit_Label->text(),
-                 QString("Attention niveau crédit inferieur au seil déterminé"));
+                 QString("Attention: crédit inférieur au seuil d'alerte"));
         QVERIFY(!f.Panneau(Mobilis)->Alerte_Credit_Label->isVisible());
         f.Definir_Alerte_Credit(Djezzy, false);
         QTRY_VERIFY(!f.Panneau(Djezzy)->Alerte_Credit_Label->isVisible());
@@ -810,7 +810,7 @@ private Q_SLOTS:
         f.Afficher_Credits_Button->click();
         QVERIFY(!f.Afficher_Credits_Button->isEnabled());
         QVERIFY(f.Afficher_Credits_Timer.isActive());
-        QCOMPARE(f.Recap_Label->text(), QString("1 Opérations  Crédit envoyé: 1 000 DA Supplément: 10 DA"));
+        QCOMPARE(f.Recap_Label->text(), QString("1 opération  Crédit envoyé: 1 000 DA Supplément: 10 DA"));
         QCOMPARE(f.Panneau(Djezzy)->Credit_Label->text(), QString("En attente.."));
         QTRY_COMPARE(f.Recap_Label->text(), QString("Opérations: Masqué"));
         QVERIFY(f.Afficher_Credits_Button->isEnabled());
@@ -846,7 +846,7 @@ private Q_SLOTS:
         Session s;
         Panneau_Operateur *p = s.fenetre->Panneau(Ooredoo);
         QCOMPARE(p->Credit_Label->contextMenuPolicy(), Qt::CustomContextMenu);
-        QCOMPARE(p->Ne_Pas_Consulter_Action->text(), QString("Ne pas consulter le credit avec chaque opération"));
+        QCOMPARE(p->Ne_Pas_Consulter_Action->text(), QString("Ne pas consulter le crédit avec chaque opération"));
         p->Ne_Pas_Consulter_Action->trigger();
         QVERIFY(!s.moteur->Consulter_Avec_Chaque_Operation(Ooredoo));
         QVERIFY(s.moteur->Consulter_Avec_Chaque_Operation(Djezzy));
@@ -942,7 +942,7 @@ private Q_SLOTS:
         Repondeur_Modal r;
         r.Boutons << QMessageBox::No;
         s.fenetre->close();
-        QCOMPARE(r.Textes, QStringList{"Voulez vous vraiment quitter le logiciel ?"});
+        QCOMPARE(r.Textes, QStringList{"Voulez-vous vraiment quitter le logiciel ?"});
         QVERIFY(s.fenetre->isVisible());
         QCOMPARE(s.fins, 0);
         r.Boutons << QMessageBox::Yes;

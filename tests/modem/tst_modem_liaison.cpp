@@ -335,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(liaisons[Ooredoo].Port().Peripherique(), QStringLiteral("/dev/ttyS1"));
         QCOMPARE(liaisons[Mobilis].Port().ComNumber(), 0);
         QCOMPARE(liaisons.Djezzy_Activation().Peripherique(), QStringLiteral("/dev/ttyS4"));
-        QCOMPARE(ui.credits, QStringList{QStringLiteral("Mobilis:Equipement non connecté!")});
+        QCOMPARE(ui.credits, QStringList{QStringLiteral("Mobilis:Équipement non connecté!")});
         QCOMPARE(liaisons[Djezzy].Port().objectName(), QStringLiteral("Djezzy_Envoi"));
         const QByteArray ini = Lire_Fichier(dossier.filePath(QStringLiteral("structure_gros.ini")));
         QVERIFY(ini.contains("Mobilis=0"));

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->Seil_Credit_Ooredoo_Edit->value(), 3000.0);
         QCOMPARE(m_form->Wilaya_ComboBox->currentText(), QStringLiteral("Alger"));
         QCOMPARE(m_form->Ville_Edit->text(), QStringLiteral("Alger"));
-        QCOMPARE(m_form->Supplement_DBGrid->model()->index(0, 1).data().toString(), QStringLiteral("L'infinit"));
+        QCOMPARE(m_form->Supplement_DBGrid->model()->index(0, 1).data().toString(), QStringLiteral("L'infini"));
         QVERIFY(!m_form->Supprimer_Supplement_Label->isEnabled());
     }
 
@@ -247,8 +247,8 @@ private Q_SLOTS:
         m_form->Supprimer_Supplement_LabelClick();
         QCOMPARE(m_form->Supplement_Table()->rowCount(), 3);
         m_form->Supprimer_Supplement_LabelClick();
-        QCOMPARE(r.Textes.mid(1), (QStringList{QStringLiteral("Voulez vous vraiment supprimer la dernière ligne ?"),
-                                               QStringLiteral("Voulez vous vraiment supprimer la dernière ligne ?")}));
+        QCOMPARE(r.Textes.mid(1), (QStringList{QStringLiteral("Voulez-vous vraiment supprimer la dernière ligne ?"),
+                                               QStringLiteral("Voulez-vous vraiment supprimer la dernière ligne ?")}));
         QCOMPARE(m_form->Supplement_Table()->Lignes().last().Montant_Au, 1000000);
 
         // The fee of the first row typed in the grid; the range columns do not edit.

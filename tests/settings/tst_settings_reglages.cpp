@@ -177,7 +177,7 @@ private Q_SLOTS:
         Modele_Supplements m;
         QVERIFY(m.Charger(Serveur_Test::Base()));
         QCOMPARE(m.Lignes(), (QVector<Modele_Supplements::Ligne>{{0, 1000000, 10}}));
-        QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("L'infinit"));
+        QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("L'infini"));
         QVERIFY(!m.Peut_Supprimer());
         QVERIFY(!m.Modifie());
         QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
@@ -486,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(r.Marques, QList<Operateur>{Mobilis});
         QCOMPARE(moteur.Liaison_De(Mobilis).Port().ComNumber(), 4);
         QCOMPARE(moteur.Les_Liaisons().Djezzy_Activation().ComNumber(), 2);
-        QCOMPARE(ui.credit.value(Djezzy), QStringLiteral("Equipement non connecté!"));
+        QCOMPARE(ui.credit.value(Djezzy), QStringLiteral("Équipement non connecté!"));
         QVERIFY(ui.historique.value(Mobilis).contains(QStringLiteral("credit:Téléphone débranché!")));
     }
     // Confirmed while a transfer is in its dialogue: the link keeps its port until the

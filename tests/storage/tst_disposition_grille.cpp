@@ -149,6 +149,26 @@ private Q_SLOTS:
         QCOMPARE(g.vue.horizontalHeader()->sectionSize(2), 93);
     }
 
+    // A title an older version wrote in English or without accent shows as the field's present
+    // title, wherever the column was moved; a title of another text is kept as saved.
+    void formerTitlesGiveWayToPresentOnes()
+    {
+        QTemporaryDir dir;
+        IniFile ini(dir.path(), "DBGrid_Gros.ini");
+        ini.writeStrings("Grille_Test", {{"FieldName0", "C"}, {"TitleName0", "Status"}, {"0", "50"},
+                                         {"FieldName1", "B"}, {"TitleName1", "Mon titre"}, {"1", "60"},
+                                         {"FieldName2", "A"}, {"TitleName2", "UserName"}, {"2", "70"},
+                                         {"FieldName3", "D"}, {"TitleName3", "Etat"}, {"3", "80"}});
+        Grille g;
+        Restaurer_Disposition(g.vue, dir.path());
+        const QStringList titres{"Titre C", "Mon titre", "Titre A", "Titre D"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(g.colonnes.headerData(i, Qt::Horizontal).toString(), titres[i]);
+        QCOMPARE(g.cellule(0, 0), QString("C0"));
+        Enregistrer_Disposition(g.vue, dir.path());
+        QCOMPARE(ini.readString("Grille_Test", "TitleName0"), QString("Titre C"));
+    }
+
     void sectionsOfOtherGridsAreKept()
     {
         QTemporaryDir dir;

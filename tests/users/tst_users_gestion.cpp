@@ -64,10 +64,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
         const QString nomVide = "Le nom ne doit pas être vide!";
-        const QString userVide = "Le UserName ne doit pas être vide!";
+        const QString userVide = "Le nom d'utilisateur ne doit pas être vide!";
         const QString differents = "Les deux mots de passe ne sont pas identiques!";
         const QString mdpVide = "Le mot de passe ne doit pas être vide!";
-        const QString doublon = "Ce UserName est déjà utilisé par un autre utilisateur!";
+        const QString doublon = "Ce nom d'utilisateur est déjà utilisé par un autre utilisateur!";
         QTest::newRow("empty name first") << false << "" << "" << "a" << "b" << nomVide;
         QTest::newRow("blank name") << false << "   " << "OMAR" << "a" << "a" << nomVide;
         QTest::newRow("empty user name before passwords") << false << "OMAR B" << " " << "a" << "b" << userVide;
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(Message_Refus(Refus_Changement::Nouveau_Mot_De_Passe_Trop_Court),
                  QString("Le nouveau mot de passe doit contenir au moins 8 caractères!"));
         QCOMPARE(Message_Refus(Refus_Changement::UserName_Deja_Utilise),
-                 QString("Ce UserName est déjà utilisé par un autre utilisateur!"));
+                 QString("Ce nom d'utilisateur est déjà utilisé par un autre utilisateur!"));
         QCOMPARE(login("ALI", "secret"), Resultat_Login::Accepte);
 
         QCOMPARE(Changer_Mot_De_Passe(db(), ali, "ALI2", "neuf'\\-mdp", &erreur, Cout_Hachage::Minimal),

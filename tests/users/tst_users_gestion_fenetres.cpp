@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,8 +129,8 @@ private Q_SLOTS:
             titres << m_form->User_DBGrid->model()->headerData(i, Qt::Horizontal).toString();
             largeurs << h->sectionSize(i);
         }
-        QCOMPARE(titres, (QStringList{"Nom", "UserName", "Type", "Etat"}));
-        QCOMPARE(largeurs, (QList<int>{241, 271, 139, 151}));
+        QCOMPARE(titres, (QStringList{"Nom", "Nom d'utilisateur", "Type", "État"}));
+        QCOMPARE(largeurs, (QList<int>{260, 220, 160, 120}));
         QCOMPARE(cellule(0, 2), QString("Administrateur"));
         QCOMPARE(cellule(1, 2), QString("Utilisateur simple"));
         QCOMPARE(cellule(0, 3), QString("Activé"));
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QString clair;
         r.Pour("Ajout_Utilisateur_Form", [&](QDialog *d) {
             auto *f = static_cast<TAjout_Utilisateur_Form *>(d);
-            QCOMPARE(f->windowTitle(), QString("Ajout/Modification Utilisateur"));
+            QCOMPARE(f->windowTitle(), QString("Ajout ou modification d'un utilisateur"));
             QVERIFY(f->Nom_User_Edit->text().isEmpty());
             QVERIFY(!f->Nom_User_Edit->isReadOnly());
             QVERIFY(f->RadioButton_Simple->isChecked());
@@ -205,11 +206,11 @@ private Q_SLOTS:
         });
         m_form->Nouveau_Action->trigger();
         QVERIFY2(r.Inattendues.isEmpty(), qPrintable(r.Inattendues.join(',')));
-        QCOMPARE(r.Textes, (QStringList{"Le UserName ne doit pas être vide!",
+        QCOMPARE(r.Textes, (QStringList{"Le nom d'utilisateur ne doit pas être vide!",
                                         "Les deux mots de passe ne sont pas identiques!",
                                         "Le mot de passe ne doit pas être vide!",
                                         "Le mot de passe doit contenir au moins 8 caractères!",
-                                        "Ce UserName est déjà utilisé par un autre utilisateur!"}));
+                                        "Ce nom d'utilisateur est déjà utilisé par un autre utilisateur!"}));
         QVERIFY(clair.isEmpty()); // the typed password does not stay in the hidden dialog
         // The list was read again; the new user is the last row and the current one.
         QCOMPARE(m_form->Modele().rowCount(), 3);
@@ -301,9 +302,9 @@ private Q_SLOTS:
         m_form->Activer_Action->trigger(); // Yes
         QCOMPARE(Valeur_SQL(db(), "SELECT Actif FROM user_table WHERE User_ID=?", {omar}).toInt(), 1);
         QCOMPARE(cellule(1, 3), QString("Activé"));
-        QCOMPARE(r.Textes, (QStringList{"Voulez vous vraiment désactiver l'utilisateur «O'MAR»?",
-                                        "Voulez vous vraiment désactiver l'utilisateur «O'MAR»?",
-                                        "Voulez vous vraiment Activer l'utilisateur «O'MAR»?"}));
+        QCOMPARE(r.Textes, (QStringList{"Voulez-vous vraiment désactiver l'utilisateur « O'MAR » ?",
+                                        "Voulez-vous vraiment désactiver l'utilisateur « O'MAR » ?",
+                                        "Voulez-vous vraiment activer l'utilisateur « O'MAR » ?"}));
         // The same three entries in the grid's menu.
         QStringList menu;
         for (QAction *a : m_form->Menu_Utilisateurs->actions())
@@ -316,7 +317,7 @@ private Q_SLOTS:
         ajouter("ALI", "a", true);
         ouvrir();
         QHeaderView *h = m_form->User_DBGrid->horizontalHeader();
-        h->moveSection(3, 0); // "Etat" first
+        h->moveSection(3, 0); // "État" first
         h->resizeSection(h->logicalIndex(1), 300);
         const QString ini = m_dossier->path() + "/DBGrid_Gros.ini";
         QVERIFY(!QFile::exists(ini)); // saved at close only
@@ -324,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
         IniFile f(m_dossier->path(), "DBGrid_Gros.ini");
         QCOMPARE(f.readString("User_DBGrid", "FieldName0"), QString("Actif_Text"));
-        QCOMPARE(f.readString("User_DBGrid", "TitleName0"), QString("Etat"));
+        QCOMPARE(f.readString("User_DBGrid", "TitleName0"), QString("État"));
         QCOMPARE(f.readString("User_DBGrid", "FieldName1"), QString("Nom"));
         QCOMPARE(f.readInt("User_DBGrid", "1", 0), 300);
 
@@ -342,7 +343,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        const QString vide = "Le UserName ne doit pas être vide!";
+        const QString vide = "Le nom d'utilisateur ne doit pas être vide!";
         const QString invalide = "Le mot de passe en cours n'est pas valide!";
         const QString differents = "Le nouveau mot de passe et la confirmation ne sont pas identique!";
         QTest::newRow("empty user name first") << "" << "faux" << "a" << "b" << vide << "UserName_Edit";
@@ -356,7 +357,7 @@ private Q_SLOTS:
                                             << "Le nouveau mot de passe doit contenir au moins 8 caractères!"
                                             << "nouveau_Edit";
         QTest::newRow("user name taken") << "omar" << "secret" << "motdepasse" << "motdepasse"
-                                         << "Ce UserName est déjà utilisé par un autre utilisateur!" << "UserName_Edit";
+                                         << "Ce nom d'utilisateur est déjà utilisé par un autre utilisateur!" << "UserName_Edit";
     }
 
     void changePasswordRefusalsInOrder()
@@ -479,7 +480,10 @@ private Q_SLOTS:
         if (admin) {
             utilisateurs->trigger();
             QVERIFY(fenetres->Utilisateurs->isVisible());
-            QVERIFY(fenetres->Utilisateurs->isMaximized());
+            // Its own size within the screen, the journal still in sight behind it.
+            QVERIFY(!fenetres->Utilisateurs->isMaximized());
+            QVERIFY(fenetres->Utilisateurs->screen()->availableGeometry().contains(
+                fenetres->Utilisateurs->frameGeometry()));
             QCOMPARE(fenetres->Utilisateurs->Modele().rowCount(), 1);
             fenetres->Utilisateurs->close();
         } else {

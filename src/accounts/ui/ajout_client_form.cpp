@@ -167,7 +167,7 @@ void Ajout_Client_Form::Enregistrer()
     }
     if (homonyme) {
         ListBox1->hide();
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Ce nom existe déja!"));
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Ce nom existe déjà!"));
         return;
     }
     ListBox1->hide();

@@ -1,6 +1,6 @@
 #pragma once
 // Ajout_Client_Form: a client's name and debt, for a new client, a modified one, or the
-// journal's "Enregistrer le contacte" (a walk-in number given to a new or existing client, the
+// journal's "Enregistrer le contact" (a walk-in number given to a new or existing client, the
 // debt field read-only). Typing the name suggests existing clients; the chooser button opens
 // Client_Dialog_Form. "Enregistrer" refuses the reserved word, an empty name and a name another
 // client bears. The caller reads the result after the window closes.

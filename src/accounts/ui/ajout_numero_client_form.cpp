@@ -21,7 +21,7 @@ Ajout_Numero_Client_Form::Ajout_Numero_Client_Form(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    (new QLabel(QStringLiteral("  Numero du client"), this))->setGeometry(4, 4, 200, 18);
+    (new QLabel(QStringLiteral("  Numéro du client"), this))->setGeometry(4, 4, 200, 18);
     Numero_Edit = new QLineEdit(this);
     Numero_Edit->setObjectName(QStringLiteral("Numero_Edit"));
     Numero_Edit->setGeometry(6, 24, 342, 40);

@@ -28,13 +28,13 @@ enum Role { Role_ID = Qt::UserRole + 1 };
 Client_Form::Client_Form(QSqlDatabase db, const QString &dossierProgramme, int userId, Ajout_Client_Form *ajoutClient,
                          Ajout_Numero_Client_Form *ajoutNumero, Reglement_Form *reglement, QWidget *parent)
     : Fenetre_Compte(db, dossierProgramme, userId, reglement, Titulaire_Versement::Client,
-                     QStringLiteral("Réglement client"), QStringLiteral("Client"), parent)
+                     QStringLiteral("Règlement client"), QStringLiteral("Client"), parent)
     , Sortie(dossierProgramme)
     , m_ajoutClient(ajoutClient)
     , m_ajoutNumero(ajoutNumero)
 {
     setObjectName(QStringLiteral("Client_Form"));
-    setWindowTitle(QStringLiteral("Client"));
+    setWindowTitle(QStringLiteral("Clients"));
     Choisir_Periode_Releve = [](QWidget *parent, QDate &du, QDate &au) {
         return Choisir_Periode(parent, QStringLiteral("Relevé du client"), du, au);
     };
@@ -49,7 +49,7 @@ void Client_Form::creer_controles()
     Modifier_Client_Button = Bouton_Compte(QStringLiteral("Modifier_Client_Button"), QStringLiteral("Modifier client"), this);
     Supprimer_Client_Button = Bouton_Compte(QStringLiteral("Supprimer_Client_Button"), QStringLiteral("Supprimer client"), this);
     auto *entete = new QHBoxLayout;
-    entete->addWidget(Titre_Compte(QStringLiteral("Client"), 26, this));
+    entete->addWidget(Titre_Compte(QStringLiteral("Clients"), 26, this));
     entete->addStretch();
     entete->addWidget(Nouveau_Client_Button);
     entete->addWidget(Modifier_Client_Button);
@@ -84,7 +84,7 @@ void Client_Form::creer_controles()
 
     Numeros_Grid = Grille_Simple(QStringLiteral("Numeros_Grid"), {QStringLiteral("Numéro")}, this);
     Ajouter_Numero_Button = Bouton_Compte(QStringLiteral("Ajouter_Numero_Button"), QStringLiteral("Ajouter numéro"), this);
-    Supprimer_Numero_Button = Bouton_Compte(QStringLiteral("Supprimer_Numero_Button"), QStringLiteral("Supprimer numero"), this);
+    Supprimer_Numero_Button = Bouton_Compte(QStringLiteral("Supprimer_Numero_Button"), QStringLiteral("Supprimer numéro"), this);
     auto *droite = new QVBoxLayout;
     droite->addWidget(Numeros_Grid, 1);
     droite->addWidget(Ajouter_Numero_Button);
@@ -232,7 +232,7 @@ void Client_Form::Supprimer_Client()
     if (id == 0)
         return;
     const QString nom = m_modele->Client(Clients_DBGrids->currentIndex().row()).Nom;
-    if (!Confirmer(QStringLiteral("Voulez vous vraiment supprimer le client «") + nom + QStringLiteral("»?")))
+    if (!Confirmer(QStringLiteral("Voulez-vous vraiment supprimer le client « ") + nom + QStringLiteral(" » ?")))
         return;
     const int rangee = Clients_DBGrids->currentIndex().row();
     QString erreur;
@@ -265,7 +265,7 @@ void Client_Form::Supprimer_Numero()
 {
     const int r = Numeros_Grid->currentRow();
     QTableWidgetItem *item = r >= 0 ? Numeros_Grid->item(r, 0) : nullptr;
-    if (!item || !Confirmer(QStringLiteral("Voulez vous vraiment supprimer ce numéro?")))
+    if (!item || !Confirmer(QStringLiteral("Voulez-vous vraiment supprimer ce numéro ?")))
         return;
     QString erreur;
     if (!Comptes_Clients(m_db).Supprimer_Numero(item->data(Role_ID).toString(), &erreur)) {

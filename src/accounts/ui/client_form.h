@@ -6,7 +6,7 @@
 // Every change is written at once; a database refusal shows the error box and leaves the views
 // as they were.
 //
-// Opened modally by the main window ("Liste des clients" on the first client, "Voir la  fiche du
+// Opened modally by the main window ("Liste des clients" on the first client, "Voir la fiche du
 // client" on the client owning a journal row). Created once at login.
 
 #include "accounts/ui/fenetre_compte.h"

@@ -10,7 +10,7 @@ Depanneur_Dialog_Form::Depanneur_Dialog_Form(QSqlDatabase db, QWidget *parent)
     , m_base(db)
 {
     setObjectName(QStringLiteral("Depanneur_Dialog_Form"));
-    Titre_Label->setText(QStringLiteral("Depanneur"));
+    Titre_Label->setText(QStringLiteral("Dépanneurs"));
     Nom_Edit->setPlaceholderText(QStringLiteral("Rechercher un dépanneur"));
 }
 

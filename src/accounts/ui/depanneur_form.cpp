@@ -16,17 +16,17 @@
 Depanneur_Form::Depanneur_Form(QSqlDatabase db, const QString &dossierProgramme, int userId,
                                Ajout_Depanneur_Form *ajout, Reglement_Form *reglement, QWidget *parent)
     : Fenetre_Compte(db, dossierProgramme, userId, reglement, Titulaire_Versement::Depanneur,
-                     QStringLiteral("Réglement dépanneur"), QStringLiteral("Dépanneur"), parent)
+                     QStringLiteral("Règlement dépanneur"), QStringLiteral("Dépanneur"), parent)
     , m_ajout(ajout)
 {
     setObjectName(QStringLiteral("Depanneur_Form"));
-    setWindowTitle(QStringLiteral("Client"));
+    setWindowTitle(QStringLiteral("Dépanneurs"));
 
-    Nouveau_Depanneur_Button = Bouton_Compte(QStringLiteral("Nouveau_Depanneur_Button"), QStringLiteral("Nouveau Dépanneur"), this);
-    Modifier_Depanneur_Button = Bouton_Compte(QStringLiteral("Modifier_Depanneur_Button"), QStringLiteral("Modifier Dépanneur"), this);
-    Supprimer_Depanneur_Button = Bouton_Compte(QStringLiteral("Supprimer_Depanneur_Button"), QStringLiteral("Supprimer Dépanneur"), this);
+    Nouveau_Depanneur_Button = Bouton_Compte(QStringLiteral("Nouveau_Depanneur_Button"), QStringLiteral("Nouveau dépanneur"), this);
+    Modifier_Depanneur_Button = Bouton_Compte(QStringLiteral("Modifier_Depanneur_Button"), QStringLiteral("Modifier dépanneur"), this);
+    Supprimer_Depanneur_Button = Bouton_Compte(QStringLiteral("Supprimer_Depanneur_Button"), QStringLiteral("Supprimer dépanneur"), this);
     auto *entete = new QHBoxLayout;
-    entete->addWidget(Titre_Compte(QStringLiteral("Dépanneur"), 26, this));
+    entete->addWidget(Titre_Compte(QStringLiteral("Dépanneurs"), 26, this));
     entete->addStretch();
     entete->addWidget(Nouveau_Depanneur_Button);
     entete->addWidget(Modifier_Depanneur_Button);
@@ -140,7 +140,7 @@ void Depanneur_Form::Modifier_Depanneur()
 void Depanneur_Form::Supprimer_Depanneur()
 {
     const Client_Compte *d = Courant();
-    if (!d || !Confirmer(QStringLiteral("Voulez vous vraiment supprimer le Depanneur «") + d->Nom + QStringLiteral("»?")))
+    if (!d || !Confirmer(QStringLiteral("Voulez-vous vraiment supprimer le dépanneur « ") + d->Nom + QStringLiteral(" » ?")))
         return;
     const int rangee = Depanneur_DBGrid->currentIndex().row();
     QString erreur;

@@ -6,7 +6,7 @@
 // moves the grid to the next sub-reseller whose name contains the text, among those read when
 // the window opened.
 //
-// Opened modally by the main window ("Dépanneur" on the first one, "Voir la  fiche du
+// Opened modally by the main window ("Dépanneurs" on the first one, "Voir la fiche du
 // dépanneur" on the sub-reseller of a journal row). Created once at login.
 
 #include "accounts/depanneur_comptes.h"

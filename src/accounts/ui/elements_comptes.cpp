@@ -2,6 +2,8 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/montant_compte.h"
+#include "app/fichiers_ini.h"
+#include "app/ini_file.h"
 #include "app/ui/majuscules.h"
 #include "entry/ui/champ_montant.h"
 #include "storage/ui/colonnes_grille.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -52,12 +55,20 @@ QTableWidget *Grille_Simple(const QString &nom, const QStringList &titres, QWidg
     return g;
 }
 
+QString Date_Heure_Affichee(const QString &horodatage)
+{
+    // Stored as "dd/MM/yyyy HH:mm:ss:zzz"; the clerk reads the time to the second.
+    static const QRegularExpression millisecondes(QStringLiteral("^(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d):\\d+$"));
+    const QRegularExpressionMatch m = millisecondes.match(horodatage.trimmed());
+    return m.hasMatch() ? m.captured(1) : horodatage;
+}
+
 QTableWidget *Grille_Versements(QWidget *parent)
 {
     QTableWidget *g = Grille_Simple(QStringLiteral("Versements_Grid"),
-                                    {QStringLiteral("User"), QStringLiteral("Montant"), QStringLiteral("DateHeure")},
+                                    {QStringLiteral("Utilisateur"), QStringLiteral("Montant"), QStringLiteral("Date et heure")},
                                     parent);
-    g->setColumnWidth(0, 140);
+    g->setColumnWidth(0, 160);
     g->setColumnWidth(1, 140);
     return g;
 }
@@ -74,7 +85,7 @@ void Remplir_Versements(QTableWidget &grille, const QVector<Versement_Client> &v
         auto *montant = new QTableWidgetItem(Formater_Montant_Compte(v.Montant));
         montant->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grille.setItem(r, 1, montant);
-        grille.setItem(r, 2, new QTableWidgetItem(v.DateHeure));
+        grille.setItem(r, 2, new QTableWidgetItem(Date_Heure_Affichee(v.DateHeure)));
     }
     // The last payment is the current one.
     if (!versements.isEmpty())
@@ -99,11 +110,11 @@ QTableView *Grille_Comptes(const QString &nom, Colonnes_Grille *colonnes, QAbstr
     colNom.Champ = QStringLiteral("Nom");
     colNom.Titre = QStringLiteral("Nom");
     colNom.Police_Titre.gras = true;
-    colNom.Largeur = 170;
+    colNom.Largeur = 230;
     Colonne_Grille credit;
     credit.Champ = QStringLiteral("Credit");
     credit.Titre = QStringLiteral("Crédit");
-    credit.Largeur = 110;
+    credit.Largeur = 130;
     colonnes->Definir_Colonnes({colNom, credit});
     auto *g = new QTableView(parent);
     g->setObjectName(nom);
@@ -112,6 +123,7 @@ QTableView *Grille_Comptes(const QString &nom, Colonnes_Grille *colonnes, QAbstr
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setAlternatingRowColors(true);
+    g->setWordWrap(false); // a long name is cut on one line, never split over two
     g->verticalHeader()->hide();
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView *titres = g->horizontalHeader();
@@ -137,8 +149,10 @@ Suivi_Disposition::Suivi_Disposition(QTableView *grille, const QString &dossierP
         if (!m_restauration && m_boutonTitres)
             m_changee = true;
     });
+    // Until a layout was saved the designed widths stand (a restore would make them all 100).
     m_restauration = true;
-    Restaurer_Disposition(*grille, m_dossier);
+    if (!IniFile(m_dossier, Fichiers_Ini::DBGrid_Gros).readSection(grille->objectName()).isEmpty())
+        Restaurer_Disposition(*grille, m_dossier);
     m_restauration = false;
 }
 

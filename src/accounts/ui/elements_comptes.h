@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the account windows (clients, sub-resellers): buttons and titles, the
-// plain grids, the payments grid (User, Montant, DateHeure; the last payment current), the
+// plain grids, the payments grid (Utilisateur, Montant, Date et heure; the last payment current), the
 // accounts grid with its "Nom" and "Crédit" columns, and the watcher that restores a grid's
 // column layout at creation and saves it in "DBGrid_Gros.ini" after the user moved or resized
 // a column with the mouse.
@@ -24,6 +24,8 @@ QLabel *Titre_Compte(const QString &texte, int taille, QWidget *parent);
 QTableWidget *Grille_Simple(const QString &nom, const QStringList &titres, QWidget *parent);
 
 QTableWidget *Grille_Versements(QWidget *parent);
+// A payment's stored time ("dd/MM/yyyy HH:mm:ss:zzz") as shown, to the second; other texts as they are.
+QString Date_Heure_Affichee(const QString &horodatage);
 void Remplir_Versements(QTableWidget &grille, const QVector<Versement_Client> &versements);
 // The current payment's Versement_ID (0 when none) and its amount.
 int Versement_Choisi(const QTableWidget &grille, double *montant = nullptr);

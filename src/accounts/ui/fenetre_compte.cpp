@@ -35,7 +35,7 @@ Fenetre_Compte::Fenetre_Compte(QSqlDatabase db, const QString &dossierProgramme,
     , m_titreReglement(titreReglement)
     , m_personne(personne)
 {
-    resize(564, 588);
+    resize(760, 600);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
@@ -92,7 +92,7 @@ QLayout *Fenetre_Compte::Creer_Versements()
     boutons->addWidget(Modifier_Versement_Button);
     boutons->addWidget(Supprimer_Versement_Button);
     auto *l = new QVBoxLayout;
-    l->addWidget(Titre_Compte(QStringLiteral("Versement"), 18, this));
+    l->addWidget(Titre_Compte(QStringLiteral("Versements"), 18, this));
     l->addWidget(Versements_Grid, 1);
     l->addLayout(boutons);
 
@@ -234,7 +234,7 @@ void Fenetre_Compte::Supprimer_Versement()
 {
     const int id = Compte_Courant();
     const int versement = Versement_Choisi(*Versements_Grid);
-    if (id == 0 || versement == 0 || !Confirmer(QStringLiteral("Voulez vous vraiment supprimer ce versement?")))
+    if (id == 0 || versement == 0 || !Confirmer(QStringLiteral("Voulez-vous vraiment supprimer ce versement ?")))
         return;
     QString erreur;
     if (!versements().Supprimer(versement, &erreur)) {

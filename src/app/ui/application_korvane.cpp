@@ -104,9 +104,9 @@ void Application_Korvane::Ouvrir_Session()
         m_main->Main_DBG_Gros->viewport()->update();
     });
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
-    // "Importer liste des clients" and "Exporter Liste des clients".
+    // "Importer liste des clients" and "Exporter liste des clients".
     new Fenetres_Tableurs(m_programme->Base(), m_programme->Dossier(), *m_main);
-    // "Utilisateurs" (administrators) and "Changer mot de passe" of the main menu.
+    // "Utilisateurs" (administrators) and "Changer le mot de passe" of the main menu.
     new Fenetres_Utilisateurs(*m_programme, *m_main);
     // The manual USSD console (administrators' menu): the engine restarts a link it hands back.
     auto *ussd = new TUSSD_Form(m_moteur->Les_Liaisons(), m_programme->Dossier(),

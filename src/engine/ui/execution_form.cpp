@@ -107,6 +107,6 @@ void TExecution_Form::Rafraichir_Etat(Operateur op)
 {
     static const char *const etats[] = {"Libre", "Flexy", "Consultation"};
     const int e = m_moteur->Etat_Port(op);
-    volet(op).etat->setText(QStringLiteral("Etat: ") + QLatin1String(e >= 0 && e <= 2 ? etats[e] : "?")
+    volet(op).etat->setText(QStringLiteral("État: ") + QLatin1String(e >= 0 && e <= 2 ? etats[e] : "?")
                             + QStringLiteral("   File: ") + QString::number(m_moteur->File(op).size()));
 }

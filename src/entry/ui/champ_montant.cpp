@@ -131,7 +131,7 @@ bool Champ_Montant::Confirmer_Montant(double seuil, const QString &quoi)
     if (seuil <= 0 || value() <= seuil)
         return true;
     return QMessageBox::question(window(), window()->windowTitle(),
-                                 QStringLiteral("Voulez vous vraiment %1 %2 DA?").arg(quoi, textFromValue(value())),
+                                 QStringLiteral("Voulez-vous vraiment %1 %2 DA ?").arg(quoi, textFromValue(value())),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }

@@ -25,7 +25,7 @@ public:
     // Why the last typed character was refused ("" when none was).
     QString Dernier_Refus() const { return m_dernierRefus; }
 
-    // Before saving: above seuil (0: no bound) asks "Voulez vous vraiment ..." with quoi naming
+    // Before saving: above seuil (0: no bound) asks "Voulez-vous vraiment ..." with quoi naming
     // the amount ("enregistrer un versement de"); false when the user answers No.
     bool Confirmer_Montant(double seuil, const QString &quoi);
 

@@ -184,7 +184,7 @@ void TEnvoyer_Form::creer_controles()
     GroupBox_Corporate->setGeometry(410, 244, 142, 70);
     R1 = new QRadioButton(QStringLiteral("Individuelle"), GroupBox_Corporate);
     R1->setObjectName(QStringLiteral("R1"));
-    R2 = new QRadioButton(QStringLiteral("Cormporate"), GroupBox_Corporate);
+    R2 = new QRadioButton(QStringLiteral("Corporate"), GroupBox_Corporate);
     R2->setObjectName(QStringLiteral("R2"));
     auto *type = new QVBoxLayout(GroupBox_Corporate);
     type->addWidget(R1);

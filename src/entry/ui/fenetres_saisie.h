@@ -1,9 +1,9 @@
 #pragma once
 // Fenetres_Saisie: the transfer entry and client account windows of one session, created at
 // login with the main window and the engine, and plugged into the main window: "Transfert" / "+"
-// opens the send dialog, "Liste des clients" and "Voir la  fiche du client" the client window,
-// "Enregistrer le contacte" gives a walk-in row's number to a new or existing client, "Dépanneur" and
-// "Voir la  fiche du dépanneur" open the sub-reseller window, "Op Manuelle" and "Extra" the
+// opens the send dialog, "Liste des clients" and "Voir la fiche du client" the client window,
+// "Enregistrer le contact" gives a walk-in row's number to a new or existing client, "Dépanneurs" and
+// "Voir la fiche du dépanneur" open the sub-reseller window, "Op. manuelle" and "Extra" the
 // manual-operation windows. Other
 // windows reach the shared choosers here (the journal filter, the manual operations).
 //
@@ -52,10 +52,10 @@ public:
     void Ouvrir_Envoyer();
     void Ouvrir_Clients(int clientId);
     void Ouvrir_Depanneurs(int depanneurId);
-    // "Op Manuelle" and "Extra": an operation made outside the program, booked to the journal.
+    // "Op. manuelle" and "Extra": an operation made outside the program, booked to the journal.
     void Ouvrir_Manuelle();
     void Ouvrir_Extra();
-    // "Enregistrer le contacte" on the journal row.
+    // "Enregistrer le contact" on the journal row.
     void Enregistrer_Contact(int transfertId);
 
 private:

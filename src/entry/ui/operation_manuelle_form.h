@@ -3,7 +3,7 @@
 // send dialog's window with its number field, client search, fee, keyboard paths and check
 // chain, but without the device test nor the amount limits, opening with an amount of 0:
 //
-// - OPManuelle_Form ("Op Manuelle"): records a manual operation (Operation_Manuelle::Manuelle)
+// - OPManuelle_Form ("Op. manuelle"): records a manual operation (Operation_Manuelle::Manuelle)
 //   and raises the debt of the number's client;
 // - Operation_Manuelle_Form ("Extra"): pale yellow, with its banner and a sub-reseller line
 //   (read-only name and chooser button); "Enregistrer" first requires the sub-reseller, then

@@ -14,9 +14,9 @@
 QStringList TDetail_Operation_Form::Legendes()
 {
     return {QStringLiteral("Utilisateur:"), QStringLiteral("Mode:"), QStringLiteral("Client:"),
-            QStringLiteral("Numéro:"), QStringLiteral("Montant:"), QStringLiteral("Date_Heure:"),
+            QStringLiteral("Numéro:"), QStringLiteral("Montant:"), QStringLiteral("Date et heure:"),
             QStringLiteral("Crédit avant:"), QStringLiteral("Crédit après:"),
-            QStringLiteral("Difference de crédit:"), QStringLiteral("Status:"), QStringLiteral("Opérateur:")};
+            QStringLiteral("Différence de crédit:"), QStringLiteral("Statut:"), QStringLiteral("Opérateur:")};
 }
 
 TDetail_Operation_Form::TDetail_Operation_Form(QWidget *parent) : QDialog(parent)

@@ -35,9 +35,9 @@ constexpr int Derniere_Annee = 2022;
 
 QStringList TFiltre_Form::Mois()
 {
-    return {QString(), QStringLiteral("Janvier"), QStringLiteral("Fevrier"), QStringLiteral("Mars"),
+    return {QString(), QStringLiteral("Janvier"), QStringLiteral("Février"), QStringLiteral("Mars"),
             QStringLiteral("Avril"), QStringLiteral("Mai"), QStringLiteral("Juin"), QStringLiteral("Juillet"),
-            QStringLiteral("Aôut"), QStringLiteral("Septembre"), QStringLiteral("Octobre"),
+            QStringLiteral("Août"), QStringLiteral("Septembre"), QStringLiteral("Octobre"),
             QStringLiteral("Novembre"), QStringLiteral("Décembre")};
 }
 
@@ -54,7 +54,7 @@ QStringList TFiltre_Form::Operateurs()
 
 QStringList TFiltre_Form::Statuts()
 {
-    return {QStringLiteral("Tout"), QStringLiteral("Succès"), QStringLiteral("Echec")};
+    return {QStringLiteral("Tout"), QStringLiteral("Succès"), QStringLiteral("Échec")};
 }
 
 QStringList TFiltre_Form::Paiements()
@@ -106,6 +106,7 @@ void TFiltre_Form::creer_controles()
     Client_Rechercher_Button = new QPushButton(QStringLiteral("..."), details);
     Client_Rechercher_Button->setObjectName(QStringLiteral("Client_Rechercher_Button"));
     Client_Rechercher_Button->setAutoDefault(false);
+    Client_Rechercher_Button->setToolTip(QStringLiteral("Choisir le client"));
     g->addWidget(Client_Name_Edit, ligne, 1);
     g->addWidget(Client_Rechercher_Button, ligne++, 2);
 
@@ -125,7 +126,8 @@ void TFiltre_Form::creer_controles()
     Date_Edit = new QLineEdit(details);
     Date_Edit->setObjectName(QStringLiteral("Date_Edit"));
     Date_Edit->setInputMask(QStringLiteral("99/99/9999;_"));
-    Button3 = new QPushButton(QStringLiteral("Clr"), details);
+    Button3 = new QPushButton(QStringLiteral("Effacer"), details);
+    Button3->setToolTip(QStringLiteral("Effacer la date: toutes les dates"));
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setAutoDefault(false);
     g->addWidget(Date_Edit, ligne, 1);
@@ -148,11 +150,11 @@ void TFiltre_Form::creer_controles()
     Type_ComboBox = combo(QStringLiteral("Type_ComboBox"), Types());
     g->addWidget(Type_ComboBox, ligne++, 1, 1, 2);
 
-    etiquette(QStringLiteral("Status"));
+    etiquette(QStringLiteral("Statut"));
     Status_ComboBox = combo(QStringLiteral("Status_ComboBox"), Statuts());
     g->addWidget(Status_ComboBox, ligne++, 1, 1, 2);
 
-    etiquette(QStringLiteral("Payement"));
+    etiquette(QStringLiteral("Paiement"));
     Payement_ComboBox = combo(QStringLiteral("Payement_ComboBox"), Paiements());
     g->addWidget(Payement_ComboBox, ligne++, 1, 1, 2);
 
@@ -163,6 +165,7 @@ void TFiltre_Form::creer_controles()
     Depanneur_Rechercher_Button = new QPushButton(QStringLiteral("..."), details);
     Depanneur_Rechercher_Button->setObjectName(QStringLiteral("Depanneur_Rechercher_Button"));
     Depanneur_Rechercher_Button->setAutoDefault(false);
+    Depanneur_Rechercher_Button->setToolTip(QStringLiteral("Choisir le dépanneur"));
     g->addWidget(Depanneur_Name_Edit, ligne, 1);
     g->addWidget(Depanneur_Rechercher_Button, ligne++, 2);
     g->setColumnStretch(1, 1);

@@ -2,7 +2,7 @@
 // TFiltre_Form: the "Filtre" window of the main window (button "Filtre", Ctrl+R). Each change of
 // a criterion builds a Filtre_Journal, hands it to the main window's journal copy and puts the
 // totals of the matching operations (journal and archive) in the main window's footer; there is
-// no separate step that applies it. A day more than 15 days back, a month, a year or "Clr"
+// no separate step that applies it. A day more than 15 days back, a month, a year or "Effacer"
 // switches the copy to the journal-plus-archive source. Closing the window keeps the filter;
 // "Remise à zéro" (also run each time the window is shown) brings back today's journal.
 //
@@ -72,7 +72,7 @@ public:
     QLineEdit *Numero_Edit = nullptr;
     QComboBox *Operateur_ComboBox = nullptr;
     QLineEdit *Date_Edit = nullptr;
-    QPushButton *Button3 = nullptr; // "Clr"
+    QPushButton *Button3 = nullptr; // "Effacer": every date
     QComboBox *Mois_ComboBox = nullptr;
     QComboBox *Annee_ComboBox = nullptr;
     QComboBox *Type_ComboBox = nullptr;

@@ -126,20 +126,23 @@ QVariant Colonnes_Journal::data(const QModelIndex &index, int role) const
 QVector<Colonne_Grille> Colonnes_Journal::Conception()
 {
     const Qt::Alignment centre = Qt::AlignHCenter;
+    const QList<int> l = Largeurs_Initiales_Journal();
     return {
-        colonne(QStringLiteral("Image"), QStringLiteral("Payée"), 30, false),
-        colonne(QStringLiteral("Nom_Du_User_Calcule"), QStringLiteral("Utilisateur"), 81, true),
-        colonne(QStringLiteral("Mode_Calcule"), QStringLiteral("Mode"), 93, true),
-        colonne(QStringLiteral("Nom_Calcule"), QStringLiteral("Client"), 89, true),
-        colonne(QStringLiteral("Correspondant_Num"), QStringLiteral("Numéro"), 130, true, centre),
-        colonne(QStringLiteral("Montant_Transfert"), QStringLiteral("Montant"), 76, true),
-        colonne(QStringLiteral("Date_Heure_Calcule"), QStringLiteral("Date & Heure"), 169, false, centre),
-        colonne(QStringLiteral("Ancien_Credit"), QStringLiteral("Crédit+Bonus Avant"), -1, false),
-        colonne(QStringLiteral("Nouveau_Credit"), QStringLiteral("Crédit+Bonus Après"), -1, false),
-        colonne(QStringLiteral("Difference_Credit"), QStringLiteral("Différence"), 84, true),
-        colonne(QStringLiteral("Status_Calcule"), QStringLiteral("Status"), 60, true, centre),
-        colonne(QStringLiteral("Message_Transfert"), QStringLiteral("Message opérateur"), 58, false, Qt::AlignLeft, 12),
-        colonne(QStringLiteral("Operateur_Calcule"), QStringLiteral("Opérateur"), 18, true, centre),
+        // User, mode and status in the regular face: with the first widths every title and the
+        // usual values show whole on a 1366-pixel screen.
+        colonne(QStringLiteral("Image"), QStringLiteral("Payée"), l.at(0), false),
+        colonne(QStringLiteral("Nom_Du_User_Calcule"), QStringLiteral("Utilisateur"), l.at(1), false),
+        colonne(QStringLiteral("Mode_Calcule"), QStringLiteral("Mode"), l.at(2), false),
+        colonne(QStringLiteral("Nom_Calcule"), QStringLiteral("Client"), l.at(3), true),
+        colonne(QStringLiteral("Correspondant_Num"), QStringLiteral("Numéro"), l.at(4), true, centre),
+        colonne(QStringLiteral("Montant_Transfert"), QStringLiteral("Montant"), l.at(5), true),
+        colonne(QStringLiteral("Date_Heure_Calcule"), QStringLiteral("Date & Heure"), l.at(6), false, centre),
+        colonne(QStringLiteral("Ancien_Credit"), QStringLiteral("Crédit+Bonus Avant"), l.at(7), false),
+        colonne(QStringLiteral("Nouveau_Credit"), QStringLiteral("Crédit+Bonus Après"), l.at(8), false),
+        colonne(QStringLiteral("Difference_Credit"), QStringLiteral("Différence"), l.at(9), true),
+        colonne(QStringLiteral("Status_Calcule"), QStringLiteral("Statut"), l.at(10), false, centre),
+        colonne(QStringLiteral("Message_Transfert"), QStringLiteral("Message"), l.at(11), false, Qt::AlignLeft, 12),
+        colonne(QStringLiteral("Operateur_Calcule"), QStringLiteral("Opérateur"), l.at(12), true, centre),
     };
 }
 
@@ -153,7 +156,7 @@ Grille_Journal::Grille_Journal(Transfert &modele, const QString &dossierProgramm
     QFont cellules = font();
     cellules.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
                           QStringLiteral("DejaVu Sans Condensed"), cellules.family()});
-    cellules.setPixelSize(15);
+    cellules.setPixelSize(14);
     QFont titres = cellules;
     titres.setPixelSize(11);
     titres.setBold(true);
@@ -267,8 +270,8 @@ void Grille_Journal::Enregistrer_Disposition_Grille()
 void Grille_Journal::Forcer_Colonne_Image()
 {
     const int position = m_colonnes.Position_Du_Champ(QStringLiteral("Image"));
-    if (position >= 0 && horizontalHeader()->sectionSize(position) != 30)
-        horizontalHeader()->resizeSection(position, 30);
+    if (position >= 0 && horizontalHeader()->sectionSize(position) != Largeur_Colonne_Image)
+        horizontalHeader()->resizeSection(position, Largeur_Colonne_Image);
 }
 
 void Grille_Journal::Montrer_Index()

@@ -21,6 +21,9 @@ struct Couleurs_Status
 Couleurs_Status Couleurs_Du_Status(int status);
 
 
+// The paid/unpaid icon column: its icon and its title "Payée" whole.
+inline constexpr int Largeur_Colonne_Image = 42;
+
 class Colonnes_Journal : public Colonnes_Grille
 {
     Q_OBJECT
@@ -46,10 +49,10 @@ public:
     int Rangee_Courante() const;
     void Aller_A_La_Rangee(int rangee);
 
-    // Layout: restore (then the icon column back to 30 pixels), save.
+    // Layout: restore (then the icon column back to its width), save.
     void Restaurer_Disposition_Grille();
     void Enregistrer_Disposition_Grille();
-    // The icon column always stays 30 pixels wide.
+    // The icon column always stays Largeur_Colonne_Image pixels wide.
     void Forcer_Colonne_Image();
     // The sort indicator follows the copy's index.
     void Montrer_Index();

@@ -1,5 +1,6 @@
 #include "journal/ui/impression_journal.h"
 
+#include "app/ui/placement_fenetre.h"
 #include "app/ui/sortie_classeur.h"
 
 #include <QBuffer>
@@ -319,6 +320,6 @@ void Apercu_Document_Journal(const Document_Journal &document, QWidget *parent)
     apercu.setWindowTitle(QStringLiteral("Aperçu avant impression"));
     QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, &apercu,
                      [&document](QPrinter *p) { Dessiner_Document_Journal(*p, document); });
-    apercu.resize(1100, 800);
+    Placer_Sur_Ecran(apercu, QSize(1100, 800));
     apercu.exec();
 }

@@ -203,7 +203,7 @@ void TKorvane_Form::creer_entete()
     Activation_Button = bouton(QStringLiteral("Activation_Button"), QStringLiteral("Activation"), QStringLiteral("Ctrl+A"), entete);
     Rechercher_Button = bouton(QStringLiteral("Rechercher_Button"), QStringLiteral("Filtre"), QStringLiteral("Ctrl+R"), entete);
     Extra_Button = bouton(QStringLiteral("Extra_Button"), QStringLiteral("Extra"), QString(), entete);
-    Manuelle_Button = bouton(QStringLiteral("Manuelle_Button"), QStringLiteral("Op Manuelle"), QString(), entete);
+    Manuelle_Button = bouton(QStringLiteral("Manuelle_Button"), QStringLiteral("Op. manuelle"), QString(), entete);
     Menu_Button = boutonIcone(QStringLiteral("Menu_Button"), QStringLiteral(":/ui/menu.png"), QStringLiteral("Menu"), entete);
     Parametres_Button = boutonIcone(QStringLiteral("Parametres_Button"), QStringLiteral(":/ui/parametres.png"),
                                     QStringLiteral("Paramètres"), entete);
@@ -252,10 +252,10 @@ void TKorvane_Form::creer_menus()
     QMenu *clients = Menu_Principal->addMenu(QStringLiteral("Clients"));
     entree(clients, QStringLiteral("Liste des clients"), Entree::Liste_Clients);
     entree(clients, QStringLiteral("Importer liste des clients"), Entree::Importer_Clients);
-    entree(clients, QStringLiteral("Exporter Liste des clients"), Entree::Exporter_Clients);
-    entree(Menu_Principal, QStringLiteral("Dépanneur"), Entree::Depanneurs);
+    entree(clients, QStringLiteral("Exporter liste des clients"), Entree::Exporter_Clients);
+    entree(Menu_Principal, QStringLiteral("Dépanneurs"), Entree::Depanneurs);
     entree(Menu_Principal, QStringLiteral("Utilisateurs"), Entree::Utilisateurs);
-    entree(Menu_Principal, QStringLiteral("Changer mot de passe"), Entree::Changer_Mot_De_Passe);
+    entree(Menu_Principal, QStringLiteral("Changer le mot de passe"), Entree::Changer_Mot_De_Passe);
     Menu_Principal->addSeparator();
     entree(Menu_Principal, QStringLiteral("Statistiques"), Entree::Statistiques);
     entree(Menu_Principal, QStringLiteral("Contrôle du soir"), Entree::Controle_Soir);
@@ -292,9 +292,9 @@ void TKorvane_Form::creer_menu_grille()
         });
         return a;
     };
-    entree(QStringLiteral("Enregistrer le contacte"), Entree::Enregistrer_Contact, &m_menuTransfertId);
-    entree(QStringLiteral("Voir la  fiche du client"), Entree::Fiche_Client, &m_menuClientId);
-    entree(QStringLiteral("Voir la  fiche du dépanneur"), Entree::Fiche_Depanneur, &m_menuDepanneurId);
+    entree(QStringLiteral("Enregistrer le contact"), Entree::Enregistrer_Contact, &m_menuTransfertId);
+    entree(QStringLiteral("Voir la fiche du client"), Entree::Fiche_Client, &m_menuClientId);
+    entree(QStringLiteral("Voir la fiche du dépanneur"), Entree::Fiche_Depanneur, &m_menuDepanneurId);
     Separateur_Paiement = Menu_Grille->addSeparator();
     Payee_Action = Menu_Grille->addAction(QStringLiteral("Opération payée"));
     connect(Payee_Action, &QAction::triggered, this, &TKorvane_Form::Operation_Paye);
@@ -764,7 +764,7 @@ void TKorvane_Form::Relancer_Click()
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
         return;
     }
-    if (!Poser_Question(QStringLiteral("Voulez vous vraiment relancer cette opération ?")))
+    if (!Poser_Question(QStringLiteral("Voulez-vous vraiment relancer cette opération ?")))
         return;
     Relancer_Operation(id);
 }
@@ -813,7 +813,7 @@ void TKorvane_Form::Supprimer_Click()
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
         return;
     }
-    if (!Poser_Question(QStringLiteral("Voulez vous vraiment supprimer cette opération ?")))
+    if (!Poser_Question(QStringLiteral("Voulez-vous vraiment supprimer cette opération ?")))
         return;
     QString erreur;
     const Suppression_Operation resultat = Supprimer_Operation_Et_Dettes(m_programme.Base(), id, &erreur, auteur());
@@ -853,10 +853,10 @@ void TKorvane_Form::Regler_Click(bool transfere)
     const QString question = transfere
         ? QStringLiteral("Le crédit a bien été transféré au ") + Numero_Affiche(l->Correspondant_Num)
               + QStringLiteral(": l'opération devient un succès et le client le doit.\n\n") + soldes
-              + QStringLiteral("\n\nVoulez vous vraiment la régler comme transférée ?")
+              + QStringLiteral("\n\nVoulez-vous vraiment la régler comme transférée ?")
         : QStringLiteral("Le crédit n'a pas été transféré au ") + Numero_Affiche(l->Correspondant_Num)
               + QStringLiteral(": l'opération devient un échec, le client ne le doit plus et elle pourra être relancée.\n\n")
-              + soldes + QStringLiteral("\n\nVoulez vous vraiment la régler comme non transférée ?");
+              + soldes + QStringLiteral("\n\nVoulez-vous vraiment la régler comme non transférée ?");
     if (!Poser_Question(question))
         return;
     QString erreur;
@@ -886,9 +886,9 @@ void TKorvane_Form::Operation_Paye()
     const Ligne_Transfert *l = m_journal->Ligne_Par_ID(m_menuTransfertId);
     if (!l)
         return;
-    if (!Poser_Question(QStringLiteral("Voulez vous vraiment enregistrer cette opération au montant de ")
-                        + Formater_Montant_Journal(l->Montant_Transfert) + QStringLiteral(" Pour le client ")
-                        + l->Nom_Calcule + QStringLiteral(" comme payé?")))
+    if (!Poser_Question(QStringLiteral("Voulez-vous vraiment enregistrer cette opération au montant de ")
+                        + Formater_Montant_Journal(l->Montant_Transfert) + QStringLiteral(" pour le client ")
+                        + l->Nom_Calcule + QStringLiteral(" comme payée ?")))
         return;
     marquer_payee(true);
 }
@@ -897,7 +897,7 @@ void TKorvane_Form::Operation_NonPaye()
 {
     if (!m_journal->Ligne_Par_ID(m_menuTransfertId))
         return;
-    if (!Poser_Question(QStringLiteral("Voulez vous vraiment enregistrer cette opération comme non payé?")))
+    if (!Poser_Question(QStringLiteral("Voulez-vous vraiment enregistrer cette opération comme non payée ?")))
         return;
     marquer_payee(false);
 }

@@ -56,7 +56,7 @@ public:
     ~TKorvane_Form() override;
 
     // The question before closing; also used by the "Quitter" entry.
-    static QString Question_Quitter() { return QStringLiteral("Voulez vous vraiment quitter le logiciel ?"); }
+    static QString Question_Quitter() { return QStringLiteral("Voulez-vous vraiment quitter le logiciel ?"); }
 
     Transfert &Journal() { return *m_journal; }
     // The engine, once created on this window's copy and interface; nullptr detaches it.
@@ -70,13 +70,13 @@ public:
         Activation,       // "Activation" button
         Filtre,           // "Filtre" button, Ctrl+R
         Extra,            // "Extra" button
-        Manuelle,         // "Op Manuelle" button
+        Manuelle,         // "Op. manuelle" button
         Parametres,       // settings button (administrators)
         USSD,             // menu, administrators
         Liste_Clients,    // menu "Clients"
         Importer_Clients,
         Exporter_Clients,
-        Depanneurs,       // menu "Dépanneur"
+        Depanneurs,       // menu "Dépanneurs"
         Utilisateurs,     // menu, administrators
         Changer_Mot_De_Passe,
         Distributeur,     // Mobilis panel's header menu
@@ -120,7 +120,7 @@ public:
     void Consulter_Tous_Les_Credits();
     // Click on an operator's balance.
     void Credit_Clique(Operateur op);
-    // "Ne pas consulter le credit avec chaque opération" of an operator's balance.
+    // "Ne pas consulter le crédit avec chaque opération" of an operator's balance.
     void Ne_Plus_Consulter(Operateur op);
     // The show-balances button: hidden balances visible for a while.
     void Afficher_Credits_Click();

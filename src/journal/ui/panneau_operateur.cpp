@@ -87,7 +87,7 @@ Panneau_Operateur::Panneau_Operateur(Operateur op, QWidget *parent) : QFrame(par
     Attente_Label = new QLabel(QStringLiteral("Téléphone débranché"), this);
     Attente_Label->setObjectName(QStringLiteral("Label_%1_Attente").arg(nom));
     Attente_Label->setStyleSheet(QStringLiteral("font-size:14px; color:#333;"));
-    Alerte_Credit_Label = new QLabel(QStringLiteral("Attention niveau crédit inferieur au seil déterminé"), this);
+    Alerte_Credit_Label = new QLabel(QStringLiteral("Attention: crédit inférieur au seuil d'alerte"), this);
     Alerte_Credit_Label->setObjectName(QStringLiteral("Alerte_Credit_%1_Label").arg(nom));
     Alerte_Credit_Label->setStyleSheet(QStringLiteral("font-size:12px; font-weight:bold; color:white;"
                                                       " background:#d01010; padding:1px 4px; border-radius:2px;"));

@@ -65,5 +65,5 @@ private:
 // Text of the consultation entry of the balance's context menu.
 inline QString Texte_Ne_Pas_Consulter()
 {
-    return QStringLiteral("Ne pas consulter le credit avec chaque opération");
+    return QStringLiteral("Ne pas consulter le crédit avec chaque opération");
 }

@@ -1,5 +1,6 @@
 #include "modem/ui/ussd_form.h"
 
+#include "app/ui/placement_fenetre.h"
 #include "modem/garde_commande.h"
 #include "modem/liaisons.h"
 
@@ -22,7 +23,7 @@ TUSSD_Form::TUSSD_Form(Liaisons &liaisons, const QString &dossier_programme, std
 {
     setObjectName(QStringLiteral("USSD_Form"));
     setWindowTitle(QStringLiteral("USSD"));
-    resize(702, 744);
+    resize(Taille_Sur_Ecran(QSize(702, 744), Zone_Ecran(*this)));
 
     Command_Edit = new QLineEdit(QStringLiteral("*#"), this);
     Command_Edit->setObjectName(QStringLiteral("Command_Edit"));

@@ -1,5 +1,6 @@
 #include "stats/ui/statistiques_form.h"
 
+#include "app/ui/placement_fenetre.h"
 #include "journal/recap.h"
 #include "stats/travail_en_fond.h"
 
@@ -155,11 +156,9 @@ void TStatistiques_Form::Ouvrir()
 {
     Periode_Combo->setCurrentIndex(2);
     choisir_periode(2);
-    // The whole screen even without a window manager to maximise it.
-    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (ecran && !isVisible())
-        setGeometry(ecran->availableGeometry());
-    showMaximized();
+    if (!isVisible())
+        Placer_Sur_Ecran(*this, QSize(1200, 700));
+    show();
     raise();
     activateWindow();
     Calculer();

@@ -207,7 +207,14 @@ QVariant Colonnes_Grille::data(const QModelIndex &idx, int role) const
         break;
     }
     const QModelIndex s = mapToSource(idx);
-    return s.isValid() ? s.data(role) : QVariant();
+    if (!s.isValid())
+        return {};
+    // A text longer than its column reads whole in the cell's tip.
+    if (role == Qt::ToolTipRole) {
+        const QVariant tip = s.data(role);
+        return tip.isValid() ? tip : s.data(Qt::DisplayRole);
+    }
+    return s.data(role);
 }
 
 QVariant Colonnes_Grille::headerData(int section, Qt::Orientation orientation, int role) const

@@ -6,12 +6,29 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QStringList>
 #include <QTableView>
 
 namespace {
 Colonnes_Grille *colonnesDe(QTableView &grille)
 {
     return qobject_cast<Colonnes_Grille *>(grille.model());
+}
+
+// Titles the program itself wrote in older layouts, in English or without accents: a layout
+// saved with one of them shows the field's present title instead.
+bool Titre_Ancien(const QString &titre)
+{
+    static const QStringList anciens{QStringLiteral("Status"), QStringLiteral("UserName"), QStringLiteral("Etat")};
+    return anciens.contains(titre);
+}
+
+QString Titre_Present(const Colonnes_Grille &colonnes, const QString &champ, const QString &titre)
+{
+    for (const Colonne_Grille &c : colonnes.Colonnes_Conception())
+        if (c.Champ.compare(champ, Qt::CaseInsensitive) == 0)
+            return c.Titre;
+    return titre;
 }
 } // namespace
 
@@ -95,8 +112,10 @@ void Restaurer_Disposition(QTableView &grille, const QString &dossierProgramme)
         }
         if (present(QStringLiteral("FontStyle") + k))
             c.Police = Style_Police::Depuis_Texte(valeur(QStringLiteral("FontStyle") + k));
-        if (present(QStringLiteral("TitleName") + k))
-            c.Titre = valeur(QStringLiteral("TitleName") + k);
+        if (present(QStringLiteral("TitleName") + k)) {
+            const QString titre = valeur(QStringLiteral("TitleName") + k);
+            c.Titre = Titre_Ancien(titre) ? Titre_Present(*colonnes, c.Champ, titre) : titre;
+        }
         if (present(QStringLiteral("TitleFontStyle") + k))
             c.Police_Titre = Style_Police::Depuis_Texte(valeur(QStringLiteral("TitleFontStyle") + k));
         if (present(QStringLiteral("TitleAlignment") + k))

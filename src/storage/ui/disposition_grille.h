@@ -16,7 +16,8 @@ void Enregistrer_Disposition(QTableView &grille, const QString &dossierProgramme
 // Rebuilds each position from the file, from the leftmost: field, styles, title, alignments
 // and width (100 when the width is missing or not a number). The visual order is reset first,
 // so position i is the column saved at i. Stops at the first entry it cannot apply, leaving
-// the remaining positions as designed.
+// the remaining positions as designed. A title the program wrote in an older version ("Status",
+// "UserName", "Etat") gives way to the field's present title.
 void Restaurer_Disposition(QTableView &grille, const QString &dossierProgramme);
 
 // "G" left, "D" right, "C" centre; any other text reads as left.

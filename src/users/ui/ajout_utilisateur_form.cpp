@@ -20,7 +20,7 @@ TAjout_Utilisateur_Form::TAjout_Utilisateur_Form(QSqlDatabase db, Cout_Hachage c
     : QDialog(parent), m_db(db), m_cout(cout)
 {
     setObjectName(QStringLiteral("Ajout_Utilisateur_Form"));
-    setWindowTitle(QStringLiteral("Ajout/Modification Utilisateur"));
+    setWindowTitle(QStringLiteral("Ajout ou modification d'un utilisateur"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setMinimumWidth(400);
 
@@ -43,7 +43,7 @@ TAjout_Utilisateur_Form::TAjout_Utilisateur_Form(QSqlDatabase db, Cout_Hachage c
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral(" Nom et prénom *"), Nom_User_Edit);
-    form->addRow(QStringLiteral(" UserName *"), UserName_Edit);
+    form->addRow(QStringLiteral(" Nom d'utilisateur *"), UserName_Edit);
     form->addRow(QStringLiteral(" Mot de passe"), PassWord_Edit);
     form->addRow(QStringLiteral(" Confirmation"), confirmation_Edit);
 

@@ -1,5 +1,5 @@
 #pragma once
-// TAjout_Utilisateur_Form: "Ajout/Modification Utilisateur", opened modally by the users window
+// TAjout_Utilisateur_Form: "Ajout ou modification d'un utilisateur", opened modally by the users window
 // to create a user or to modify the current one. "Enregistrer" runs the store's checks in
 // their order and saves; a refusal shows its message and leaves the dialog open. In the
 // modification mode the names are read-only and both password fields hold the placeholder,

@@ -39,10 +39,10 @@ TChanger_Mot_De_Passe_Form::TChanger_Mot_De_Passe_Form(QSqlDatabase db, const Se
 
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(QStringLiteral("UserName"), UserName_Edit);
+    form->addRow(QStringLiteral("Nom d'utilisateur"), UserName_Edit);
     form->addRow(QStringLiteral("Mot de passe en cours"), En_cours_Edit);
     form->addRow(QStringLiteral("Nouveau mot de passe"), nouveau_Edit);
-    form->addRow(QStringLiteral("Confirmation de mot de passe"), confirmation_Edit);
+    form->addRow(QStringLiteral("Confirmation du mot de passe"), confirmation_Edit);
     form->addRow(QString(), Voir_CheckBox);
 
     auto *boutons = new QDialogButtonBox(this);

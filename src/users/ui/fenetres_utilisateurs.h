@@ -1,7 +1,7 @@
 #pragma once
 // Fenetres_Utilisateurs: the users windows of one session, created at login with the main
 // window and plugged into its menu: "Utilisateurs" (administrators only) opens the users
-// window, "Changer mot de passe" the change of one's own password. Lives as a child of the
+// window, "Changer le mot de passe" the change of one's own password. Lives as a child of the
 // main window.
 
 #include <QObject>

@@ -23,7 +23,7 @@ TLogin_Form::TLogin_Form(Programme &programme, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_programme(programme)
 {
     setObjectName(QStringLiteral("Login_Form"));
-    setWindowTitle(QStringLiteral("Korvane gros Version 13-Juin-2024"));
+    setWindowTitle(QStringLiteral("Korvane Gros, version du 13 juin 2024"));
     setFixedSize(463, 191);
 
     auto *cadre = new QFrame(this);
@@ -55,7 +55,7 @@ TLogin_Form::TLogin_Form(Programme &programme, QWidget *parent)
     Valider_Boutton = new QPushButton(QStringLiteral("Entrer"), cadre);
     Valider_Boutton->setDefault(true);
     Annuler_Boutton = new QPushButton(QStringLiteral("Annuler"), cadre);
-    Version_Label = new QLabel(QStringLiteral("13-Juin-2024"), cadre);
+    Version_Label = new QLabel(QStringLiteral("13 juin 2024"), cadre);
 
     auto *grid = new QGridLayout(cadre);
     grid->setContentsMargins(18, 12, 18, 12);

@@ -75,10 +75,10 @@ QVariant Modele_Utilisateurs::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || section < 0 || section >= Nb_Colonnes)
         return {};
     static const char *const champs[] = {"Nom", "UserName", "Type", "Actif_Text"};
-    static const char *const titres[] = {"Nom", "UserName", "Type", "Etat"};
+    static const char *const titres[] = {"Nom", "Nom d'utilisateur", "Type", "État"};
     if (role == Qt::UserRole)
         return QString::fromLatin1(champs[section]);
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(titres[section]);
+        return QString::fromUtf8(titres[section]);
     return {};
 }

@@ -19,6 +19,7 @@
 TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme, QWidget *parent)
     : QDialog(parent), m_programme(programme)
 {
+    setObjectName(QStringLiteral("Premier_Administrateur_Form"));
     setWindowTitle(QStringLiteral("Premier administrateur"));
     auto *intro = new QLabel(QStringLiteral("La base de données ne contient encore aucun utilisateur.\n"
                                             "Créez le compte de l'administrateur du magasin.\n"
@@ -37,7 +38,7 @@ TPremier_Administrateur_Form::TPremier_Administrateur_Form(Programme &programme,
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nom et prénom *"), Nom_User_Edit);
-    form->addRow(QStringLiteral("UserName *"), UserName_Edit);
+    form->addRow(QStringLiteral("Nom d'utilisateur *"), UserName_Edit);
     form->addRow(QStringLiteral("Mot de passe *"), PassWord_Edit);
     form->addRow(QStringLiteral("Confirmation"), confirmation_Edit);
     auto *boutons = new QDialogButtonBox(this);
@@ -60,7 +61,7 @@ void TPremier_Administrateur_Form::EnregistrerButtonClick()
         message = QStringLiteral("Le nom ne doit pas être vide!");
         fautif = Nom_User_Edit;
     } else if (UserName_Edit->text().trimmed().isEmpty()) {
-        message = QStringLiteral("Le UserName ne doit pas être vide!");
+        message = QStringLiteral("Le nom d'utilisateur ne doit pas être vide!");
         fautif = UserName_Edit;
     } else if (PassWord_Edit->text().isEmpty()) {
         message = QStringLiteral("Le mot de passe ne doit pas être vide!");

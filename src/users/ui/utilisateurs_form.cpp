@@ -2,6 +2,7 @@
 
 #include "app/fichiers_ini.h"
 #include "app/ini_file.h"
+#include "app/ui/placement_fenetre.h"
 #include "storage/erreur_base.h"
 #include "storage/ui/colonnes_grille.h"
 #include "storage/ui/disposition_grille.h"
@@ -94,7 +95,7 @@ void TUtilisateurs_Form::creer_controles()
         lectureSeule(w);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral(" Nom"), Nom_Edit);
-    form->addRow(QStringLiteral(" UserName"), UserName_Edit);
+    form->addRow(QStringLiteral(" Nom d'utilisateur"), UserName_Edit);
     auto *detail = new QHBoxLayout(infos);
     detail->addLayout(form, 2);
     auto *droite = new QVBoxLayout;
@@ -111,10 +112,10 @@ void TUtilisateurs_Form::creer_controles()
         c.Largeur = largeur;
         return c;
     };
-    m_colonnes->Definir_Colonnes({colonne(QStringLiteral("Nom"), QStringLiteral("Nom"), 241),
-                                  colonne(QStringLiteral("UserName"), QStringLiteral("UserName"), 271),
-                                  colonne(QStringLiteral("Type"), QStringLiteral("Type"), 139),
-                                  colonne(QStringLiteral("Actif_Text"), QStringLiteral("Etat"), 151)});
+    m_colonnes->Definir_Colonnes({colonne(QStringLiteral("Nom"), QStringLiteral("Nom"), 260),
+                                  colonne(QStringLiteral("UserName"), QStringLiteral("Nom d'utilisateur"), 220),
+                                  colonne(QStringLiteral("Type"), QStringLiteral("Type"), 160),
+                                  colonne(QStringLiteral("Actif_Text"), QStringLiteral("État"), 120)});
     User_DBGrid = new QTableView(this);
     User_DBGrid->setObjectName(QStringLiteral("User_DBGrid"));
     User_DBGrid->setModel(m_colonnes);
@@ -158,10 +159,9 @@ void TUtilisateurs_Form::creer_controles()
 
 void TUtilisateurs_Form::Ouvrir()
 {
-    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (ecran && !isVisible())
-        setGeometry(ecran->availableGeometry());
-    showMaximized();
+    if (!isVisible())
+        Placer_Sur_Ecran(*this, QSize(860, 560));
+    show();
     raise();
     activateWindow();
 }
@@ -286,8 +286,8 @@ void TUtilisateurs_Form::Activate_BouttonClick()
     const Utilisateur u = m_modele->Utilisateur_A(rangee);
     const bool activer = u.Actif != 1;
     const QString question =
-        activer ? QStringLiteral("Voulez vous vraiment Activer l'utilisateur «") + u.Nom + QStringLiteral("»?")
-                : QStringLiteral("Voulez vous vraiment désactiver l'utilisateur «") + u.Nom + QStringLiteral("»?");
+        activer ? QStringLiteral("Voulez-vous vraiment activer l'utilisateur « ") + u.Nom + QStringLiteral(" » ?")
+                : QStringLiteral("Voulez-vous vraiment désactiver l'utilisateur « ") + u.Nom + QStringLiteral(" » ?");
     if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     QString erreur;
