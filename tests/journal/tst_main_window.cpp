@@ -420,7 +420,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("payee");
         QTest::addColumn<double>("detteClient");
         QTest::addColumn<double>("detteDepanneur");
-        // A success is deletable only as a Mobilis activation row (mode 9).
+        // A success is deletable only as a Mobilis activation row (mode 9). A success went through
+        // a telephone: it stays in the journal, marked deleted, its debts given back all the same.
         QTest::newRow("unpaid success") << 2 << 9 << 0 << 700.0 << 5000.0;
         QTest::newRow("paid success") << 2 << 9 << 1 << 1000.0 << 5000.0;
         QTest::newRow("failed") << 3 << 1 << 0 << 1000.0 << 5000.0;
@@ -466,9 +467,17 @@ private Q_SLOTS:
         r.Boutons << QMessageBox::Yes;
         s.touche(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(r.Textes.size(), 2);
-        QCOMPARE(s.rangee(id), -1);
-        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 0);
-        QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_archive_table WHERE Transfert_ID=?", {id}).toInt(), 0);
+        if (status == Status_Succes) {
+            QVERIFY(s.rangee(id) >= 0);
+            QCOMPARE(s.cellule(s.rangee(id), "Status_Calcule"), QString("Succès (supprimée)"));
+            QCOMPARE(Valeur_SQL(db(), "SELECT Supprimee FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 1);
+            s.ouvrirMenu(id);
+            QVERIFY(!s.fenetre->Supprimer_Action->isEnabled());
+        } else {
+            QCOMPARE(s.rangee(id), -1);
+            QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 0);
+            QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_archive_table WHERE Transfert_ID=?", {id}).toInt(), 0);
+        }
         QCOMPARE(dette("client_table", "Client_ID", ali), detteClient);
         QCOMPARE(dette("depanneur_table", "Depanneur_ID", dep), detteDepanneur);
     }
