@@ -43,6 +43,8 @@ build() { # dir build-type [target...]: every target when none is named
   local launcher=()
   # A compiler cache, when the machine has one, makes rebuilds of other work trees cheap.
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # What ccache must allow to cache objects built with a precompiled header.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" >/dev/null
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
