@@ -1,5 +1,7 @@
 #include "journal/ui/impression_controle_soir.h"
 
+#include "journal/ui/impression_journal.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -22,21 +24,6 @@ void preparer(QPrinter &imprimante)
     imprimante.setPageOrientation(QPageLayout::Landscape);
     imprimante.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
     imprimante.setDocName(QStringLiteral("Contrôle du soir"));
-}
-
-QList<QRect> colonnes(const QRect &page, int y, int hauteur, const QList<Colonne_Document> &cols)
-{
-    int total = 0;
-    for (const Colonne_Document &c : cols)
-        total += c.Poids;
-    QList<QRect> r;
-    int x = page.left();
-    for (int i = 0; i < cols.size(); ++i) {
-        const int l = i + 1 == cols.size() ? page.right() - x : page.width() * cols.at(i).Poids / qMax(1, total);
-        r << QRect(x, y, l, hauteur);
-        x += l;
-    }
-    return r;
 }
 
 // One walk over the document: with peindre false it only counts the pages, so that the drawing
@@ -134,7 +121,7 @@ private:
             return;
         const QFontMetrics fm(m_p.font(), m_p.device());
         const int marge = fm.averageCharWidth() / 2;
-        const QList<QRect> cases = colonnes(m_page, m_y, m_ligne, cols);
+        const QList<QRect> cases = Cases_Colonnes(m_page, m_y, m_ligne, cols);
         for (int i = 0; i < cases.size() && i < textes.size(); ++i) {
             const QRect c = cases.at(i).adjusted(marge, 0, -marge, 0);
             const Qt::Alignment a = (cols.at(i).A_Droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;

@@ -94,21 +94,6 @@ Mise_En_Page mesurer(const QPainter &p, const QRect &page, const Document_Journa
     return m;
 }
 
-QList<QRect> colonnes(const QRect &page, int y, int hauteur, const QList<Colonne_Document> &cols)
-{
-    int total = 0;
-    for (const Colonne_Document &c : cols)
-        total += c.Poids;
-    QList<QRect> r;
-    int x = page.left();
-    for (int i = 0; i < cols.size(); ++i) {
-        const int l = i + 1 == cols.size() ? page.right() - x : page.width() * cols.at(i).Poids / qMax(1, total);
-        r << QRect(x, y, l, hauteur);
-        x += l;
-    }
-    return r;
-}
-
 int dessinerEntete(QPainter &p, const Mise_En_Page &m, const Document_Journal &d)
 {
     const QRect &page = m.page;
@@ -172,7 +157,7 @@ int dessinerTitresColonnes(QPainter &p, const Mise_En_Page &m, int y, const Docu
     QStringList titres;
     for (const Colonne_Document &c : d.Colonnes)
         titres << c.Titre;
-    dessinerLigne(p, colonnes(m.page, y, m.hauteurLigne, d.Colonnes), titres, d.Colonnes);
+    dessinerLigne(p, Cases_Colonnes(m.page, y, m.hauteurLigne, d.Colonnes), titres, d.Colonnes);
     p.setPen(QPen(Qt::black, 0));
     p.drawLine(bande.bottomLeft(), bande.bottomRight());
     return y + m.hauteurLigne;
@@ -212,7 +197,7 @@ bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d, 
         if (i % 2 == 1)
             p.fillRect(QRect(page.left(), y, page.width(), m.hauteurLigne), QColor(243, 243, 243));
         p.setFont(police(9));
-        dessinerLigne(p, colonnes(page, y, m.hauteurLigne, d.Colonnes), d.Lignes.at(i), d.Colonnes);
+        dessinerLigne(p, Cases_Colonnes(page, y, m.hauteurLigne, d.Colonnes), d.Lignes.at(i), d.Colonnes);
         y += m.hauteurLigne;
     }
     if (y + m.hauteurTotaux > bas) {
@@ -322,4 +307,19 @@ void Apercu_Document_Journal(const Document_Journal &document, QWidget *parent)
                      [&document](QPrinter *p) { Dessiner_Document_Journal(*p, document); });
     Placer_Sur_Ecran(apercu, QSize(1100, 800));
     apercu.exec();
+}
+
+QList<QRect> Cases_Colonnes(const QRect &page, int y, int hauteur, const QList<Colonne_Document> &cols)
+{
+    int total = 0;
+    for (const Colonne_Document &c : cols)
+        total += c.Poids;
+    QList<QRect> r;
+    int x = page.left();
+    for (int i = 0; i < cols.size(); ++i) {
+        const int l = i + 1 == cols.size() ? page.right() - x : page.width() * cols.at(i).Poids / qMax(1, total);
+        r << QRect(x, y, l, hauteur);
+        x += l;
+    }
+    return r;
 }

@@ -6,6 +6,9 @@
 
 #include "journal/document_journal.h"
 
+#include <QList>
+#include <QRect>
+
 #include <functional>
 
 class QPrinter;
@@ -36,3 +39,7 @@ bool Enregistrer_Document_PDF_En_Fond(const Document_Journal &document, const QS
 // page on the window's thread before showing: beyond this many pages the user is asked first.
 constexpr int Pages_Apercu_Sans_Question = 100;
 void Apercu_Document_Journal(const Document_Journal &document, QWidget *parent);
+
+// The cells of one printed row: the page's width shared by the columns' weights, the last column
+// taking what rounding left.
+QList<QRect> Cases_Colonnes(const QRect &page, int y, int hauteur, const QList<Colonne_Document> &cols);
