@@ -10,11 +10,11 @@
 
 #include "sonde_blocage.h"
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
-#include "journal/ui/korvane_form.h"
+#include "app/ui/korvane_form.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"

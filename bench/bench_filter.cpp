@@ -20,8 +20,8 @@
 
 #include "sonde_blocage.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "journal/changements_journal.h"
 #include "journal/document_journal.h"
@@ -30,7 +30,7 @@
 #include "journal/transfert.h"
 #include "journal/ui/filtre_form.h"
 #include "journal/ui/grille_journal.h"
-#include "journal/ui/korvane_form.h"
+#include "app/ui/korvane_form.h"
 #include "stats/ui/statistiques_form.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"

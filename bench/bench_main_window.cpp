@@ -8,12 +8,12 @@
 //   row_edit_100k_us      one row's status changed by the engine's path, view repainted
 //   row_edit_resets       model resets caused by 100 such edits (0 expected)
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
 #include "journal/ui/grille_journal.h"
-#include "journal/ui/korvane_form.h"
+#include "app/ui/korvane_form.h"
 #include "sonde_blocage.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"

@@ -1,8 +1,8 @@
 #include "accounts/comptes_clients.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "entry/numero_saisie.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "commun/numero_saisie.h"
 #include "storage/sql.h"
 
 #include <QSqlError>

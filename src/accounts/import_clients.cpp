@@ -2,7 +2,7 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/versements_comptes.h"
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 #include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "tableur/classeur_lu.h"

@@ -1,6 +1,6 @@
 #include "accounts/mouvements_comptes.h"
 
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 #include "storage/erreur_base.h"
 #include "storage/sql.h"
 

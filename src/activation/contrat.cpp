@@ -1,7 +1,7 @@
 #include "activation/contrat.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>

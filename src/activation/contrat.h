@@ -4,7 +4,7 @@
 // page's top-left corner, the print settings per operator ("Parametres_Imprimante.ini") and the
 // check that margins keep every text on the page. No drawing here.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QHash>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "activation/distributeur_mobilis.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "engine/requetes.h"
 
 const QVector<Distributeur_Mobilis> &Distributeurs_Mobilis()

@@ -3,7 +3,7 @@
 // operations on typed fields, the request texts of each operator (Djezzy SMS, Mobilis identity
 // string, Ooredoo first USSD code) and the checks of what the user typed. No I/O.
 
-#include "entry/numero_saisie.h" // number text operations
+#include "commun/numero_saisie.h" // number text operations
 #include "modem/texte_sms.h"      // what an SMS may hold
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/dossier_donnees.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "app/programme.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "app/processus.h"
 #include "storage/archivage.h"
 #include "storage/connexion.h"
-#include "storage/mise_a_jour_schema.h"
+#include "app/mise_a_jour_schema.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 

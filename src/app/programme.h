@@ -7,7 +7,7 @@
 // Start: Lire_Parametres_Demarrage, Demarrer_Serveur_Local (a server station), Preparer_Login.
 // Login: Valider_Login, then Entrer_Et_Commencer. End: Terminer.
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 #include "users/session.h"
 #include "users/utilisateurs.h"
 

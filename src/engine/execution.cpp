@@ -1,7 +1,7 @@
 #include "engine/execution.h"
 
 #include "engine/appareil_muet.h"
-#include "app/parametres.h"
+#include "storage/parametres.h"
 #include "engine/regles_consultation.h"
 #include "engine/regles_flexy.h"
 #include "engine/requetes.h"

@@ -14,8 +14,8 @@
 // Each link carries one exchange at a time, and no exchange waits for ever: every command the
 // engine writes is followed by a no-answer timer that ends the step and moves the link on.
 
-#include "app/interface_utilisateur.h"
-#include "app/operateur.h"
+#include "commun/interface_utilisateur.h"
+#include "commun/operateur.h"
 #include "engine/durees_moteur.h"
 #include "engine/file_operations.h"
 #include "engine/interface_differee.h"

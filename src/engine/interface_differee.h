@@ -4,7 +4,7 @@
 // that opened them is half done. They are shown once the engine's handler has returned;
 // everything else (labels, gauges, sounds) goes through at once.
 
-#include "app/interface_utilisateur.h"
+#include "commun/interface_utilisateur.h"
 
 #include <QObject>
 

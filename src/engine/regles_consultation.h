@@ -3,7 +3,7 @@
 // classifier per operator, and the reading of the figures out of a balance text. Pure
 // functions used by Execution and tested with tables of device replies.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // masked numbers, the cancellation command, the Mobilis distributor code. Pure functions
 // (the distributor code reads its INI key at every call, as the settings dialog may change it).
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QString>
 

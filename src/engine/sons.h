@@ -3,7 +3,7 @@
 // folder's "Sound" when that folder is missing (a shop may replace them there). The window
 // side plays Chemin_Son(); the engine only names the sound (Interface_Utilisateur::Jouer_Son).
 
-#include "app/interface_utilisateur.h"
+#include "commun/interface_utilisateur.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "entry/chaine_envoi.h"
 
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>

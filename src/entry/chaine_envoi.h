@@ -9,8 +9,8 @@
 // there ends the chain with the error box. Only the first and third steps send the focus back
 // to the number field.
 
-#include "app/operateur.h"
-#include "app/parametres.h"
+#include "commun/operateur.h"
+#include "storage/parametres.h"
 #include "entry/interlocuteur_saisie.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "entry/numeros_rapides.h"
 
-#include "app/ini_file.h"
-#include "entry/numero_saisie.h"
+#include "commun/ini_file.h"
+#include "commun/numero_saisie.h"
 
 #include <QFileInfo>
 

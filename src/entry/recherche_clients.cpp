@@ -1,6 +1,6 @@
 #include "entry/recherche_clients.h"
 
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 
 std::optional<Numero_De_Client> Recherche_Clients::Par_Numero(const QString &numero) const
 {

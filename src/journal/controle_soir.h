@@ -13,7 +13,7 @@
 // left the shop's stock, which is the telephone of its operator.
 
 #include "accounts/controle_dettes.h"
-#include "app/operateur.h"
+#include "commun/operateur.h"
 #include "journal/document_journal.h"
 #include "journal/entete_boutique.h"
 

@@ -1,6 +1,6 @@
 #include "journal/entete_boutique.h"
 
-#include "app/reglages_informations.h"
+#include "storage/reglages_informations.h"
 #include "storage/sql.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // gives the SQL condition of the totals query, with its values bound (Condition_SQL). The
 // filter window builds one; the copy applies it. Pure value type.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 #include "journal/ligne_transfert.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // Which entries of the journal grid's context menu the current row offers. A pure rule over the
 // row and the three links' states, so the window only applies the result and tests read it.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QString>
 

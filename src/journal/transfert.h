@@ -43,6 +43,8 @@ public:
         Source_Journal, // the journal table
         Source_Tout,    // the journal and the archive
     };
+    // The order of today's view (newest first).
+    static inline const QString Index_Du_Jour = QStringLiteral("TRANSFERT_ID_DESC");
 
     // The grid's columns in their order, then the other fields.
     enum Colonne {

@@ -1,7 +1,7 @@
 #include "journal/veille_journal.h"
 
 #include "journal/transfert.h"
-#include "stats/travail_en_fond.h"
+#include "storage/travail_en_fond.h"
 
 Veille_Journal::Veille_Journal(Transfert &journal, QSqlDatabase db, QObject *parent)
     : QObject(parent)

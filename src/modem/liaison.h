@@ -12,7 +12,7 @@
 // Writes raise Erreur_Liaison when the device is absent or cannot be opened; text placed
 // inside a command must first pass Refus_Texte_Commande (modem/garde_commande.h).
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 #include "modem/journal_modem.h"
 #include "modem/lecteur_at.h"
 #include "modem/masque_pins.h"

@@ -1,9 +1,9 @@
 #include "modem/liaisons.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "app/interface_utilisateur.h"
-#include "app/parametres.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "commun/interface_utilisateur.h"
+#include "storage/parametres.h"
 #include "modem/ports_com.h"
 
 Liaisons::Liaisons(const QString &dossier_programme, QObject *parent)

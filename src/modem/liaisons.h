@@ -3,7 +3,7 @@
 // port, with the assignment of their COM numbers from the settings. The engine owns one
 // Liaisons; the settings dialog and the activation assistant reach the ports through it.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 #include "modem/liaison.h"
 #include "modem/port_serie.h"
 

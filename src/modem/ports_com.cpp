@@ -1,7 +1,7 @@
 #include "modem/ports_com.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 
 QString Peripherique_Du_Com(const QString &dossier_programme, int com)
 {

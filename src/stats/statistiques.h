@@ -6,7 +6,7 @@
 // archive, the period's condition inside each table's select so that the index "Statistiques"
 // serves both; the program only folds the few grouped rows it gets back.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QDate>
 #include <QList>

@@ -7,7 +7,7 @@
 //
 // Called by the start of the program (the login owns the connection) and by the tests.
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -9,7 +9,7 @@
 // test process). By default the server is detached: it outlives the program, which stops it
 // at exit only when no other station uses it.
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 #include "accounts/comptes_clients.h"
 #include "journal/actions_operation.h"
 #include "accounts/montant_compte.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 

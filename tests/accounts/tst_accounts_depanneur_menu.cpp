@@ -4,10 +4,10 @@
 
 #include "accounts/depanneur_comptes.h"
 #include "accounts/ui/depanneur_form.h"
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
-#include "entry/ui/fenetres_saisie.h"
-#include "journal/ui/korvane_form.h"
+#include "app/ui/fenetres_saisie.h"
+#include "app/ui/korvane_form.h"
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"

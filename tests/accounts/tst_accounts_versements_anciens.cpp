@@ -5,9 +5,9 @@
 #include "accounts/comptes_clients.h"
 #include "accounts/depanneur_comptes.h"
 #include "accounts/versements_a_classer.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "storage/mise_a_jour_schema.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "app/mise_a_jour_schema.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 

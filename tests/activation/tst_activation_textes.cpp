@@ -1,8 +1,8 @@
 #include "activation/distributeur_mobilis.h"
 #include "activation/reponses_ooredoo.h"
 #include "activation/textes_activation.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "engine/requetes.h"
 
 #include <QTemporaryDir>

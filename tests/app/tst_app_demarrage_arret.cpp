@@ -4,8 +4,8 @@
 // not stations, another station keeps the server running and is named), and a new program
 // started on a data folder made before.
 #include "app/dossier_donnees.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "storage/connexion.h"
 #include "storage/erreur_base.h"

@@ -2,8 +2,8 @@
 // (the portable layout), then the user's data folder; a new folder receives its first settings,
 // an existing one is never rewritten.
 #include "app/dossier_donnees.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/ini_file.h"
-#include "app/parametres.h"
+#include "commun/ini_file.h"
+#include "storage/parametres.h"
 
 #include <QFile>
 #include <QLocale>

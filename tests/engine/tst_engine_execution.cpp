@@ -2,7 +2,7 @@
 // pseudo-terminals (or a test playing the device on a pty), timers shortened. What the devices
 // received is read from the simulator's log.
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 #include "engine/execution.h"
 #include "engine/requetes.h"
 #include "journal/transfert.h"

@@ -2,7 +2,7 @@
 // past the send dialog's checks, its panes show the traffic without the PIN, and "Envoi"
 // restarts a queue by hand.
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 #include "engine/execution.h"
 #include "engine/ui/execution_form.h"
 #include "journal/transfert.h"

@@ -1,6 +1,6 @@
 // Reply rules, balance figures, requests and number unmasking, as tables of device texts.
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "engine/regles_consultation.h"
 #include "engine/regles_flexy.h"
 #include "engine/requetes.h"

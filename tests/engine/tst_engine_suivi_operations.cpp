@@ -1,7 +1,7 @@
 // The money path across reloads, crashes, two stations and a lost server: a real MariaDB server,
 // the device simulator on pseudo-terminals, a second station as a second connection and program
 // folder, a station killed with SIGKILL as a child process of this test.
-#include "app/parametres.h"
+#include "storage/parametres.h"
 #include "engine/execution.h"
 #include "engine/requetes.h"
 #include "entry/chaine_envoi.h"

@@ -1,9 +1,9 @@
 // The entry core without a window: the check chain against a real journal, the fee table,
 // the number text rules, the client look-ups and the quick-pick file.
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "entry/chaine_envoi.h"
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 #include "entry/numeros_rapides.h"
 #include "entry/recherche_clients.h"
 #include "entry/supplements.h"

@@ -3,14 +3,14 @@
 // footer's totals are those of the rows shown, a period reaching the archive shows archived rows,
 // and the reset brings back today's journal.
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "accounts/ui/client_dialog_form.h"
 #include "accounts/ui/depanneur_dialog_form.h"
 #include "journal/recap.h"
 #include "journal/transfert.h"
 #include "journal/ui/filtre_form.h"
-#include "journal/ui/korvane_form.h"
+#include "app/ui/korvane_form.h"
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"

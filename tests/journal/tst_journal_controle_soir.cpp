@@ -3,7 +3,7 @@
 // of another operator, of another day and after the last reading; the same day archived; a day
 // without reading; the window offscreen; the PDF read back with pdftotext.
 
-#include "app/reglages_informations.h"
+#include "storage/reglages_informations.h"
 #include "journal/controle_soir.h"
 #include "journal/ligne_transfert.h"
 #include "journal/ui/controle_soir_form.h"

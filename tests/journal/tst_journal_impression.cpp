@@ -1,7 +1,7 @@
 // The journal in view printed to PDF: the shop's particulars and logo, title, period and filter,
 // every row once across pages, the totals; read back with pdftotext and pdfimages.
 
-#include "app/reglages_informations.h"
+#include "storage/reglages_informations.h"
 #include "journal/document_journal.h"
 #include "journal/transfert.h"
 #include "journal/ui/impression_journal.h"

@@ -1,7 +1,7 @@
 // The main window driven with keys and clicks, offscreen, against a real MariaDB server and a
 // real engine (devices absent unless a test says otherwise).
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "journal/jauges.h"
@@ -9,8 +9,8 @@
 #include "journal/transfert.h"
 #include "journal/ui/detail_operation_form.h"
 #include "journal/ui/grille_journal.h"
-#include "journal/ui/korvane_form.h"
-#include "journal/ui/panneau_operateur.h"
+#include "app/ui/korvane_form.h"
+#include "app/ui/panneau_operateur.h"
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"

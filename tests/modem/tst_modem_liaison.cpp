@@ -1,6 +1,6 @@
 // The operator links over real pseudo-terminals: the test plays the device and writes its
 // bytes in the pieces devices deliver them in.
-#include "app/interface_utilisateur.h"
+#include "commun/interface_utilisateur.h"
 #include "modem/garde_commande.h"
 #include "modem/lecteur_at.h"
 #include "modem/liaisons.h"

@@ -2,13 +2,13 @@
 // it shows when opened, what "Valider" writes, what "Annuler" leaves, the fee table editor with
 // the amount window and its messages, the port boxes, the particulars and the logo.
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "app/parametres.h"
-#include "app/reglages_supplements.h"
-#include "entry/ui/champ_montant.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "storage/parametres.h"
+#include "settings/reglages_supplements.h"
+#include "commun/ui/champ_montant.h"
 #include "entry/ui/montant_form.h"
-#include "settings_ui/parametrage_form.h"
+#include "settings/ui/parametrage_form.h"
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"

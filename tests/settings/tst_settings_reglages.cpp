@@ -2,12 +2,12 @@
 // save, the particulars, and the confirmation against a real database, and with the real engine
 // over the device simulator (PIN and port changes reaching the devices).
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "app/parametres.h"
-#include "app/reglages.h"
-#include "app/reglages_ports.h"
-#include "app/reglages_supplements.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "storage/parametres.h"
+#include "settings/reglages.h"
+#include "settings/reglages_ports.h"
+#include "settings/reglages_supplements.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
 #include "storage/sql.h"

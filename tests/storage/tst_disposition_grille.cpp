@@ -1,8 +1,8 @@
 // Grid layouts saved to and restored from "DBGrid_Gros.ini" on real table views.
 
-#include "app/ini_file.h"
-#include "storage/ui/colonnes_grille.h"
-#include "storage/ui/disposition_grille.h"
+#include "commun/ini_file.h"
+#include "commun/ui/colonnes_grille.h"
+#include "commun/ui/disposition_grille.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

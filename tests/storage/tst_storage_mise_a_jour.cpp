@@ -2,9 +2,9 @@
 // (old journal layout, one number per customer) ends with the current schema and its data kept.
 #include "accounts/comptes_clients.h"
 #include "accounts/controle_dettes.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "storage/mise_a_jour_schema.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "app/mise_a_jour_schema.h"
 #include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 #include "support/schema_test.h"

@@ -2,10 +2,10 @@
 #include <QTest>
 #include <QElapsedTimer>
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "storage/connexion.h"
-#include "storage/mise_a_jour_schema.h"
+#include "app/mise_a_jour_schema.h"
 #include "storage/script_sql.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"

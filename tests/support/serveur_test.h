@@ -8,7 +8,7 @@
 // a fresh Korvane_Gros from the creation script, and a fresh Parametre_Gros.ini whose upgrade
 // markers are all set (a new database needs no upgrade).
 
-#include "app/parametres.h"
+#include "storage/parametres.h"
 
 #include <QSqlDatabase>
 #include <QString>

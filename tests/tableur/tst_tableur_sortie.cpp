@@ -2,7 +2,7 @@
 // its extension and so asks before replacing a file of that name; after the writing, an opener
 // that is missing or fails leads to a message saying where the file is.
 
-#include "app/ui/sortie_classeur.h"
+#include "commun/ui/sortie_classeur.h"
 #include "support/repondeur_modal.h"
 
 #include <QApplication>

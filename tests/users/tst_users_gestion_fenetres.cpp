@@ -1,16 +1,16 @@
 // The users window, its add/modify dialog and the change-password dialog driven offscreen with
 // keys and clicks against the real database; and their entries in the main window's menu.
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
-#include "journal/ui/korvane_form.h"
+#include "app/ui/korvane_form.h"
 #include "storage/sql.h"
 #include "support/repondeur_modal.h"
 #include "support/serveur_test.h"
 #include "users/gestion_utilisateurs.h"
 #include "users/ui/ajout_utilisateur_form.h"
 #include "users/ui/changer_mot_de_passe_form.h"
-#include "users/ui/fenetres_utilisateurs.h"
+#include "app/ui/fenetres_utilisateurs.h"
 #include "users/ui/modele_utilisateurs.h"
 #include "users/ui/utilisateurs_form.h"
 #include "users/utilisateurs.h"

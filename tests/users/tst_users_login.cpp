@@ -1,6 +1,6 @@
 // Login and session start against a real MariaDB server.
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "support/serveur_test.h"
 #include "users/mot_de_passe.h"

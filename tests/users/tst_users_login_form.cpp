@@ -1,6 +1,6 @@
 // The login window driven with keys and clicks, offscreen, against the real database.
 
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "support/serveur_test.h"
 #include "users/ui/login_form.h"

@@ -5,7 +5,7 @@
 //       connects to it) and creates the demo administrator when there is no user yet.
 
 #include "accounts/comptes_clients.h"
-#include "app/ini_file.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
 #include "users/utilisateurs.h"
 

@@ -1,7 +1,7 @@
 #include "accounts/ui/ajout_numero_client_form.h"
 
 #include "accounts/comptes_clients.h"
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "accounts/ui/client_dialog_form.h"
 
-#include "app/ui/majuscules.h"
-#include "entry/numero_saisie.h"
+#include "commun/ui/majuscules.h"
+#include "commun/numero_saisie.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

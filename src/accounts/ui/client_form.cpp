@@ -7,7 +7,7 @@
 #include "accounts/ui/ajout_numero_client_form.h"
 #include "accounts/ui/elements_comptes.h"
 #include "accounts/ui/mouvements_compte_form.h"
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 // client" on the client owning a journal row). Created once at login.
 
 #include "accounts/ui/fenetre_compte.h"
-#include "app/ui/sortie_classeur.h"
+#include "commun/ui/sortie_classeur.h"
 
 class Ajout_Client_Form;
 class Ajout_Numero_Client_Form;

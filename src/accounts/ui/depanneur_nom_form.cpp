@@ -2,7 +2,7 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/ui/elements_comptes.h"
-#include "entry/ui/champ_montant.h"
+#include "commun/ui/champ_montant.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

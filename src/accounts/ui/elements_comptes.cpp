@@ -2,12 +2,12 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/montant_compte.h"
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
-#include "app/ui/majuscules.h"
-#include "entry/ui/champ_montant.h"
-#include "storage/ui/colonnes_grille.h"
-#include "storage/ui/disposition_grille.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
+#include "commun/ui/majuscules.h"
+#include "commun/ui/champ_montant.h"
+#include "commun/ui/colonnes_grille.h"
+#include "commun/ui/disposition_grille.h"
 
 #include <QEvent>
 #include <QHeaderView>

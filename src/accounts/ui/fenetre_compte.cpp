@@ -6,7 +6,7 @@
 #include "accounts/ui/reglement_form.h"
 #include "storage/erreur_base.h"
 #include "storage/poste.h"
-#include "storage/ui/colonnes_grille.h"
+#include "commun/ui/colonnes_grille.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "accounts/ui/reglement_form.h"
 
-#include "entry/ui/champ_montant.h"
+#include "commun/ui/champ_montant.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -3,9 +3,9 @@
 #include "activation/textes_activation.h"
 #include "activation/ui/champ_masque.h"
 #include "activation/ui/impression_contrat_form.h"
-#include "app/interface_utilisateur.h"
-#include "app/parametres.h"
-#include "app/ui/majuscules.h"
+#include "commun/interface_utilisateur.h"
+#include "storage/parametres.h"
+#include "commun/ui/majuscules.h"
 #include "modem/liaisons.h"
 
 #include <QComboBox>

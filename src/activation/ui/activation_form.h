@@ -12,7 +12,7 @@
 #include "activation/dialogue_ooredoo.h"
 #include "activation/sms_djezzy.h"
 #include "activation/textes_activation.h"
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QDialog>
 #include <QPointer>

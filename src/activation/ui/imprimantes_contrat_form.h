@@ -2,7 +2,7 @@
 // TImprimantes_Contrat_Form: the printer and the margins of each operator's contracts, written
 // to "Parametres_Imprimante.ini". Margins that push a text off the page are refused.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QDialog>
 #include <QHash>

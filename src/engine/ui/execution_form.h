@@ -5,7 +5,7 @@
 // It sends no transfer of its own: every transfer goes through the send dialog and its checks.
 // The engine (Execution) works without it; the main window shows it to administrators only.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 
 #include <QWidget>
 

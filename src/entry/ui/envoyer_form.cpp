@@ -1,9 +1,9 @@
 #include "entry/ui/envoyer_form.h"
 
 #include "accounts/ui/client_dialog_form.h"
-#include "app/parametres.h"
-#include "entry/numero_saisie.h"
-#include "entry/ui/champ_montant.h"
+#include "storage/parametres.h"
+#include "commun/numero_saisie.h"
+#include "commun/ui/champ_montant.h"
 #include "entry/ui/numero_form.h"
 #include "entry/ui/sellect_num_form.h"
 #include "entry/ui/showmessage_form.h"

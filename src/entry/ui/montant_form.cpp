@@ -1,6 +1,6 @@
 #include "entry/ui/montant_form.h"
 
-#include "entry/ui/champ_montant.h"
+#include "commun/ui/champ_montant.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "entry/ui/numero_form.h"
 
-#include "entry/numero_saisie.h"
+#include "commun/numero_saisie.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "storage/poste.h"
 #include "accounts/ui/depanneur_dialog_form.h"
-#include "entry/numero_saisie.h"
-#include "entry/ui/champ_montant.h"
+#include "commun/numero_saisie.h"
+#include "commun/ui/champ_montant.h"
 #include "storage/poste.h"
 
 #include <QLabel>

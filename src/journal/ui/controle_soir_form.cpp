@@ -2,7 +2,7 @@
 
 #include "journal/ligne_transfert.h"
 #include "journal/ui/impression_controle_soir.h"
-#include "stats/travail_en_fond.h"
+#include "storage/travail_en_fond.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -7,7 +7,7 @@
 #include "journal/transfert.h"
 #include "journal/ui/filtre_export.h"
 #include "journal/ui/grille_journal.h"
-#include "journal/ui/korvane_form.h"
+#include "journal/ui/hote_filtre.h"
 #include "storage/sql.h"
 
 #include <QComboBox>
@@ -62,10 +62,10 @@ QStringList TFiltre_Form::Paiements()
     return {QStringLiteral("Tout"), QStringLiteral("Payée"), QStringLiteral("Non payée")};
 }
 
-TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKorvane_Form &principale,
+TFiltre_Form::TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, Hote_Filtre &principale,
                            Client_Seul_Dialog_Form *choixClient, Depanneur_Dialog_Form *choixDepanneur,
                            QWidget *parent)
-    : QDialog(parent ? parent : &principale)
+    : QDialog(parent ? parent : &principale.Fenetre_Journal())
     , Sortie(dossierProgramme)
     , m_db(db)
     , m_principale(principale)
@@ -240,8 +240,8 @@ void TFiltre_Form::done(int resultat)
     // The filter stays applied; the main window comes forward and its footer says so.
     QDialog::done(resultat);
     m_principale.Definir_Filtre_Ouvert(false);
-    m_principale.raise();
-    m_principale.activateWindow();
+    m_principale.Fenetre_Journal().raise();
+    m_principale.Fenetre_Journal().activateWindow();
 }
 
 void TFiltre_Form::changer(const std::function<void()> &f)
@@ -456,7 +456,7 @@ void TFiltre_Form::Generer_Le_Filtre()
     // The rows and their totals come from the server, off the window's thread; a newer
     // criterion cancels a load still in flight.
     m_principale.Journal().Demander_Vue(m_avecArchive ? Transfert::Source_Tout : Transfert::Source_Journal, f,
-                                        TKorvane_Form::Index_Du_Jour);
+                                        Transfert::Index_Du_Jour);
     echo_client();
 }
 

@@ -11,7 +11,7 @@
 // in a field waits for a pause (Delai_Saisie) before it asks. The customer and sub-reseller
 // choosers may be shared ones.
 
-#include "app/ui/sortie_classeur.h"
+#include "commun/ui/sortie_classeur.h"
 #include "journal/filtre_journal.h"
 
 #include <QDate>
@@ -26,14 +26,14 @@ class Depanneur_Dialog_Form;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TKorvane_Form;
+class Hote_Filtre;
 
 class TFiltre_Form : public QDialog
 {
     Q_OBJECT
 public:
     // The single-customer and sub-reseller choosers; nullptr makes the window its own.
-    TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, TKorvane_Form &principale,
+    TFiltre_Form(QSqlDatabase db, const QString &dossierProgramme, Hote_Filtre &principale,
                  Client_Seul_Dialog_Form *choixClient = nullptr, Depanneur_Dialog_Form *choixDepanneur = nullptr,
                  QWidget *parent = nullptr);
 
@@ -103,7 +103,7 @@ private:
     void changer(const std::function<void()> &f); // control changes that must not filter
 
     QSqlDatabase m_db;
-    TKorvane_Form &m_principale;
+    Hote_Filtre &m_principale;
     Client_Seul_Dialog_Form *m_choixClient = nullptr;
     Depanneur_Dialog_Form *m_choixDepanneur = nullptr;
     Filtre_Journal m_filtre;

@@ -2,7 +2,7 @@
 
 #include "journal/disposition_journal.h"
 #include "journal/transfert.h"
-#include "storage/ui/disposition_grille.h"
+#include "commun/ui/disposition_grille.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

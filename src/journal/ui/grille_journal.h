@@ -5,7 +5,7 @@
 // "DBGrid_Gros.ini": restored at creation, saved after each column move or resize by the user.
 // A title click asks the window to sort (Titre_Clique with the model column).
 
-#include "storage/ui/colonnes_grille.h"
+#include "commun/ui/colonnes_grille.h"
 
 #include <QColor>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #include "journal/ui/impression_journal.h"
 
-#include "app/ui/placement_fenetre.h"
-#include "app/ui/sortie_classeur.h"
+#include "commun/ui/placement_fenetre.h"
+#include "commun/ui/sortie_classeur.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

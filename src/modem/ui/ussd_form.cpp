@@ -1,6 +1,6 @@
 #include "modem/ui/ussd_form.h"
 
-#include "app/ui/placement_fenetre.h"
+#include "commun/ui/placement_fenetre.h"
 #include "modem/garde_commande.h"
 #include "modem/liaisons.h"
 

@@ -8,7 +8,7 @@
 //
 // Created at session start (app/ui/application_korvane.cpp), opened from the main menu.
 
-#include "app/operateur.h"
+#include "commun/operateur.h"
 #include "modem/console_ussd.h"
 #include "modem/liaisons.h"
 

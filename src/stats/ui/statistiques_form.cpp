@@ -1,8 +1,8 @@
 #include "stats/ui/statistiques_form.h"
 
-#include "app/ui/placement_fenetre.h"
+#include "commun/ui/placement_fenetre.h"
 #include "journal/recap.h"
-#include "stats/travail_en_fond.h"
+#include "storage/travail_en_fond.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

@@ -1,6 +1,6 @@
 #include "users/ui/ajout_utilisateur_form.h"
 
-#include "app/ui/majuscules.h"
+#include "commun/ui/majuscules.h"
 #include "storage/erreur_base.h"
 #include "users/gestion_utilisateurs.h"
 #include "users/utilisateurs.h"

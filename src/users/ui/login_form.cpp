@@ -1,8 +1,8 @@
 #include "users/ui/login_form.h"
 
 #include "app/programme.h"
-#include "app/ui/majuscules.h"
-#include "app/ui/police_programme.h"
+#include "commun/ui/majuscules.h"
+#include "commun/ui/police_programme.h"
 #include "storage/erreur_base.h"
 #include "users/utilisateurs.h"
 

@@ -1,9 +1,9 @@
 #include "users/ui/premier_administrateur_form.h"
 
-#include "app/fichiers_ini.h"
-#include "app/ini_file.h"
+#include "commun/fichiers_ini.h"
+#include "commun/ini_file.h"
 #include "app/programme.h"
-#include "app/ui/majuscules.h"
+#include "commun/ui/majuscules.h"
 #include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "users/utilisateurs.h"
