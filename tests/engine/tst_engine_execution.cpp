@@ -271,8 +271,8 @@ void TestExecution::fileDeuxTransferts()
     }
     QCOMPARE(etapes.join(QLatin1Char(' ')), QStringLiteral("S B T1 S B T2 S B"));
 
-    QCOMPARE(statut(t1), 2);
-    QCOMPARE(statut(t2), 2);
+    QCOMPARE(statut(t1), Statut_Transfert::Succes);
+    QCOMPARE(statut(t2), Statut_Transfert::Succes);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t1).toDouble(), 10000.0);
     QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), 9000.0);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t2).toDouble(), 9000.0);
@@ -301,7 +301,7 @@ void TestExecution::lancementPendantLecture()
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 7000.0);
     QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 6700.0);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
 }
 
 void TestExecution::sansConsultation()
@@ -321,7 +321,7 @@ void TestExecution::sansConsultation()
     const QStringList commandes = m_sim->Commandes(QStringLiteral("mobilis"));
     QVERIFY(commandes.first().startsWith(prefixe(Mobilis)));
     QVERIFY(!commandes.contains(QStringLiteral("AT+CSQ")));
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
 }
 
 void TestExecution::dialogue_data()
@@ -378,7 +378,7 @@ void TestExecution::dialogue()
     QCOMPARE(fin.count(), 1);
     QCOMPARE(transferts_recus(op), 1);
     QVERIFY2(m_sim->Commandes(nom_appareil(op)).filter(requete).size() == 1, qPrintable(requete));
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY2(message_bd(t).contains(message), qPrintable(message_bd(t)));
     QCOMPARE(colonne(QStringLiteral("Correspondant_Num"), t).toString(), numero);
     const Ligne_Transfert *l = m_journal->Ligne_Par_ID(t);
@@ -418,7 +418,7 @@ void TestExecution::annulation()
     const QStringList commandes = m_sim->Commandes(nom_appareil(op));
     QVERIFY(commandes.contains(commande_annulation));
     QVERIFY(!commandes.contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
-    QCOMPARE(statut(t), 3);
+    QCOMPARE(statut(t), Statut_Transfert::Echec);
     QCOMPARE(message_bd(t), message);
     QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Echec);
     QCOMPARE(dette(), 0.0);
@@ -477,7 +477,7 @@ void TestExecution::menuMobilisSansChiffre()
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Voulez-vous confirmer ou annuler le transfert\",15\r\n");
     const QByteArray ecrit = pty.Attendre("AT+CUSD=1,\"0\",15\r\n");
     QVERIFY(ecrit.contains("AT+CUSD=1,\"0\",15"));
-    QTRY_COMPARE_WITH_TIMEOUT(statut(t), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statut(t), Statut_Transfert::Echec, 5000);
     QCOMPARE(message_bd(t), QStringLiteral("VOULEZ-VOUS CONFIRMER OU ANNULER LE TRANSFERT"));
     QCOMPARE(dette(), 0.0);
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 0,\"Votre operation est annulee.\",15\r\n");
@@ -620,7 +620,7 @@ void TestExecution::pingSansReponse()
         {"*760*", "\r\nOK\r\n\r\n+CUSD: 1,\"1:Confirmer 2:Annuler\",15\r\n"},
         {"\"1\"", "\r\nOK\r\n\r\n+CUSD: 0,\"1000 DA transfere de votre compte\",15\r\n"},
     }, 15000));
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 900.0);
     QCOMPARE(m_ui.signal.value(Djezzy, -1), -1); // never answered
 }
@@ -700,7 +700,7 @@ void TestExecution::appareilDisparu()
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=1")));
     const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
-    QCOMPARE(statut(t2), 2);
+    QCOMPARE(statut(t2), Statut_Transfert::Succes);
     QCOMPARE(statut(t), Statut_Transfert::Echec);
     QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Infirmee_Solde);
     QCOMPARE(dette(), 1000.0);
@@ -716,7 +716,7 @@ void TestExecution::codage7()
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(m_exe->Liaison_De(Djezzy).Mode_Codage, 7);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 5000.0);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 4000.0);
 }
 
@@ -733,7 +733,7 @@ void TestExecution::rangeeDejaFaite()
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(transferts_recus(Mobilis), 1);
     QCOMPARE(m_sim->Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*631*0661234567**500*")).size(), 1);
-    QCOMPARE(statut(t2), 2);
+    QCOMPARE(statut(t2), Statut_Transfert::Succes);
     QCOMPARE(m_journal->rowCount(), 0);
 }
 
@@ -781,7 +781,7 @@ void TestExecution::deconnexionApresOperation()
     demarrer();
     const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Ooredoo), 100, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY(!m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
     QVERIFY(m_exe->Demander_Credit(Ooredoo));
     QVERIFY(m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
@@ -828,7 +828,7 @@ void TestExecution::ligneNonSollicitee()
 
     QVERIFY(m_sim->Entrees(appareil, QStringLiteral("reponse")).join(QString()).contains(ligne));
     QCOMPARE(transferts_recus(op), 1);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY(message_bd(t) != QLatin1String("CONFIRMATION ENVOYÉE"));
     QVERIFY(!message_bd(t).contains(ligne));
     QCOMPARE(dette(), 500.0);
@@ -848,7 +848,7 @@ void TestExecution::appareilMuet()
     // Well before the no-answer time of a single balance request.
     QTRY_COMPARE_WITH_TIMEOUT(message_bd(t), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"), int(m_d.Attente_Credit));
     QVERIFY(repos());
-    QCOMPARE(statut(t), 3);
+    QCOMPARE(statut(t), Statut_Transfert::Echec);
     QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Echec);
     QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Le téléphone ne répond pas"));
     QCOMPARE(m_ui.muet.value(Djezzy), true);
@@ -866,7 +866,7 @@ void TestExecution::appareilMuet()
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.credit[Djezzy], QStringLiteral("Crédit total: 10 000 DA"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
     const int t3 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
-    QTRY_VERIFY_WITH_TIMEOUT(repos() && statut(t3) == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(repos() && statut(t3) == Statut_Transfert::Succes, 20000);
     QCOMPARE(transferts_recus(Djezzy), 1);
     QCOMPARE(dette(), 500.0);
     QCOMPARE(m_ui.signal.value(Djezzy), 18);

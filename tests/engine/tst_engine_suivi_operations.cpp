@@ -206,7 +206,7 @@ private Q_SLOTS:
         a.journal->Supprimer_Ligne(t);
 
         QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
-        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), status);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Lu(status));
         QCOMPARE(dette(), detteFinale);
         QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 1);
         QCOMPARE(Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT COUNT(*) FROM transfert_table")).toInt(), 1);
