@@ -59,6 +59,10 @@ QString phrase(const QSqlError &e)
 {
     const QString code = e.nativeErrorCode();
     const QString texte = e.text();
+    // A refusal raised by one of the program's own triggers (SIGNAL): its text is already the
+    // clerk's sentence.
+    if (code == QLatin1String("1644") && !e.databaseText().isEmpty())
+        return e.databaseText();
     for (const Traduction &t : Traductions)
         if (!code.isEmpty() && QString::fromLatin1(t.codes).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code))
             return QString::fromUtf8(t.phrase);

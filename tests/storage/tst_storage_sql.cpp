@@ -134,6 +134,8 @@ private Q_SLOTS:
                                          << "La base de données a refusé l'opération" << false;
         QTest::newRow("sans code") << "" << "Something unexpected happened"
                                    << "La base de données a refusé l'opération" << false;
+        QTest::newRow("refus d'un déclencheur") << "1644" << "Un mouvement de dette ne se modifie pas."
+                                                << "Un mouvement de dette ne se modifie pas." << false;
         QTest::newRow("sans code, verrou") << "" << "Lock wait timeout exceeded"
                                            << "Un autre poste modifiait les mêmes données" << false;
     }
@@ -150,7 +152,8 @@ private Q_SLOTS:
         const QString texte = Texte_Erreur_Base(e);
         Observer_Perte_Connexion(QStringLiteral("test"), {});
         QVERIFY2(texte.startsWith(debut), qPrintable(texte));
-        QVERIFY2(!texte.contains(serveur) && !texte.contains(QStringLiteral("QMYSQL")), qPrintable(texte));
+        QVERIFY2(texte == debut || !texte.contains(serveur), qPrintable(texte));
+        QVERIFY2(!texte.contains(QStringLiteral("QMYSQL")), qPrintable(texte));
         // The watchers (they log and reconnect) get the driver's words, and only for a lost server.
         QCOMPARE(prevenus.size(), perdue ? 1 : 0);
         if (perdue)
