@@ -166,7 +166,7 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
     chrono.start();
     int lances = 0;
     const auto lancer = [&] {
-        exe.Lancer_Operation(1, 1, QString(), numeros.at(lances % 3), 100, 10, 1, QStringLiteral("TRANSFERT"));
+        exe.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numeros.at(lances % 3), 100, 10, 1, QStringLiteral("TRANSFERT"));
         ++lances;
     };
     QTimer cadence;

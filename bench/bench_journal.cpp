@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     constexpr int Edits = 10000;
     chrono.restart();
     for (int i = 0; i < Edits; ++i)
-        t.Modifier_Ligne(1 + (i * 7919) % Lignes, [i](Ligne_Transfert &l) { l.Status = 1 + i % 3; });
+        t.Modifier_Ligne(1 + (i * 7919) % Lignes, [i](Ligne_Transfert &l) { l.Status = Statut_Transfert(1 + i % 3); });
     sortir("edit_row_us", chrono.nsecsElapsed() / 1e3 / Edits);
     constexpr int Ajouts = 1000;
     chrono.restart();

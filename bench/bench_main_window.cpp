@@ -148,7 +148,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 100; ++i) {
         const int id = journal.Ligne(i).Transfert_ID;
         journal.Modifier_Ligne(id, [i](Ligne_Transfert &l) {
-            l.Status = 1 + i % 2;
+            l.Status = Statut_Transfert(1 + i % 2);
             l.Message_Transfert = QStringLiteral("CONFIRMATION ENVOYÉE");
         });
         QCoreApplication::processEvents(); // paints what the edit invalidated

@@ -49,7 +49,7 @@ bool Comptes_Clients::debut(QString *erreur)
 {
     if (m_db.transaction())
         return true;
-    poser(erreur, m_db.lastError().text());
+    poser(erreur, Texte_Erreur_Base(m_db));
     return false;
 }
 
@@ -57,7 +57,7 @@ bool Comptes_Clients::fin(QString *erreur)
 {
     if (m_db.commit())
         return true;
-    poser(erreur, m_db.lastError().text());
+    poser(erreur, Texte_Erreur_Base(m_db));
     return annuler();
 }
 

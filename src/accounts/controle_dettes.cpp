@@ -1,7 +1,6 @@
 #include "accounts/controle_dettes.h"
 
 #include "accounts/montant_compte.h"
-#include "storage/erreur_base.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -35,7 +34,7 @@ QList<Dette_Inexpliquee> Controler_Dettes(QSqlDatabase db, const QDate &depuis, 
         QSqlQuery q = Executer_Requete(db, sql, {c.depanneur, c.depanneur, Raison_Mouvement::Hors_Programme, debut}, &e, &ok);
         if (!ok) {
             if (erreur)
-                *erreur = Message_Erreur_Base(e);
+                *erreur = e;
             return {};
         }
         while (q.next()) {

@@ -2,7 +2,6 @@
 
 #include "accounts/comptes_clients.h"
 #include "accounts/mouvements_comptes.h"
-#include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "tableur/classeur_ecrit.h"
 
@@ -95,7 +94,7 @@ bool Exporter_Liste_Clients(QSqlDatabase db, const QString &chemin, QString *err
                                                   "ORDER BY c.Nom, c.Client_ID, n.Numero_Tel"),
                                    {}, &e, &ok);
     if (!ok) {
-        poser(erreur, Message_Erreur_Base(e));
+        poser(erreur, e);
         return false;
     }
     Classeur_Ecrit x(chemin, QStringLiteral("Clients"));

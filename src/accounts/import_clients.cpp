@@ -3,7 +3,6 @@
 #include "accounts/comptes_clients.h"
 #include "accounts/versements_comptes.h"
 #include "commun/numero_saisie.h"
-#include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "tableur/classeur_lu.h"
 
@@ -194,7 +193,7 @@ void Import_Clients::Importer_Ligne(int ligne, const QString &nomLu, const QStri
     Transaction_Compte t(m_db, &erreur);
     bool cree = false;
     int ajoutes = 0, dejaLa = 0;
-    auto echec = [&] { return refuser(Message_Erreur_Base(erreur)); };
+    auto echec = [&] { return refuser(erreur); };
     if (!t.Ouverte())
         return echec();
     bool ok = false;

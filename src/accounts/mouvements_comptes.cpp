@@ -1,7 +1,6 @@
 #include "accounts/mouvements_comptes.h"
 
 #include "commun/numero_saisie.h"
-#include "storage/erreur_base.h"
 #include "storage/sql.h"
 
 #include <QLocale>
@@ -92,7 +91,7 @@ std::optional<Releve_Compte> Lire_Releve(QSqlDatabase db, Compte_Dette compte, i
                                              : QStringLiteral("SELECT Nom, IFNULL(Credit, 0) FROM client_table WHERE Client_ID=?"),
                                    {id}, &e, &ok);
     if (!ok) {
-        poser(erreur, Message_Erreur_Base(e));
+        poser(erreur, e);
         return std::nullopt;
     }
     if (!q.next()) {
@@ -109,13 +108,13 @@ std::optional<Releve_Compte> Lire_Releve(QSqlDatabase db, Compte_Dette compte, i
                                                      "WHERE Depanneur=? AND Compte_ID=? AND Le<?"),
                                       {drapeau(compte), id, borne(du, false)}, &e);
     if (!avant.isValid()) {
-        poser(erreur, Message_Erreur_Base(e));
+        poser(erreur, e);
         return std::nullopt;
     }
     r.Dette_Debut = avant.toDouble();
     r.Lignes = Lire_Mouvements(db, compte, id, du, au, &ok, &e);
     if (!ok) {
-        poser(erreur, Message_Erreur_Base(e));
+        poser(erreur, e);
         return std::nullopt;
     }
     r.Dette_Fin = r.Dette_Debut;

@@ -10,7 +10,7 @@ Transaction_Compte::Transaction_Compte(QSqlDatabase db, QString *erreur)
     , m_ouverte(db.transaction())
 {
     if (!m_ouverte && erreur)
-        *erreur = m_db.lastError().text();
+        *erreur = Texte_Erreur_Base(m_db);
 }
 
 Transaction_Compte::~Transaction_Compte()
@@ -27,7 +27,7 @@ bool Transaction_Compte::Valider(QString *erreur)
     if (m_db.commit())
         return true;
     if (erreur)
-        *erreur = m_db.lastError().text();
+        *erreur = Texte_Erreur_Base(m_db);
     m_db.rollback();
     return false;
 }

@@ -78,7 +78,7 @@ bool Lire_Boutique_Contrat(QSqlDatabase db, Boutique_Contrat *b, QString *erreur
                                "Distributeur_Djezzy, Point_Vente_Mobilis, Distributeur_Mobilis, Point_Vente_Ooredoo, "
                                "Distributeur_Ooredoo from informations_personnelles_table limit 1"))) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return false;
     }
     if (!q.next())

@@ -38,7 +38,7 @@ void Execution::echouer_file_muette(Operateur op)
     for (const Ligne_File &ligne : file) {
         if (ligne.Est_Menage())
             continue;
-        if (ligne.Mode_ID == 4) {
+        if (ligne.Mode_ID == Mode_Operation::Activation_Mobilis) {
             Q_EMIT Activation_Mobilis_Echouee(ligne.Numero, ligne.N_Serie,
                                               QStringLiteral("Le téléphone de Mobilis ne répond pas: le message "
                                                              "d'activation n'est pas parti!"));

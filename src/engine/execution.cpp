@@ -220,7 +220,7 @@ QList<int> Execution::Recuperer_Operations_Interrompues()
 // ---------------------------------------------------------------------------------------------
 // Launch and queues
 
-int Execution::Lancer_Operation(int mode, int user_id, const QString &client, const QString &numero,
+int Execution::Lancer_Operation(Mode_Operation mode, int user_id, const QString &client, const QString &numero,
                                 double montant, double supplement, int reponse, const QString &choix,
                                 QString *erreur)
 {
@@ -247,7 +247,7 @@ int Execution::Relancer_Operation(int ancien_id, int user_id, Registre_Journal::
     return id;
 }
 
-int Execution::lancer(int mode, int user_id, const QString &client, const QString &numero, double montant,
+int Execution::lancer(Mode_Operation mode, int user_id, const QString &client, const QString &numero, double montant,
                       double supplement, int reponse, const QString &choix, QString *erreur, int remplace,
                       Registre_Journal::Refus *refus)
 {
@@ -262,7 +262,8 @@ int Execution::lancer(int mode, int user_id, const QString &client, const QStrin
     n.Date = maintenant.date();
     n.Heure = heure;
     // Waiting, stored: until the link takes it, no reader takes it for a failure.
-    n.Status = mode == 7 ? Status_Reception : (mode == 8 ? Status_Manque : Status_En_Attente);
+    n.Status = mode == Mode_Operation::Reception ? Statut_Transfert::Reception
+             : mode == Mode_Operation::Manque ? Statut_Transfert::Manque : Statut_Transfert::En_Attente;
     n.Reponse = reponse;
     n.Choix = choix;
     n.User_ID = user_id;
@@ -310,7 +311,7 @@ int Execution::lancer(int mode, int user_id, const QString &client, const QStrin
 void Execution::Ajouter_Activation_Mobilis(const QString &numero, const QString &n_serie)
 {
     Ligne_File f;
-    f.Mode_ID = 4;
+    f.Mode_ID = Mode_Operation::Activation_Mobilis;
     f.Numero = numero;
     f.N_Serie = n_serie;
     f.Date = QDateTime::currentDateTime();
@@ -478,7 +479,7 @@ bool Execution::regler_avant_envoi(Operateur op)
     for (int id : std::as_const(e.a_regler)) {
         if (m_journal)
             m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
-                if (t.Status == Status_Inconnu) {
+                if (t.Status == Statut_Transfert::Inconnu) {
                     t.Verification = Verification_Solde_Non_Lu;
                     t.Message_Transfert = message;
                 }
@@ -549,7 +550,7 @@ void Execution::demarrer_transfert(Operateur op)
     Etat_Operateur &e = etat(op);
     Liaison &l = m_liaisons[op];
     const Ligne_File &c = e.courante;
-    if (op == Mobilis && c.Mode_ID == 4) {
+    if (op == Mobilis && c.Mode_ID == Mode_Operation::Activation_Mobilis) {
         demarrer_sms(op);
         return;
     }
@@ -693,7 +694,7 @@ void Execution::Flexy_Traitement(Operateur op, const QString &r)
     case Etape::Echec_Ecriture:
         return;
     case Etape::SMS:
-        if (Classer_Flexy_Mobilis(r, 4).action == Action_Flexy::Message_Envoye) {
+        if (Classer_Flexy_Mobilis(r, Mode_Operation::Activation_Mobilis).action == Action_Flexy::Message_Envoye) {
             m_ui->Afficher_Attente(Mobilis, QStringLiteral("Message envoyé"));
             Lancer_Operation_Suivante(op);
             m_ui->Afficher_Fenetre_Contrat();
@@ -833,7 +834,7 @@ void Execution::procedure_envoi_en_cours(Operateur op)
     m_ui->Afficher_Attente(op, QStringLiteral("Envoi en cours"));
     // The debt was charged when the row was taken, with the row's own state.
     if (m_journal)
-        m_journal->Modifier_Ligne(e.courante.Transfert_ID, [](Ligne_Transfert &t) { t.Status = Status_En_Cours; });
+        m_journal->Modifier_Ligne(e.courante.Transfert_ID, [](Ligne_Transfert &t) { t.Status = Statut_Transfert::En_Cours; });
 }
 
 void Execution::procedure_Confirmation(Operateur op)
@@ -842,7 +843,7 @@ void Execution::procedure_Confirmation(Operateur op)
     const int id = e.courante.Transfert_ID;
     m_ui->Afficher_Attente(op, QStringLiteral("Confirmation"));
     m_journal->Modifier_Ligne(id, [](Ligne_Transfert &t) {
-        t.Status = 2;
+        t.Status = Statut_Transfert::Succes;
         t.Message_Transfert = Confirmation_Envoyee;
     });
     ecrire_issue([this, id](QString *erreur) { return m_registre.Reussir(id, Confirmation_Envoyee, erreur); });
@@ -866,7 +867,7 @@ void Execution::procedure_Succes(Operateur op, const QString &reponse, bool livr
         // Delivered without a menu: the operation is done, in the database as in the view, so
         // that a relaunch cannot send it twice.
         m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
-            t.Status = 2;
+            t.Status = Statut_Transfert::Succes;
             t.Message_Transfert = message;
         });
         ecrire_issue([this, id, message](QString *erreur) { return m_registre.Reussir(id, message, erreur); });
@@ -887,7 +888,7 @@ void Execution::procedure_Echec(Operateur op, const QString &reponse, bool jamai
     m_ui->Afficher_Attente(op, QString());
     const QString message = Registre_Journal::Message_Tronque(reponse);
     m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
-        t.Status = Status_Echec;
+        t.Status = Statut_Transfert::Echec;
         t.Message_Transfert = message;
     });
     // The stored row decides what debt goes back, whether or not the copy holds it.
@@ -905,7 +906,7 @@ void Execution::procedure_Inconnue(Operateur op, const QString &message)
     const QString texte = Registre_Journal::Message_Tronque(message);
     if (m_journal)
         m_journal->Modifier_Ligne(id, [&](Ligne_Transfert &t) {
-            t.Status = Status_Inconnu;
+            t.Status = Statut_Transfert::Inconnu;
             t.Message_Transfert = texte;
         });
     // Still charged: the balance read next says whether the network carried it out.
@@ -922,7 +923,7 @@ void Execution::procedure_Annulation(Operateur op)
     const int id = e.courante.Transfert_ID;
     m_ui->Afficher_Attente(op, Annulee_Par_Utilisateur);
     m_journal->Modifier_Ligne(id, [](Ligne_Transfert &t) {
-        t.Status = Status_Echec;
+        t.Status = Statut_Transfert::Echec;
         t.Message_Transfert = Annulee_Par_Utilisateur;
     });
     // Nothing was delivered: the customer owes nothing for it.

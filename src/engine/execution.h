@@ -52,7 +52,7 @@ public:
     // operator between a signal check and a balance reading, and starts the link when idle.
     // Returns the new Transfert_ID, or 0 when the database refused the row (nothing queued;
     // the error in *erreur).
-    int Lancer_Operation(int mode, int user_id, const QString &client, const QString &numero,
+    int Lancer_Operation(Mode_Operation mode, int user_id, const QString &client, const QString &numero,
                          double montant, double supplement, int reponse, const QString &choix,
                          QString *erreur = nullptr);
 
@@ -229,7 +229,7 @@ private:
     void erreur_sql(const QString &erreur);
     // Runs an outcome write; when the server is gone it waits (in order) for the reconnection.
     void ecrire_issue(const std::function<bool(QString *)> &ecriture);
-    int lancer(int mode, int user_id, const QString &client, const QString &numero, double montant,
+    int lancer(Mode_Operation mode, int user_id, const QString &client, const QString &numero, double montant,
                double supplement, int reponse, const QString &choix, QString *erreur, int remplace,
                Registre_Journal::Refus *refus);
 

@@ -4,6 +4,8 @@
 // inserts housekeeping rows: a signal check (887) and a balance reading (888) whose figure
 // becomes the new balance of the operation before it and the old balance of the one after.
 
+#include "journal/codes_transfert.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -11,8 +13,8 @@
 
 struct Ligne_File
 {
-    static constexpr int Mode_Signal = 887;
-    static constexpr int Mode_Credit = 888;
+    static constexpr Mode_Operation Mode_Signal = Mode_Operation::Signal;
+    static constexpr Mode_Operation Mode_Credit = Mode_Operation::Credit;
     // Stands in the number column of housekeeping rows; never dialled.
     static inline const QString Numero_Fictif = QStringLiteral("0799999999");
 
@@ -20,7 +22,7 @@ struct Ligne_File
     QString Numero;
     double Montant = 0;
     QDateTime Date;
-    int Mode_ID = 0;
+    Mode_Operation Mode_ID = Mode_Operation::Aucun;
     int Reponse = 0;
     int Precedent_ID = 0; // balance row: the operation whose Nouveau_Credit it fills
     int Suivant_ID = 0;   // balance row: the operation whose Ancien_Credit it fills

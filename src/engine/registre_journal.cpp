@@ -24,7 +24,7 @@ bool annuler(QSqlDatabase db)
 struct Charge
 {
     bool trouvee = false;
-    int Status = 0;
+    Statut_Transfert Status = Statut_Transfert::En_Attente;
     double Montant = 0;
     int Client_Debite = 0;
     int Depanneur_Debite = 0;
@@ -44,7 +44,7 @@ Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QStr
                                    {id}, erreur, ok);
     if (*ok && q.next()) {
         c.trouvee = true;
-        c.Status = q.value(0).toInt();
+        c.Status = Statut_Lu(q.value(0));
         c.Montant = q.value(1).toDouble();
         c.Client_Debite = q.value(2).toInt();
         c.Depanneur_Debite = q.value(3).toInt();
@@ -114,9 +114,9 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
         Refus r = Refus::Aucun;
         if (!ancienne.trouvee)
             r = Refus::Introuvable;
-        else if (ancienne.Status == Status_En_Attente || ancienne.Status == Status_En_Cours)
+        else if (ancienne.Status == Statut_Transfert::En_Attente || ancienne.Status == Statut_Transfert::En_Cours)
             r = Refus::En_Cours;
-        else if (ancienne.Status == Status_Inconnu)
+        else if (ancienne.Status == Statut_Transfert::Inconnu)
             r = Refus::Inconnu; // settled first, by the balance or by a person
         else if (ancienne.Remplacee_Par != 0)
             r = Refus::Deja_Relancee;
@@ -139,7 +139,7 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
         m_db,
         QStringLiteral("Insert Into Transfert_Table (Mode_ID,Correspondant_Num, Montant_Transfert, Supplement, "
                        "Date, Heure, Status, Reponse, Choix, User_ID, DateHeure, Poste) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {op.Mode_ID, op.Correspondant_Num, op.Montant, op.Supplement, op.Date, op.Heure, op.Status,
+        {Valeur_Stockee(op.Mode_ID), op.Correspondant_Num, op.Montant, op.Supplement, op.Date, op.Heure, Valeur_Stockee(op.Status),
          op.Reponse, op.Choix.left(255), op.User_ID, op.DateHeure, m_poste.isEmpty() ? QVariant() : QVariant(m_poste)},
         erreur, &ok);
     if (!ok)
@@ -172,8 +172,8 @@ Registre_Journal::Ligne_Stockee Registre_Journal::Lire_Operation(int transfert_i
             return l;
         if (q.next()) {
             l.trouvee = true;
-            l.Status = q.value(0).toInt();
-            l.Mode_ID = q.value(1).toInt();
+            l.Status = Statut_Lu(q.value(0));
+            l.Mode_ID = Mode_Lu(q.value(1));
             l.Correspondant_Num = q.value(2).toString();
             l.Montant = q.value(3).toDouble();
             l.Supplement = q.value(4).toDouble();
@@ -197,7 +197,7 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
                                    {transfert_id}, erreur, &ok);
     if (!ok)
         return annuler(m_db);
-    if (!q.next() || q.value(0).toInt() != Status_En_Attente) {
+    if (!q.next() || Statut_Lu(q.value(0)) != Statut_Transfert::En_Attente) {
         m_db.rollback();
         return true;
     }
@@ -209,7 +209,7 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
     // From here on the request may reach the telephone: the row is kept whatever follows.
     if (!Executer_SQL(m_db, QStringLiteral("UPDATE transfert_table SET Status=?, Poste=?, Client_Debite=?, Requete_Envoyee=1, "
                                            "Envoi_Le=NOW(3) WHERE Transfert_ID=?"),
-                      {Status_En_Cours, m_poste.isEmpty() ? QVariant() : QVariant(m_poste),
+                      {Valeur_Stockee(Statut_Transfert::En_Cours), m_poste.isEmpty() ? QVariant() : QVariant(m_poste),
                        client.isValid() ? client : QVariant(QMetaType::fromType<int>()), transfert_id},
                       erreur))
         return annuler(m_db);
@@ -227,7 +227,7 @@ bool Registre_Journal::Reussir(int transfert_id, const QString &message, QString
 {
     return executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=? WHERE Transfert_ID=? "
                                    "AND Status IN (?, ?)"),
-                    {Status_Succes, Message_Tronque(message), transfert_id, Status_En_Attente, Status_En_Cours}, erreur);
+                    {Valeur_Stockee(Statut_Transfert::Succes), Message_Tronque(message), transfert_id, Valeur_Stockee(Statut_Transfert::En_Attente), Valeur_Stockee(Statut_Transfert::En_Cours)}, erreur);
 }
 
 bool Registre_Journal::Echouer(int transfert_id, const QString &message, QString *erreur, bool jamais_envoyee)
@@ -239,14 +239,14 @@ bool Registre_Journal::Echouer(int transfert_id, const QString &message, QString
     if (!ok)
         return annuler(m_db);
     ++m_instructions;
-    if (!c.trouvee || (c.Status != Status_En_Attente && c.Status != Status_En_Cours && c.Status != Status_Succes)) {
+    if (!c.trouvee || (c.Status != Statut_Transfert::En_Attente && c.Status != Statut_Transfert::En_Cours && c.Status != Statut_Transfert::Succes)) {
         m_db.rollback();
         return true; // already finished: nothing moves twice
     }
     if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=?, Client_Debite=NULL%1 "
                                  "WHERE Transfert_ID=?")
                       .arg(jamais_envoyee ? QStringLiteral(", Requete_Envoyee=0") : QString()),
-                  {Status_Echec, Message_Tronque(message), transfert_id}, erreur))
+                  {Valeur_Stockee(Statut_Transfert::Echec), Message_Tronque(message), transfert_id}, erreur))
         return annuler(m_db);
     Charge client = c;
     client.Depanneur_Debite = 0; // a transfer never charges a sub-reseller
@@ -259,7 +259,7 @@ bool Registre_Journal::Rendre_Inconnue(int transfert_id, const QString &message,
 {
     return executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=? WHERE Transfert_ID=? "
                                    "AND Status IN (?, ?)"),
-                    {Status_Inconnu, Message_Tronque(message), transfert_id, Status_En_Cours, Status_Succes}, erreur);
+                    {Valeur_Stockee(Statut_Transfert::Inconnu), Message_Tronque(message), transfert_id, Valeur_Stockee(Statut_Transfert::En_Cours), Valeur_Stockee(Statut_Transfert::Succes)}, erreur);
 }
 
 Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfert_id, double apres, QString *erreur)
@@ -293,16 +293,16 @@ Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfer
                                .arg(Formater_Montant_Journal(avant).chopped(3), Formater_Montant_Journal(apres).chopped(3));
     QString sql = QStringLiteral("UPDATE transfert_table SET Nouveau_Credit=?");
     QVariantList valeurs{apres};
-    if (c.trouvee && c.Status == Status_Inconnu) {
+    if (c.trouvee && c.Status == Statut_Transfert::Inconnu) {
         if (!connu) {
             v.Verification = Verification_Solde_Non_Lu;
             v.Message = QStringLiteral("RÉSULTAT INCONNU: LE SOLDE AVANT L'ENVOI N'A PAS ÉTÉ LU, RÉGLEZ-LA À LA MAIN");
         } else if (egal(mouvement, c.Montant)) {
-            v.Status = Status_Succes;
+            v.Status = Statut_Transfert::Succes;
             v.Verification = Verification_Confirmee_Solde;
             v.Message = QStringLiteral("TRANSFÉRÉ: CONFIRMÉ PAR LE SOLDE (") + soldes + QLatin1Char(')');
         } else if (egal(mouvement, 0)) {
-            v.Status = Status_Echec;
+            v.Status = Statut_Transfert::Echec;
             v.Verification = Verification_Infirmee_Solde;
             v.Message = QStringLiteral("NON TRANSFÉRÉ: LE SOLDE N'A PAS BOUGÉ (") + soldes + QLatin1Char(')');
         } else {
@@ -313,11 +313,11 @@ Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfer
                         + soldes + QStringLiteral("), RÉGLEZ-LA À LA MAIN");
         }
         sql += QStringLiteral(", Status=?, Verification=?, Message_Transfert=?, Ecart=?");
-        valeurs << v.Status << v.Verification << Message_Tronque(v.Message)
+        valeurs << Valeur_Stockee(v.Status) << v.Verification << Message_Tronque(v.Message)
                 << (v.Ecart ? QVariant(*v.Ecart) : QVariant(QMetaType::fromType<double>()));
-        if (v.Status == Status_Echec)
+        if (v.Status == Statut_Transfert::Echec)
             sql += QStringLiteral(", Client_Debite=NULL");
-    } else if (c.trouvee && c.Status == Status_Succes && c.Requete_Envoyee && connu && !egal(mouvement, c.Montant)) {
+    } else if (c.trouvee && c.Status == Statut_Transfert::Succes && c.Requete_Envoyee && connu && !egal(mouvement, c.Montant)) {
         v.Verification = Verification_Ecart;
         v.Ecart = mouvement - c.Montant;
         sql += QStringLiteral(", Verification=?, Ecart=?");
@@ -329,7 +329,7 @@ Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfer
         annuler(m_db);
         return v;
     }
-    if (v.Status == Status_Echec && c.Status == Status_Inconnu) {
+    if (v.Status == Statut_Transfert::Echec && c.Status == Statut_Transfert::Inconnu) {
         Charge client = c;
         client.Depanneur_Debite = 0;
         if (!rendre_charge(m_db, client, {Raison_Mouvement::Credit_Rendu, transfert_id, 0, c.User_ID, m_poste}, erreur)) {
@@ -347,7 +347,7 @@ bool Registre_Journal::Marquer_Non_Verifiable(int transfert_id, const QString &m
 {
     return executer(QStringLiteral("UPDATE transfert_table SET Verification=?, Message_Transfert=? WHERE Transfert_ID=? "
                                    "AND Status=?"),
-                    {Verification_Solde_Non_Lu, Message_Tronque(message), transfert_id, Status_Inconnu}, erreur);
+                    {Verification_Solde_Non_Lu, Message_Tronque(message), transfert_id, Valeur_Stockee(Statut_Transfert::Inconnu)}, erreur);
 }
 
 bool Registre_Journal::Enregistrer_Lecture(int operateur, double credit, double bonus, double chiffre, QString *erreur)
@@ -367,7 +367,7 @@ QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operatio
                                    QStringLiteral("SELECT Transfert_ID, Status, Correspondant_Num FROM transfert_table WHERE Poste=? "
                                                   "AND (Status IN (?, ?) OR (Status=? AND Message_Transfert=? AND "
                                                   "Envoi_Le IS NOT NULL AND Nouveau_Credit IS NULL)) FOR UPDATE"),
-                                   {m_poste, Status_En_Attente, Status_En_Cours, Status_Succes, Message_Confirmation},
+                                   {m_poste, Valeur_Stockee(Statut_Transfert::En_Attente), Valeur_Stockee(Statut_Transfert::En_Cours), Valeur_Stockee(Statut_Transfert::Succes), Message_Confirmation},
                                    erreur, &ok);
     if (!ok) {
         m_db.rollback();
@@ -375,7 +375,7 @@ QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operatio
     }
     QList<int> attente;
     while (q.next()) {
-        if (q.value(1).toInt() != Status_En_Attente)
+        if (Statut_Lu(q.value(1)) != Statut_Transfert::En_Attente)
             inconnues << Operation_Inconnue{q.value(0).toInt(), q.value(2).toString()};
         else
             attente << q.value(0).toInt();
@@ -383,13 +383,13 @@ QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operatio
     for (int id : attente)
         if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=?, Requete_Envoyee=0 "
                                      "WHERE Transfert_ID=?"),
-                      {Status_Echec, Message_Non_Envoyee, id}, erreur)) {
+                      {Valeur_Stockee(Statut_Transfert::Echec), Message_Non_Envoyee, id}, erreur)) {
             m_db.rollback();
             return {};
         }
     for (const Operation_Inconnue &o : inconnues)
         if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
-                      {Status_Inconnu, Message_Inconnu, o.Transfert_ID}, erreur)) {
+                      {Valeur_Stockee(Statut_Transfert::Inconnu), Message_Inconnu, o.Transfert_ID}, erreur)) {
             m_db.rollback();
             return {};
         }
@@ -398,10 +398,10 @@ QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operatio
     return inconnues;
 }
 
-bool Registre_Journal::Status_Message(int transfert_id, int status, const QString &message, QString *erreur)
+bool Registre_Journal::Status_Message(int transfert_id, Statut_Transfert status, const QString &message, QString *erreur)
 {
     return executer(QStringLiteral("UpDate Transfert_Table set Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
-                    {status, Message_Tronque(message), transfert_id}, erreur);
+                    {Valeur_Stockee(status), Message_Tronque(message), transfert_id}, erreur);
 }
 
 bool Registre_Journal::Message(int transfert_id, const QString &message, QString *erreur)

@@ -4,6 +4,8 @@
 // Debts only ever move by relative updates (Credit=Credit+? / Credit=Credit-?), which the
 // server applies atomically when several stations share the database.
 
+#include "journal/codes_transfert.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -19,13 +21,13 @@ public:
 
     struct Nouvelle_Operation
     {
-        int Mode_ID = 1;
+        Mode_Operation Mode_ID = Mode_Operation::Transfert;
         QString Correspondant_Num;
         double Montant = 0;
         double Supplement = 0;
         QDate Date;
         QTime Heure;
-        int Status = 3;
+        Statut_Transfert Status = Statut_Transfert::Echec;
         int Reponse = 1;
         QString Choix;
         int User_ID = 0;
@@ -43,8 +45,8 @@ public:
     struct Ligne_Stockee
     {
         bool trouvee = false;
-        int Status = 0;
-        int Mode_ID = 0;
+        Statut_Transfert Status = Statut_Transfert::En_Attente;
+        Mode_Operation Mode_ID = Mode_Operation::Aucun;
         QString Correspondant_Num;
         double Montant = 0;
         double Supplement = 0;
@@ -79,7 +81,7 @@ public:
     struct Verification
     {
         bool Ecrite = false;       // false: the database failed (*erreur set)
-        int Status = 0;            // the row's status after the check
+        Statut_Transfert Status = Statut_Transfert::En_Attente; // the row's status after the check
         int Verification = 0;      // Verification_* when the check changed the row, else 0
         QString Message;           // the new message when the row was settled
         std::optional<double> Ecart;
@@ -102,7 +104,7 @@ public:
     QList<Operation_Inconnue> Recuperer_Operations(QString *erreur);
 
     // Status and message without any debt (kept for the operations that hold none).
-    bool Status_Message(int transfert_id, int status, const QString &message, QString *erreur);
+    bool Status_Message(int transfert_id, Statut_Transfert status, const QString &message, QString *erreur);
 
     void Definir_Poste(const QString &poste) { m_poste = poste; }
     QString Poste() const { return m_poste; }

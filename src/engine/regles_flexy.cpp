@@ -130,7 +130,7 @@ Decision_Flexy Classer_Flexy_Ooredoo(const QString &r, bool annulation_demandee,
     return decision(Action_Flexy::Attendre, 0);
 }
 
-Decision_Flexy Classer_Flexy_Mobilis(const QString &r, int mode)
+Decision_Flexy Classer_Flexy_Mobilis(const QString &r, Mode_Operation mode)
 {
     const auto menu = [&r](const char *mot, int regle, const char *trace) {
         const QString chiffres = Chiffres_Avant_Mot(QLatin1String(mot), r);
@@ -146,19 +146,19 @@ Decision_Flexy Classer_Flexy_Mobilis(const QString &r, int mode)
         return menu("OK", 2, "Flexy_Traitement_Mobilis (OK  ANNUL) ");
 
     const bool transmis = has(r, "CREDIT TRANSMIS") || has(r, "VEUILLEZ PATIENTER");
-    if (transmis && (mode == 2 || mode == 9)) {
+    if (transmis && (mode == Mode_Operation::Transfert_Numero_01 || mode == Mode_Operation::Envoi_Sans_Condition)) {
         Decision_Flexy d = decision(Action_Flexy::Confirmer_Et_Succes, 3);
         d.livraison = true;
         return d;
     }
-    if (has(r, "+CMGS:") && mode == 4)
+    if (has(r, "+CMGS:") && mode == Mode_Operation::Activation_Mobilis)
         return decision(Action_Flexy::Message_Envoye, 4);
     if (has(r, "EST ANNULEE") || transmis) {
         Decision_Flexy d = decision(Action_Flexy::Succes, 5);
         d.livraison = transmis;
         return d;
     }
-    if ((has(r, "ERROR") || !has(r, "OK")) && (mode == 1 || mode == 2)) {
+    if ((has(r, "ERROR") || !has(r, "OK")) && (mode == Mode_Operation::Transfert || mode == Mode_Operation::Transfert_Numero_01)) {
         Decision_Flexy d = decision(Action_Flexy::Echec, 6);
         d.trace = QStringLiteral("Flexy_Traitement_Mobilis (ERROR not OK) ");
         return d;

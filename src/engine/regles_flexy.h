@@ -4,6 +4,8 @@
 // and says what the engine must do next. Pure functions: the engine (Execution) acts on the
 // decision, tests read it from tables of real replies.
 
+#include "journal/codes_transfert.h"
+
 #include <QString>
 
 enum class Action_Flexy {
@@ -12,7 +14,7 @@ enum class Action_Flexy {
     Annuler,              // the user asked for a cancellation: write the cancellation
     Refuser_Menu,         // Mobilis menu whose confirm choice carries no digit: cancel, failure
     Succes,               // result text: record the reply as the final message
-    Confirmer_Et_Succes,  // Mobilis modes 2 and 9: the confirmation step and the success at once
+    Confirmer_Et_Succes,  // Mobilis modes 2 and 9: confirmation and success at once
     Echec,                // failure with the reply as message
     Message_Envoye,       // Mobilis activation SMS accepted by the network
 };
@@ -30,7 +32,7 @@ struct Decision_Flexy
 
 Decision_Flexy Classer_Flexy_Djezzy(const QString &reponse, bool annulation_demandee);
 Decision_Flexy Classer_Flexy_Ooredoo(const QString &reponse, bool annulation_demandee, double montant);
-Decision_Flexy Classer_Flexy_Mobilis(const QString &reponse, int mode);
+Decision_Flexy Classer_Flexy_Mobilis(const QString &reponse, Mode_Operation mode);
 
 // The menu digits that label a keyword ("1" for a line "1: CONFIRMER"), "0" when none.
 QString Code_Avant_Mot(const QString &mot, const QString &reponse);

@@ -148,7 +148,7 @@ QString Montant_Requete(double montant)
     return texte;
 }
 
-QString Construire_Requete_Transfert(Operateur op, int mode, const QString &numero, double montant,
+QString Construire_Requete_Transfert(Operateur op, Mode_Operation mode, const QString &numero, double montant,
                                      int reponse, const QString &pin,
                                      const QString &code_distributeur)
 {
@@ -159,24 +159,24 @@ QString Construire_Requete_Transfert(Operateur op, int mode, const QString &nume
     switch (op) {
     case Djezzy:
         switch (mode) {
-        case 1: return QStringLiteral("*760*") + n + etoile + m + etoile + pin + fin;
-        case 5: return QStringLiteral("*764*") + n + etoile + m + etoile + pin + fin;
-        case 6: return QStringLiteral("*760*") + n + etoile + pin + fin;
+        case Mode_Operation::Transfert: return QStringLiteral("*760*") + n + etoile + m + etoile + pin + fin;
+        case Mode_Operation::Bonus: return QStringLiteral("*764*") + n + etoile + m + etoile + pin + fin;
+        case Mode_Operation::Transfert_Sans_Montant: return QStringLiteral("*760*") + n + etoile + pin + fin;
         default: return n + etoile + m + etoile + pin + fin;
         }
     case Ooredoo:
         switch (mode) {
-        case 1: return QStringLiteral("*588*") + n + etoile + m + etoile + pin + fin;
-        case 2:
+        case Mode_Operation::Transfert: return QStringLiteral("*588*") + n + etoile + m + etoile + pin + fin;
+        case Mode_Operation::Transfert_Numero_01:
             if (n.size() >= 2)
                 n[1] = QLatin1Char('1');
             return QStringLiteral("*588*") + n + etoile + m + etoile + pin + fin;
-        case 5: return QStringLiteral("*581*") + n + etoile + m + etoile + pin + fin;
-        case 3: return QStringLiteral("*585*") + n + etoile + QString::number(reponse) + etoile + pin + fin;
+        case Mode_Operation::Bonus: return QStringLiteral("*581*") + n + etoile + m + etoile + pin + fin;
+        case Mode_Operation::Offre: return QStringLiteral("*585*") + n + etoile + QString::number(reponse) + etoile + pin + fin;
         default: return QString();
         }
     case Mobilis:
-        if (mode == 1)
+        if (mode == Mode_Operation::Transfert)
             return QStringLiteral("*631*") + n + etoile + code_distributeur + etoile + m + etoile + pin + fin;
         return QString();
     default:

@@ -4,6 +4,7 @@
 // (the distributor code reads its INI key at every call, as the settings dialog may change it).
 
 #include "commun/operateur.h"
+#include "journal/codes_transfert.h"
 
 #include <QString>
 
@@ -18,9 +19,9 @@ QString Masquer_Numero(const QString &numero);
 QString Montant_Requete(double montant);
 
 // The USSD request of a transfer (before coding), or an empty text when the operator sends
-// nothing for that mode. The number is the journal's form; it is unmasked here. Mobilis mode 4
-// is an SMS, not a USSD request: empty here.
-QString Construire_Requete_Transfert(Operateur op, int mode, const QString &numero, double montant,
+// nothing for that mode. The number is the journal's form; it is unmasked here. A Mobilis
+// activation is an SMS, not a USSD request: empty here.
+QString Construire_Requete_Transfert(Operateur op, Mode_Operation mode, const QString &numero, double montant,
                                      int reponse, const QString &pin,
                                      const QString &code_distributeur);
 

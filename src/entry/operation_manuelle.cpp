@@ -19,8 +19,8 @@ Ligne_Transfert Ligne_Operation_Manuelle(const Operation_Manuelle &op, int trans
 {
     Ligne_Transfert l;
     l.Transfert_ID = transfertId;
-    l.Mode_ID = extra(op) ? 156 : 11;
-    l.Status = extra(op) ? 10 : 11;
+    l.Mode_ID = extra(op) ? Mode_Operation::Extra : Mode_Operation::Manuelle;
+    l.Status = extra(op) ? Statut_Transfert::Extra : Statut_Transfert::Manuelle;
     l.Correspondant_Num = op.Numero;
     l.client = op.Client;
     l.Client_ID = op.Client_ID;
@@ -56,8 +56,8 @@ int Enregistrer_Operation_Manuelle(QSqlDatabase db, const Operation_Manuelle &op
                                             "Supplement, Date, Heure, Status, Reponse, Choix, User_ID, Message_Transfert, "
                                             "Operation_Payee, Depanneur_ID, DateHeure) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {l.Mode_ID, l.Correspondant_Num, l.Montant_Transfert, l.Supplement, l.Date, l.Heure,
-                              l.Status, l.Reponse, l.Choix, l.User_ID, l.Message_Transfert, 0, op.Depanneur_ID,
+                             {Valeur_Stockee(l.Mode_ID), l.Correspondant_Num, l.Montant_Transfert, l.Supplement, l.Date, l.Heure,
+                              Valeur_Stockee(l.Status), l.Reponse, l.Choix, l.User_ID, l.Message_Transfert, 0, op.Depanneur_ID,
                               l.DateHeure},
                              erreur, &ok);
     } else {
@@ -65,8 +65,8 @@ int Enregistrer_Operation_Manuelle(QSqlDatabase db, const Operation_Manuelle &op
                              QStringLiteral("INSERT INTO transfert_table (Mode_ID, Correspondant_Num, Montant_Transfert, "
                                             "Supplement, Date, Heure, Status, Choix, User_ID, DateHeure) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {l.Mode_ID, l.Correspondant_Num, l.Montant_Transfert, l.Supplement, l.Date, l.Heure,
-                              l.Status, l.Choix, l.User_ID, l.DateHeure},
+                             {Valeur_Stockee(l.Mode_ID), l.Correspondant_Num, l.Montant_Transfert, l.Supplement, l.Date, l.Heure,
+                              Valeur_Stockee(l.Status), l.Choix, l.User_ID, l.DateHeure},
                              erreur, &ok);
     }
     if (!ok)

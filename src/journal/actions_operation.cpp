@@ -13,7 +13,7 @@ const QString Tables[] = {QStringLiteral("transfert_table"), QStringLiteral("tra
 struct Ligne_Base
 {
     bool trouvee = false;
-    int Status = 0;
+    Statut_Transfert Status = Statut_Transfert::En_Attente;
     bool Payee = false;
     double Montant = 0;
     int Client_Debite = 0;
@@ -37,7 +37,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
             return l;
         if (q.next()) {
             l.trouvee = true;
-            l.Status = q.value(0).toInt();
+            l.Status = Statut_Lu(q.value(0));
             l.Payee = q.value(1).toInt() == 1;
             l.Montant = q.value(2).toDouble();
             l.Client_Debite = q.value(3).toInt();
@@ -92,9 +92,9 @@ Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfe
     Issue_Action refus = Issue_Action::Faite;
     if (!l.trouvee || l.Supprimee)
         refus = Issue_Action::Introuvable;
-    else if (l.Status == Status_En_Attente || l.Status == Status_En_Cours)
+    else if (l.Status == Statut_Transfert::En_Attente || l.Status == Statut_Transfert::En_Cours)
         refus = Issue_Action::En_Cours;
-    else if (l.Status == Status_Inconnu)
+    else if (l.Status == Statut_Transfert::Inconnu)
         refus = Issue_Action::Inconnue;
     if (refus != Issue_Action::Faite) {
         r.issue = annuler(db, refus);
@@ -180,7 +180,7 @@ Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, 
         return annuler(db);
     if (!l.trouvee)
         return annuler(db, Issue_Action::Introuvable);
-    if (l.Status != Status_Inconnu)
+    if (l.Status != Statut_Transfert::Inconnu)
         return annuler(db, Issue_Action::Inchangee); // settled meanwhile, by its balance or another station
     const QString message = transfere ? QStringLiteral("TRANSFÉRÉ: RÉGLÉ À LA MAIN")
                                       : QStringLiteral("NON TRANSFÉRÉ: RÉGLÉ À LA MAIN");
@@ -189,7 +189,7 @@ Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, 
                               + QStringLiteral(" SET Status=?, Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW()%1 "
                                                "WHERE Transfert_ID=?")
                                     .arg(transfere ? QString() : QStringLiteral(", Client_Debite=NULL")),
-                      {transfere ? Status_Succes : Status_Echec,
+                      {Valeur_Stockee(transfere ? Statut_Transfert::Succes : Statut_Transfert::Echec),
                        transfere ? Verification_Reglee_Transfere : Verification_Reglee_Non_Transfere, message, par,
                        transfertId},
                       erreur))

@@ -144,7 +144,7 @@ private:
             db = QSqlDatabase::cloneDatabase(m_modele, m_nom);
         if (!db.isOpen()) {
             if (!db.open()) {
-                *erreur = db.lastError().text();
+                *erreur = Texte_Erreur_Base(db);
                 return db;
             }
             QSqlQuery q(db);

@@ -46,7 +46,7 @@ bool nul(double v) { return std::fabs(v) < 0.005; }
 
 QString heure(const QDateTime &m) { return m.time().toString(QStringLiteral("HH:mm:ss")); }
 
-QString raison(int status, int verification, const QVariant &ecart, const QVariant &avant, const QVariant &apres,
+QString raison(Statut_Transfert status, int verification, const QVariant &ecart, const QVariant &avant, const QVariant &apres,
                double montant, const QString &message)
 {
     const bool soldes = !avant.isNull() && !apres.isNull();
@@ -55,7 +55,7 @@ QString raison(int status, int verification, const QVariant &ecart, const QVaria
                                                     : QStringLiteral("Le solde a monté de %1"))
                                            .arg(Texte_Montant_Controle(std::fabs(baisse)))
                                      : QString();
-    if (status == Status_Inconnu) {
+    if (status == Statut_Transfert::Inconnu) {
         switch (verification) {
         case Verification_Solde_Inexplique:
             if (soldes)
@@ -159,11 +159,11 @@ bool Calcul_Controle_Soir::lire_cumuls(const QDate &jour, Controle_Telephone &t,
             continue;
         }
         Cumul_Controle *c = nullptr;
-        switch (q.value(0).toInt()) {
-        case Status_Succes: c = &t.Transferts; break;
-        case Status_Manuelle: c = &t.Manuelles; break;
-        case Status_Extra: c = &t.Extras; break;
-        case Status_Reception: c = &t.Receptions; break;
+        switch (Statut_Lu(q.value(0))) {
+        case Statut_Transfert::Succes: c = &t.Transferts; break;
+        case Statut_Transfert::Manuelle: c = &t.Manuelles; break;
+        case Statut_Transfert::Extra: c = &t.Extras; break;
+        case Statut_Transfert::Reception: c = &t.Receptions; break;
         default: continue;
         }
         c->Nombre += n;
@@ -178,7 +178,7 @@ bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone
         "SELECT Transfert_ID, COALESCE(Envoi_Le, TIMESTAMP(Date, Heure)) AS Moment, Correspondant_Num,"
         " Montant_Transfert, Status, Verification, Ecart, Ancien_Credit, Nouveau_Credit, Message_Transfert")
         + Condition_Lignes + QStringLiteral(" AND (Status=? OR Verification=?)");
-    const QVariantList lignes = valeursLignes(jour, t.Op) + QVariantList{Status_Inconnu, Verification_Ecart};
+    const QVariantList lignes = valeursLignes(jour, t.Op) + QVariantList{Valeur_Stockee(Statut_Transfert::Inconnu), Verification_Ecart};
     bool ok = false;
     QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT * FROM (") + lesDeuxTables(select)
                                              + QStringLiteral(") m WHERE Moment>=? AND Moment<? ORDER BY Moment, Transfert_ID"),
@@ -191,10 +191,10 @@ bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone
         l.Moment = q.value(1).toDateTime();
         l.Numero = q.value(2).toString();
         l.Montant = q.value(3).toDouble();
-        l.Status = q.value(4).toInt();
+        l.Status = Statut_Lu(q.value(4));
         l.Verification = q.value(5).toInt();
-        l.Etat = l.Status == Status_Inconnu ? QStringLiteral("Résultat inconnu")
-                                            : Texte_Status(l.Status) + QStringLiteral(" avec écart");
+        l.Etat = l.Status == Statut_Transfert::Inconnu ? QStringLiteral("Résultat inconnu")
+                                                       : Texte_Status(l.Status) + QStringLiteral(" avec écart");
         l.Raison = raison(l.Status, l.Verification, q.value(6), q.value(7), q.value(8), l.Montant, q.value(9).toString());
         t.A_Verifier << l;
     }

@@ -14,6 +14,7 @@
 
 #include "accounts/controle_dettes.h"
 #include "commun/operateur.h"
+#include "journal/codes_transfert.h"
 #include "journal/document_journal.h"
 #include "journal/entete_boutique.h"
 
@@ -38,7 +39,7 @@ struct Ligne_A_Verifier
     QDateTime Moment; // when the telephone took it (else when it was created)
     QString Numero;
     double Montant = 0;
-    int Status = 0;
+    Statut_Transfert Status = Statut_Transfert::En_Attente;
     int Verification = 0;
     QString Etat;   // "Écart" or "Résultat inconnu"
     QString Raison; // in the clerk's words

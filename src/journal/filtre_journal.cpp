@@ -73,9 +73,9 @@ bool Filtre_Journal::Accepte(const Ligne_Transfert &l) const
                  && l.Correspondant_Num.at(1) == masque))
             return false;
     }
-    if (statut == Statut::Succes && l.Status != 2)
+    if (statut == Statut::Succes && l.Status != Statut_Transfert::Succes)
         return false;
-    if (statut == Statut::Echec && l.Status != 3)
+    if (statut == Statut::Echec && l.Status != Statut_Transfert::Echec)
         return false;
     if (paiement == Paiement::Payee && l.Operation_Payee != 1)
         return false;
@@ -105,7 +105,7 @@ QString Filtre_Journal::Condition_SQL(QVariantList &v, const QString &alias) con
     }
     if (mode_id) {
         c << QStringLiteral("(%1Mode_ID=?)").arg(p);
-        v << *mode_id;
+        v << Valeur_Stockee(*mode_id);
     }
     if (operateur != Aucun_Operateur) {
         QChar masque;

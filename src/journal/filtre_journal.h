@@ -27,7 +27,7 @@ public:
     QSet<QString> numeros_client;
     QDate jour;                         // one day
     QDate debut, fin;                   // a month or a year, both ends included
-    std::optional<int> mode_id;         // type: 1, 2, 156 or 11
+    std::optional<Mode_Operation> mode_id; // type: transfer, 2, extra or manual
     Operateur operateur = Aucun_Operateur;
     Statut statut = Statut::Tout;
     Paiement paiement = Paiement::Tout;

@@ -51,20 +51,20 @@ QString date_heure(const QDate &d, const QTime &h)
 
 } // namespace
 
-QString Texte_Status(int status)
+QString Texte_Status(Statut_Transfert status)
 {
     switch (status) {
-    case 0: return QStringLiteral("En attente");
-    case 1: return QStringLiteral("En cours..");
-    case 2: return QStringLiteral("Succès");
-    case 3: return QStringLiteral("Échec");
-    case 4: return QStringLiteral("Réception");
-    case 5: return QStringLiteral("Manque");
-    case 6: return QStringLiteral("Résultat inconnu");
-    case 10: return QStringLiteral("Extra");
-    case 11: return QStringLiteral("Succès");
-    default: return QString();
+    case Statut_Transfert::En_Attente: return QStringLiteral("En attente");
+    case Statut_Transfert::En_Cours: return QStringLiteral("En cours..");
+    case Statut_Transfert::Succes: return QStringLiteral("Succès");
+    case Statut_Transfert::Echec: return QStringLiteral("Échec");
+    case Statut_Transfert::Reception: return QStringLiteral("Réception");
+    case Statut_Transfert::Manque: return QStringLiteral("Manque");
+    case Statut_Transfert::Inconnu: return QStringLiteral("Résultat inconnu");
+    case Statut_Transfert::Extra: return QStringLiteral("Extra");
+    case Statut_Transfert::Manuelle: return QStringLiteral("Succès");
     }
+    return QString();
 }
 
 QString Texte_Status_Ligne(const Ligne_Transfert &l)
@@ -94,15 +94,15 @@ void Lire_Reglement(Ligne_Transfert &l, const QSqlQuery &q, int premiere)
     l.Supprimee = q.value(premiere + 4).toInt() == 1;
 }
 
-QString Texte_Mode(int mode)
+QString Texte_Mode(Mode_Operation mode)
 {
     switch (mode) {
-    case 1: return QStringLiteral("Transfert");
-    case 5: return QStringLiteral("Transfert Bonus");
-    case 7: return QStringLiteral("Réception de crédit");
-    case 8: return QStringLiteral("Manque de crédit");
-    case 156: return QStringLiteral("OPÉRATION EXTRA");
-    case 11: return QStringLiteral("Opération manuelle");
+    case Mode_Operation::Transfert: return QStringLiteral("Transfert");
+    case Mode_Operation::Bonus: return QStringLiteral("Transfert Bonus");
+    case Mode_Operation::Reception: return QStringLiteral("Réception de crédit");
+    case Mode_Operation::Manque: return QStringLiteral("Manque de crédit");
+    case Mode_Operation::Extra: return QStringLiteral("OPÉRATION EXTRA");
+    case Mode_Operation::Manuelle: return QStringLiteral("Opération manuelle");
     default: return QStringLiteral("Inconnu!");
     }
 }
@@ -137,8 +137,9 @@ void TransfertCalcFields(Ligne_Transfert &l)
     l.Mode_Calcule = l.Mode;
     l.Nom_Du_User_Calcule = l.Nom_Du_User;
     if (l.client.isEmpty())
-        l.Nom_Calcule = (l.Mode_ID == 7 || l.Mode_ID == 8) ? QStringLiteral("Vide!")
-                                                          : QStringLiteral("PASSAGER");
+        l.Nom_Calcule = (l.Mode_ID == Mode_Operation::Reception || l.Mode_ID == Mode_Operation::Manque)
+            ? QStringLiteral("Vide!")
+            : QStringLiteral("PASSAGER");
     l.Image = l.Payee() ? QStringLiteral("1") : QStringLiteral("0");
 }
 

@@ -3,25 +3,14 @@
 // looked-up names, and the calculated fields the grid shows and sorts on. TransfertCalcFields
 // recomputes the calculated fields; the copy runs it for every row it loads or changes.
 
+#include "journal/codes_transfert.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
 
 #include <deque>
 #include <optional>
-
-// Status codes of a journal row. Waiting and in-dialogue are stored too, so that every reader
-// (a reload, another station, a restart) sees an operation under way; "unknown" is a row whose
-// request may have reached the operator when the program stopped.
-constexpr int Status_En_Attente = 0;
-constexpr int Status_En_Cours = 1;
-constexpr int Status_Succes = 2;
-constexpr int Status_Echec = 3;
-constexpr int Status_Reception = 4;
-constexpr int Status_Manque = 5;
-constexpr int Status_Inconnu = 6;
-constexpr int Status_Extra = 10;
-constexpr int Status_Manuelle = 11;
 
 // How a transfer's outcome was checked or settled (column Verification). A request that reached a
 // telephone without a known outcome is settled by the next balance reading of that telephone, or
@@ -39,13 +28,13 @@ struct Ligne_Transfert
 {
     // Columns of the journal table.
     int Transfert_ID = 0;
-    int Mode_ID = 0;
+    Mode_Operation Mode_ID = Mode_Operation::Aucun;
     QString Correspondant_Num;
     QString Nom;
     double Montant_Transfert = 0;
     QString Message_Transfert;
     int User_ID = 0;
-    int Status = 0;
+    Statut_Transfert Status = Statut_Transfert::En_Attente;
     QDate Date;
     QTime Heure;
     std::optional<double> Ancien_Credit;
@@ -95,8 +84,8 @@ QString Texte_Status_Ligne(const Ligne_Transfert &ligne);
 // which in a copy of a hundred thousand rows would hold the window's thread for a moment.
 using Lignes_Journal = std::deque<Ligne_Transfert>;
 
-QString Texte_Status(int status);
-QString Texte_Mode(int mode);
+QString Texte_Status(Statut_Transfert status);
+QString Texte_Mode(Mode_Operation mode);
 QString Texte_Operateur_Numero(const QString &numero);
 // A ten-digit number as the journal shows it: five groups of two ("06 61 23 45 67").
 QString Numero_Affiche(const QString &numero);

@@ -3,14 +3,15 @@
 // row and the three links' states, so the window only applies the result and tests read it.
 
 #include "commun/operateur.h"
+#include "journal/codes_transfert.h"
 
 #include <QString>
 
 struct Ligne_Menu_Journal
 {
     bool copie_vide = true;  // the journal copy has no row in view
-    int Status = 0;
-    int Mode_ID = 0;
+    Statut_Transfert Status = Statut_Transfert::En_Attente;
+    Mode_Operation Mode_ID = Mode_Operation::Aucun;
     int Transfert_ID = 0;
     int Client_ID = 0;
     bool Payee = false;

@@ -61,15 +61,15 @@ Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QV
     return r;
 }
 
-void Compter_Ligne(Recap_Journal &r, int status, double montant, double supplement, int signe)
+void Compter_Ligne(Recap_Journal &r, Statut_Transfert status, double montant, double supplement, int signe)
 {
     switch (status) {
-    case 2:
+    case Statut_Transfert::Succes:
         r.Envoye += signe * montant;
         r.Supplement += signe * supplement;
         break;
-    case 4: r.Recu += signe * montant; break;
-    case 5: r.Manque += signe * montant; break;
+    case Statut_Transfert::Reception: r.Recu += signe * montant; break;
+    case Statut_Transfert::Manque: r.Manque += signe * montant; break;
     default: break;
     }
 }

@@ -3,6 +3,8 @@
 // shortfall over the journal and its archive, and the footer text built from them and the count
 // of rows in view. The journal filter reuses the totals with its own condition.
 
+#include "journal/codes_transfert.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -30,7 +32,7 @@ Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QV
 
 // Adds (signe 1) or takes away (signe -1) one row's part of the totals: the footer follows a
 // changed row without asking the server again.
-void Compter_Ligne(Recap_Journal &recap, int status, double montant, double supplement, int signe);
+void Compter_Ligne(Recap_Journal &recap, Statut_Transfert status, double montant, double supplement, int signe);
 
 // Rounded to whole dinars, groups of three separated by spaces ("12 500").
 QString Formater_Nombre_Recap(double valeur);

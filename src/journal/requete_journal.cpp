@@ -143,13 +143,13 @@ bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const 
         }
         Ligne_Transfert l;
         l.Transfert_ID = q.value(0).toInt();
-        l.Mode_ID = q.value(1).toInt();
+        l.Mode_ID = Mode_Lu(q.value(1));
         l.Correspondant_Num = q.value(2).toString();
         l.Nom = q.value(3).toString();
         l.Montant_Transfert = q.value(4).toDouble();
         l.Message_Transfert = q.value(5).toString();
         l.User_ID = q.value(6).toInt();
-        l.Status = q.value(7).toInt();
+        l.Status = Statut_Lu(q.value(7));
         const QVariant jours = q.value(8);
         if (!jours.isNull())
             l.Date = QDate::fromJulianDay(jours.toLongLong() + Decalage_Jours);

@@ -394,7 +394,7 @@ QVariant Transfert::brut(const Ligne_Transfert &l, int colonne) const
     switch (colonne) {
     case Col_Image: return l.Operation_Payee.value_or(0);
     case Col_Nom_Du_User_Calcule: return l.Nom_Du_User_Calcule;
-    case Col_Mode_Calcule: return l.Mode_ID;
+    case Col_Mode_Calcule: return Valeur_Stockee(l.Mode_ID);
     case Col_Nom_Calcule: return l.Nom_Calcule;
     case Col_Correspondant_Num: return l.Correspondant_Num;
     case Col_Montant_Transfert: return l.Montant_Transfert;
@@ -402,12 +402,12 @@ QVariant Transfert::brut(const Ligne_Transfert &l, int colonne) const
     case Col_Ancien_Credit: return opt(l.Ancien_Credit);
     case Col_Nouveau_Credit: return opt(l.Nouveau_Credit);
     case Col_Difference_Credit: return opt(l.Difference_Credit);
-    case Col_Status_Calcule: return l.Status;
+    case Col_Status_Calcule: return Valeur_Stockee(l.Status);
     case Col_Message_Transfert: return l.Message_Transfert;
     case Col_Operateur_Calcule: return l.Correspondant_Num;
     case Col_Transfert_ID: return l.Transfert_ID;
-    case Col_Mode_ID: return l.Mode_ID;
-    case Col_Status: return l.Status;
+    case Col_Mode_ID: return Valeur_Stockee(l.Mode_ID);
+    case Col_Status: return Valeur_Stockee(l.Status);
     case Col_User_ID: return l.User_ID;
     case Col_Date: return l.Date;
     case Col_Heure: return l.Heure;
@@ -434,8 +434,8 @@ QVariant Transfert::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: return affichage(l, index.column());
     case Role_Brut: return brut(l, index.column());
     case Role_Transfert_ID: return l.Transfert_ID;
-    case Role_Status: return l.Status;
-    case Role_Mode_ID: return l.Mode_ID;
+    case Role_Status: return Valeur_Stockee(l.Status);
+    case Role_Mode_ID: return Valeur_Stockee(l.Mode_ID);
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case Col_Correspondant_Num: case Col_Date_Heure_Calcule: case Col_Status_Calcule:
@@ -595,7 +595,7 @@ bool Transfert::Recharger_Ligne(int transfert_id, QString *erreur)
         if (!q.next())
             continue;
         Modifier_Ligne(transfert_id, [&q](Ligne_Transfert &l) {
-            l.Status = q.value(0).toInt();
+            l.Status = Statut_Lu(q.value(0));
             l.Message_Transfert = q.value(1).toString();
             l.Operation_Payee = q.value(2).isNull() ? std::optional<int>() : std::optional<int>(q.value(2).toInt());
             l.Ancien_Credit = q.value(3).isNull() ? std::optional<double>() : std::optional<double>(q.value(3).toDouble());
@@ -617,7 +617,7 @@ void Transfert::Appliquer_Changements(const QList<int> &transferts, const Lignes
     for (const int id : transferts) {
         // An operation this station's engine is running: the engine alone moves it.
         const Ligne_Transfert *ici = Ligne_Par_ID(id);
-        if (ici && m_session.contains(id) && (ici->Status == Status_En_Attente || ici->Status == Status_En_Cours))
+        if (ici && m_session.contains(id) && (ici->Status == Statut_Transfert::En_Attente || ici->Status == Statut_Transfert::En_Cours))
             continue;
         const Ligne_Transfert *stockee = stockees.value(id, nullptr);
         if (!stockee)

@@ -72,7 +72,7 @@ bool Modele_Supplements::Enregistrer(QSqlDatabase db, QString *erreur) const
 {
     if (!db.transaction()) {
         if (erreur)
-            *erreur = db.lastError().text();
+            *erreur = Texte_Erreur_Base(db);
         return false;
     }
     bool ok = Executer_SQL(db, QStringLiteral("DELETE FROM supplement_table"), {}, erreur);
@@ -85,7 +85,7 @@ bool Modele_Supplements::Enregistrer(QSqlDatabase db, QString *erreur) const
     if (ok && db.commit())
         return true;
     if (ok && erreur)
-        *erreur = db.lastError().text();
+        *erreur = Texte_Erreur_Base(db);
     db.rollback();
     return false;
 }

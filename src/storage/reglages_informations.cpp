@@ -59,7 +59,7 @@ bool Enregistrer_Informations(QSqlDatabase db, const Informations_Personnelles &
 {
     if (!db.transaction()) {
         if (erreur)
-            *erreur = db.lastError().text();
+            *erreur = Texte_Erreur_Base(db);
         return false;
     }
     auto echec = [&] {
@@ -104,7 +104,7 @@ bool Enregistrer_Informations(QSqlDatabase db, const Informations_Personnelles &
         return echec();
     if (!db.commit()) {
         if (erreur)
-            *erreur = db.lastError().text();
+            *erreur = Texte_Erreur_Base(db);
         return echec();
     }
     return true;

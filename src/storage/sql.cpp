@@ -2,26 +2,11 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QHash>
-#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-
-QHash<QString, std::function<void(const QString &)>> &observateurs()
-{
-    static QHash<QString, std::function<void(const QString &)>> o;
-    return o;
-}
-
-// Statements may run on a loader thread too.
-QMutex &verrou_observateurs()
-{
-    static QMutex m;
-    return m;
-}
 
 QString texteErreur(const QSqlQuery &q)
 {
@@ -35,56 +20,6 @@ void poser(QString *erreur, const QString &texte)
 }
 
 } // namespace
-
-QString Message_Base_Perdue()
-{
-    return QStringLiteral("Le serveur de la base de données ne répond pas (arrêté ou injoignable). "
-                          "Rien n'a été enregistré pour cette action. Le programme se reconnecte tout seul "
-                          "dès que le serveur revient; réessayez ensuite.");
-}
-
-bool Est_Perte_Connexion(const QSqlError &e, bool ouverte)
-{
-    if (!ouverte)
-        return true;
-    // Client library codes: server gone away, lost during a query, cannot connect (socket,
-    // TCP), server lost at reading, connection killed by the server, not connected.
-    static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
-                                      QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1927"),
-                                      QStringLiteral("4031"), QStringLiteral("2026"), QStringLiteral("1053")};
-    return codes.contains(e.nativeErrorCode());
-}
-
-QString Texte_Erreur_Base(const QSqlError &e, bool ouverte)
-{
-    if (Est_Perte_Connexion(e, ouverte)) {
-        const QString pilote = e.text().isEmpty() ? QStringLiteral("connexion fermée") : e.text();
-        // One watcher per connection; the driver's own words go to its log, not to the user.
-        QList<std::function<void(const QString &)>> a_prevenir;
-        {
-            QMutexLocker garde(&verrou_observateurs());
-            a_prevenir = observateurs().values();
-        }
-        for (const auto &observateur : a_prevenir)
-            observateur(pilote);
-        return Message_Base_Perdue();
-    }
-    return e.text().isEmpty() ? QStringLiteral("Erreur inconnue de la base de données") : e.text();
-}
-
-QString Texte_Erreur_Base(QSqlDatabase db)
-{
-    return Texte_Erreur_Base(db.lastError(), db.isOpen());
-}
-
-void Observer_Perte_Connexion(const QString &cle, std::function<void(const QString &)> observateur)
-{
-    QMutexLocker garde(&verrou_observateurs());
-    if (observateur)
-        observateurs().insert(cle, std::move(observateur));
-    else
-        observateurs().remove(cle);
-}
 
 bool Debuter_Transaction(QSqlDatabase db, QString *erreur)
 {
@@ -158,8 +93,13 @@ bool Verifier_Table(QSqlDatabase db, const QString &table, QString *erreur)
     // One row is enough to know the table opens; reading the whole journal at each login is not.
     if (Executer_SQL(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 1")))
         return true;
-    return Executer_SQL(db, QStringLiteral("REPAIR TABLE ") + table, {}, erreur)
-        && Executer_SQL(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 1"), {}, erreur);
+    QString e;
+    if (Executer_SQL(db, QStringLiteral("REPAIR TABLE ") + table, {}, &e)
+        && Executer_SQL(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 1"), {}, &e))
+        return true;
+    // The clerk's sentence does not name the table; whoever repairs it needs the name.
+    poser(erreur, QStringLiteral("La table %1 ne s'ouvre pas. ").arg(table) + e);
+    return false;
 }
 
 QString Quoter_SQL(const QString &texte)

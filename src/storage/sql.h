@@ -6,6 +6,8 @@
 // helpers are the program's own constants, never outside input: they are checked to be plain
 // identifiers before being placed in a statement.
 
+#include "storage/erreur_base.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,18 +54,6 @@ int Nouvelle_Ligne(QSqlDatabase db, const QString &table, const QString &colonne
 
 // True when the text is a plain SQL identifier (letters, digits, underscore).
 bool Est_Identifiant_SQL(const QString &nom);
-
-// A lost server. Statements that fail because the server went away (stopped, restarted,
-// unreachable) give the user this French text instead of the driver's; the driver's text goes
-// to the watchers registered below, which log it and reconnect.
-QString Message_Base_Perdue();
-bool Est_Perte_Connexion(const QSqlError &e, bool ouverte = true);
-// The user's text for a database error (Message_Base_Perdue for a lost server).
-QString Texte_Erreur_Base(const QSqlError &e, bool ouverte = true);
-QString Texte_Erreur_Base(QSqlDatabase db);
-// Registers (or, with an empty function, removes) a watcher told of every lost-server error
-// with the driver's text.
-void Observer_Perte_Connexion(const QString &cle, std::function<void(const QString &)> observateur);
 
 // Transactions whose failures carry the same texts.
 bool Debuter_Transaction(QSqlDatabase db, QString *erreur);

@@ -1,5 +1,7 @@
 #include "storage/travail_en_fond.h"
 
+#include "storage/erreur_base.h"
+
 #include <QAtomicInt>
 #include <QSqlError>
 
@@ -12,7 +14,7 @@ Connexion_De_Fond::Connexion_De_Fond(const QString &connexionSource)
 {
     QSqlDatabase db = QSqlDatabase::cloneDatabase(connexionSource, m_nom);
     if (!db.open())
-        m_erreur = db.lastError().text();
+        m_erreur = Texte_Erreur_Base(db);
 }
 
 Connexion_De_Fond::~Connexion_De_Fond()

@@ -1,5 +1,7 @@
 #include "users/gestion_utilisateurs.h"
 
+#include "storage/erreur_base.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -25,7 +27,7 @@ bool seul_administrateur_actif(QSqlDatabase db, int userId, bool *ok, QString *e
     *ok = q.exec(QStringLiteral("SELECT User_ID FROM user_table WHERE Type_ID=1 AND Actif=1 FOR UPDATE"));
     if (!*ok) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return false;
     }
     QList<int> ids;
@@ -76,7 +78,7 @@ QVector<Utilisateur> Lire_Utilisateurs(QSqlDatabase db, bool *ok, QString *erreu
         *ok = reussi;
     if (!reussi) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return liste;
     }
     while (q.next()) {
@@ -190,7 +192,7 @@ Refus_Utilisateur Enregistrer_Utilisateur(QSqlDatabase db, int userId, const Sai
         if (estDoublon(q.lastError()))
             return finir(Refus_Utilisateur::UserName_Deja_Utilise);
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return finir(Refus_Utilisateur::Erreur_Base);
     }
     if (userId == 0 && nouvelId)
@@ -209,7 +211,7 @@ bool Activer_Utilisateur(QSqlDatabase db, int userId, bool actif, QString *erreu
     if (!actif) {
         if (!db.transaction()) {
             if (erreur)
-                *erreur = db.lastError().text();
+                *erreur = Texte_Erreur_Base(db);
             return false;
         }
         bool ok = false;
@@ -225,7 +227,7 @@ bool Activer_Utilisateur(QSqlDatabase db, int userId, bool actif, QString *erreu
         q.addBindValue(userId);
         if (!q.exec() || !db.commit()) {
             if (erreur)
-                *erreur = q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
+                *erreur = q.lastError().type() == QSqlError::NoError ? Texte_Erreur_Base(db) : Texte_Erreur_Base(q.lastError());
             db.rollback();
             return false;
         }
@@ -237,7 +239,7 @@ bool Activer_Utilisateur(QSqlDatabase db, int userId, bool actif, QString *erreu
     q.addBindValue(userId);
     if (!q.exec()) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return false;
     }
     return true;
@@ -253,7 +255,7 @@ bool Verifier_Mot_De_Passe_Utilisateur(QSqlDatabase db, int userId, const QStrin
     q.addBindValue(userId);
     if (!q.exec()) {
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return false;
     }
     if (!q.next())
@@ -308,7 +310,7 @@ Refus_Changement Changer_Mot_De_Passe(QSqlDatabase db, int userId, const QString
         if (estDoublon(q.lastError()))
             return Refus_Changement::UserName_Deja_Utilise;
         if (erreur)
-            *erreur = q.lastError().text();
+            *erreur = Texte_Erreur_Base(q.lastError());
         return Refus_Changement::Erreur_Base;
     }
     return Refus_Changement::Aucun;

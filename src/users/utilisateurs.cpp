@@ -1,5 +1,7 @@
 #include "users/utilisateurs.h"
 
+#include "storage/erreur_base.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -8,7 +10,7 @@ namespace {
 void setError(QString *erreur, const QSqlQuery &q)
 {
     if (erreur)
-        *erreur = q.lastError().text();
+        *erreur = Texte_Erreur_Base(q.lastError());
 }
 } // namespace
 

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(c.Ajouter_Numero(ali, "06 61 23 45 67", &erreur));
         QCOMPARE(c.Lire_Numeros(ali), QStringList{"0661234567"});
         QVERIFY(!c.Ajouter_Numero(omar, "0661234567", &erreur));
-        QVERIFY(erreur.contains("Duplicate"));
+        QVERIFY2(erreur.contains(QStringLiteral("déjà enregistrée")), qPrintable(erreur));
         QCOMPARE(c.Lire_Numeros(ali), QStringList{"0661234567"});
         QVERIFY(c.Lire_Numeros(omar).isEmpty());
         QCOMPARE(c.Client_Du_Numero("06 61 23 45 67"), ali);

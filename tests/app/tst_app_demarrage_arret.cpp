@@ -8,7 +8,6 @@
 #include "commun/ini_file.h"
 #include "app/programme.h"
 #include "storage/connexion.h"
-#include "storage/erreur_base.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
@@ -145,7 +144,7 @@ private Q_SLOTS:
             QVERIFY(!programme.Connecter(&erreur));
         }
         // As the login shows it.
-        const QString vu = Message_Erreur_Base(erreur);
+        const QString vu = erreur;
         QVERIFY2(vu.contains(QStringLiteral("port %1").arg(port), Qt::CaseInsensitive), qPrintable(vu));
         QVERIFY2(vu.contains(dossier.filePath(QStringLiteral("Parametre_Gros.ini")) + QStringLiteral(", section [Base], clé Port")),
                  qPrintable(vu));

@@ -21,7 +21,7 @@
 #include "accounts/ui/depanneur_form.h"
 #include "accounts/ui/depanneur_nom_form.h"
 #include "accounts/ui/reglement_form.h"
-#include "entry/ui/operation_manuelle_form.h"
+#include "entry/ui/operation_extra_form.h"
 #include "journal/document_journal.h"
 #include "journal/transfert.h"
 #include "journal/ui/detail_operation_form.h"
@@ -217,8 +217,8 @@ private Q_SLOTS:
             {"Sellect_Num_Form", [this] { return m_saisie->Envoyer_Form->Sellect_Form; }},
             {"Numero_Form", [this] { return m_saisie->Envoyer_Form->Numero_Display; }},
             {"ShowMessage_Form", [this] { return m_saisie->Envoyer_Form->Question_Form; }},
-            {"OPManuelle_Form", [this] { return m_saisie->Manuelle_Form; }},
-            {"Operation_Manuelle_Form", [this] { return m_saisie->Extra_Form; }},
+            {"Operation_Manuelle_Form", [this] { return m_saisie->Manuelle_Form; }},
+            {"Operation_Extra_Form", [this] { return m_saisie->Extra_Form; }},
             {"Client_Form", [this] { return m_saisie->Clients; }},
             {"Ajout_Client_Form", [this] { return m_saisie->Ajout_Client; }},
             {"Ajout_Numero_Client_Form", [this] { return m_saisie->Ajout_Numero_Client; }},
@@ -272,7 +272,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fenetre");
         const QStringList noms{"Korvane_Form", "Envoyer_Form", "Sellect_Num_Form", "Numero_Form", "ShowMessage_Form",
-                               "OPManuelle_Form", "Operation_Manuelle_Form", "Client_Form", "Ajout_Client_Form",
+                               "Operation_Manuelle_Form", "Operation_Extra_Form", "Client_Form", "Ajout_Client_Form",
                                "Ajout_Numero_Client_Form", "Reglement_Form", "Client_Dialog_Form", "Depanneur_Form",
                                "Ajout_Depanneur_Form", "Depanneur_Dialog_Form", "Versements_A_Classer_Form",
                                "Montant_Form", "Filtre_Form", "Detail_Operation_Form", "Parametrage_Form",

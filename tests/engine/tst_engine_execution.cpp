@@ -124,7 +124,7 @@ private:
     bool jouer_appareil(Pty_Test &pty, const QList<QPair<QByteArray, QByteArray>> &reponses, int ms);
     void demarrer(const QStringList &reglages = {}, bool avec_simulateur = true);
     bool repos();
-    int statut(int id);
+    Statut_Transfert statut(int id);
     QString message_bd(int id);
     QVariant colonne(const QString &nom, int id);
     double dette();
@@ -207,9 +207,9 @@ QVariant TestExecution::colonne(const QString &nom, int id)
                       QStringLiteral("select ") + nom + QStringLiteral(" from transfert_table where Transfert_ID=?"), {id});
 }
 
-int TestExecution::statut(int id)
+Statut_Transfert TestExecution::statut(int id)
 {
-    return colonne(QStringLiteral("Status"), id).toInt();
+    return Statut_Lu(colonne(QStringLiteral("Status"), id));
 }
 
 QString TestExecution::message_bd(int id)
@@ -237,14 +237,15 @@ void TestExecution::fileDeuxTransferts()
 {
     demarrer({QStringLiteral("djezzy.solde=10000"), QStringLiteral("djezzy.bonus=0")});
     const QString n1 = QStringLiteral("0770123456");
-    const int t1 = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), n1, 1000, 10, 1, QStringLiteral("TRANSFERT"));
-    const int t2 = m_exe->Lancer_Operation(1, 1, QString(), QStringLiteral("0771111111"), 500, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t1 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), n1, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), QStringLiteral("0771111111"), 500, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(t1 > 0 && t2 > t1);
 
     // The signal row is already taken; the rest waits in order.
     const File_Operations &f = m_exe->File(Djezzy);
     QCOMPARE(int(f.size()), 7);
-    const int modes[] = {888, 1, 887, 888, 1, 887, 888};
+    using M = Mode_Operation;
+    const M modes[] = {M::Credit, M::Transfert, M::Signal, M::Credit, M::Transfert, M::Signal, M::Credit};
     for (int i = 0; i < 7; ++i)
         QCOMPARE(f[size_t(i)].Mode_ID, modes[i]);
     QCOMPARE(f[0].Suivant_ID, t1);
@@ -270,8 +271,8 @@ void TestExecution::fileDeuxTransferts()
     }
     QCOMPARE(etapes.join(QLatin1Char(' ')), QStringLiteral("S B T1 S B T2 S B"));
 
-    QCOMPARE(statut(t1), 2);
-    QCOMPARE(statut(t2), 2);
+    QCOMPARE(statut(t1), Statut_Transfert::Succes);
+    QCOMPARE(statut(t2), Statut_Transfert::Succes);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t1).toDouble(), 10000.0);
     QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), 9000.0);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t2).toDouble(), 9000.0);
@@ -291,16 +292,16 @@ void TestExecution::lancementPendantLecture()
     QVERIFY(m_exe->Demander_Credit(Ooredoo));
     QCOMPARE(m_exe->Etat_Port(Ooredoo), 2);
     QVERIFY(!m_exe->Demander_Credit(Ooredoo)); // one exchange at a time
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Ooredoo), 300, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Ooredoo), 300, 10, 1, QStringLiteral("TRANSFERT"));
     const File_Operations &f = m_exe->File(Ooredoo);
     QCOMPARE(int(f.size()), 3);
     QCOMPARE(f[0].Transfert_ID, t);
-    QCOMPARE(f[1].Mode_ID, 887);
+    QCOMPARE(f[1].Mode_ID, Mode_Operation::Signal);
     QCOMPARE(f[2].Precedent_ID, t);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 7000.0);
     QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 6700.0);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
 }
 
 void TestExecution::sansConsultation()
@@ -312,7 +313,7 @@ void TestExecution::sansConsultation()
     QVERIFY(m_exe->Annulation_Armee() && !m_exe->Annulation_Demandee());
     m_exe->Touche_Zero();
     QVERIFY(m_exe->Annulation_Demandee());
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 200, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 200, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(!m_exe->Annulation_Armee() && !m_exe->Annulation_Demandee());
     QVERIFY(m_exe->File(Mobilis).empty());
     QCOMPARE(m_exe->Etat_Port(Mobilis), 1);
@@ -320,7 +321,7 @@ void TestExecution::sansConsultation()
     const QStringList commandes = m_sim->Commandes(QStringLiteral("mobilis"));
     QVERIFY(commandes.first().startsWith(prefixe(Mobilis)));
     QVERIFY(!commandes.contains(QStringLiteral("AT+CSQ")));
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
 }
 
 void TestExecution::dialogue_data()
@@ -369,19 +370,19 @@ void TestExecution::dialogue()
         QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("update client_numero_table set Numero_Tel=? where Numero_Tel=?"),
                              {numero, numero_de(op)}));
     QSignalSpy fin(m_exe.get(), &Execution::Operation_Terminee);
-    const int t = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero, 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(t > 0);
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 0);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::En_Attente);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
 
     QCOMPARE(fin.count(), 1);
     QCOMPARE(transferts_recus(op), 1);
     QVERIFY2(m_sim->Commandes(nom_appareil(op)).filter(requete).size() == 1, qPrintable(requete));
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY2(message_bd(t).contains(message), qPrintable(message_bd(t)));
     QCOMPARE(colonne(QStringLiteral("Correspondant_Num"), t).toString(), numero);
     const Ligne_Transfert *l = m_journal->Ligne_Par_ID(t);
-    QCOMPARE(l->Status, 2);
+    QCOMPARE(l->Status, Statut_Transfert::Succes);
     QCOMPARE(l->Message_Transfert, message_bd(t));
     QCOMPARE(l->Correspondant_Num, numero);
     QCOMPARE(dette(), 1000.0);
@@ -410,16 +411,16 @@ void TestExecution::annulation()
     QFETCH(QString, message);
     demarrer({nom_appareil(op) + QStringLiteral(".delai_ms=150")});
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(op), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(op), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     m_exe->Annuler_operation();
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
 
     const QStringList commandes = m_sim->Commandes(nom_appareil(op));
     QVERIFY(commandes.contains(commande_annulation));
     QVERIFY(!commandes.contains(QStringLiteral("AT+CUSD=1,\"1\",15")));
-    QCOMPARE(statut(t), 3);
+    QCOMPARE(statut(t), Statut_Transfert::Echec);
     QCOMPARE(message_bd(t), message);
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Echec);
     QCOMPARE(dette(), 0.0);
     QVERIFY(m_ui.historique_attente[op].contains(QStringLiteral("OPÉRATION ANNULÉE PAR L'UTILSATEUR")));
     QVERIFY(m_ui.sons.contains(Son::Echec));
@@ -430,13 +431,13 @@ void TestExecution::sansReponseAvantConfirmation()
 {
     demarrer({QStringLiteral("djezzy.panne=ok_sans_rapport")});
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(dette() == 1000.0, 5000); // raised when sent
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     // The request reached the telephone: unknown, still charged, until a balance settles it.
-    QCOMPARE(statut(t), Status_Inconnu);
+    QCOMPARE(statut(t), Statut_Transfert::Inconnu);
     QVERIFY(message_bd(t).startsWith(QStringLiteral("AUCUNE RÉPONSE DE L'OPÉRATEUR: RÉSULTAT INCONNU")));
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Status_Inconnu);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Inconnu);
     QCOMPARE(dette(), 1000.0);
     QCOMPARE(m_exe->A_Regler(Djezzy), QList<int>{t});
     QVERIFY(m_ui.historique_attente[Djezzy].contains(QStringLiteral("Aucune Réponse de l'opérateur")));
@@ -450,14 +451,14 @@ void TestExecution::sansReponseApresConfirmation()
     demarrer({}, false);
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
     m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(pty.Attendre("*760*0770123456*1000*00000#\",15\r\n").size() > 0);
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Vous allez transferer 1000 DA. 1:Confirmer 2:Annuler\",15\r\n");
     QVERIFY(pty.Attendre("AT+CUSD=1,\"1\",15\r\n").size() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_journal->Ligne_Par_ID(t)->Status, 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Succes, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
     // The final text never came: unknown, still charged, until a balance settles it.
-    QCOMPARE(statut(t), Status_Inconnu);
+    QCOMPARE(statut(t), Statut_Transfert::Inconnu);
     QVERIFY(message_bd(t).startsWith(QStringLiteral("CONFIRMATION ENVOYÉE, RÉPONSE FINALE NON REÇUE")));
     QCOMPARE(dette(), 1000.0);
     QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Aucune Réponse de l'opérateur"));
@@ -471,18 +472,18 @@ void TestExecution::menuMobilisSansChiffre()
     demarrer({}, false);
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
     m_exe->Liaison_De(Mobilis).Port().Definir_ComNumber(6, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(pty.Attendre("*631*0661234567**1000*00000#\",15\r\n").size() > 0);
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Voulez-vous confirmer ou annuler le transfert\",15\r\n");
     const QByteArray ecrit = pty.Attendre("AT+CUSD=1,\"0\",15\r\n");
     QVERIFY(ecrit.contains("AT+CUSD=1,\"0\",15"));
-    QTRY_COMPARE_WITH_TIMEOUT(statut(t), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statut(t), Statut_Transfert::Echec, 5000);
     QCOMPARE(message_bd(t), QStringLiteral("VOULEZ-VOUS CONFIRMER OU ANNULER LE TRANSFERT"));
     QCOMPARE(dette(), 0.0);
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 0,\"Votre operation est annulee.\",15\r\n");
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
     QCOMPARE(message_bd(t), QStringLiteral("VOULEZ-VOUS CONFIRMER OU ANNULER LE TRANSFERT"));
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Echec);
     QVERIFY(!pty.Lire().contains("\"1\""));
 }
 
@@ -535,10 +536,10 @@ void TestExecution::succesSansConfirmation()
     demarrer({}, false);
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
     m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(jouer_appareil(pty, {{"*760*", "\r\nOK\r\n\r\n+CUSD: 0,\"" + reponse + "\",15\r\n"}}, 10000));
-    QCOMPARE(statut(t), statut_attendu);
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, statut_attendu);
+    QCOMPARE(statut(t), Statut_Lu(statut_attendu));
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Lu(statut_attendu));
     QCOMPARE(message_bd(t), QString::fromLatin1(reponse.toUpper()));
     QCOMPARE(dette(), dette_attendue);
 }
@@ -588,7 +589,7 @@ void TestExecution::delaiCreditSansChevauchement()
     m_d.Attente_Credit = 300;
     m_d.Attente = 300;
     demarrer({QStringLiteral("djezzy.panne=ok_sans_rapport")});
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QStringList requetes;
     for (const QString &c : m_sim->Commandes(QStringLiteral("djezzy")))
@@ -596,7 +597,7 @@ void TestExecution::delaiCreditSansChevauchement()
             requetes << (c.contains(QLatin1String("*766#")) ? QStringLiteral("B") : QStringLiteral("T"));
     QCOMPARE(requetes.join(QString()), QStringLiteral("BBBBTBBBB"));
     // No balance came before nor after: the request reached the telephone, its outcome unknown.
-    QCOMPARE(statut(t), Status_Inconnu);
+    QCOMPARE(statut(t), Statut_Transfert::Inconnu);
     QCOMPARE(m_ui.attente[Djezzy], QStringLiteral("Problème de réseau"));
 }
 
@@ -610,7 +611,7 @@ void TestExecution::pingSansReponse()
     QVERIFY(pty.Ouvert());
     demarrer({}, false);
     m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QCOMPARE(m_exe->Etat_Port(Djezzy), 2); // the signal row
     QVERIFY(jouer_appareil(pty, {
         {"AT+CSQ", QByteArray()},
@@ -619,7 +620,7 @@ void TestExecution::pingSansReponse()
         {"*760*", "\r\nOK\r\n\r\n+CUSD: 1,\"1:Confirmer 2:Annuler\",15\r\n"},
         {"\"1\"", "\r\nOK\r\n\r\n+CUSD: 0,\"1000 DA transfere de votre compte\",15\r\n"},
     }, 15000));
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 900.0);
     QCOMPARE(m_ui.signal.value(Djezzy, -1), -1); // never answered
 }
@@ -645,7 +646,7 @@ void TestExecution::lectureCredit()
     m_p.Operateur(op).Seil_Alerte_Credit = 2000;
     const QString a = nom_appareil(op);
     demarrer({a + QStringLiteral(".solde=1500,5"), a + QStringLiteral(".bonus=200")});
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(op), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(op), 100, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), chiffre);
     QCOMPARE(*m_journal->Ligne_Par_ID(t)->Ancien_Credit, chiffre);
@@ -687,20 +688,20 @@ void TestExecution::erreursCredit()
 void TestExecution::appareilDisparu()
 {
     demarrer({QStringLiteral("djezzy.delai_ms=300")});
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 10000));
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=0")));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 30000);
-    QCOMPARE(statut(t), Status_Inconnu);
+    QCOMPARE(statut(t), Statut_Transfert::Inconnu);
     QCOMPARE(dette(), 1000.0);
     QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Téléphone éteint ou problème COM!"));
     QCOMPARE(m_ui.signal[Djezzy], 0);
 
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=1")));
-    const int t2 = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
-    QCOMPARE(statut(t2), 2);
-    QCOMPARE(statut(t), Status_Echec);
+    QCOMPARE(statut(t2), Statut_Transfert::Succes);
+    QCOMPARE(statut(t), Statut_Transfert::Echec);
     QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Infirmee_Solde);
     QCOMPARE(dette(), 1000.0);
     QCOMPARE(transferts_recus(Djezzy), 2);
@@ -711,11 +712,11 @@ void TestExecution::appareilDisparu()
 void TestExecution::codage7()
 {
     demarrer({QStringLiteral("djezzy.hex_seulement=1"), QStringLiteral("djezzy.solde=5000"), QStringLiteral("djezzy.bonus=0")});
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(m_exe->Liaison_De(Djezzy).Mode_Codage, 7);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 5000.0);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 4000.0);
 }
 
@@ -723,16 +724,16 @@ void TestExecution::codage7()
 void TestExecution::rangeeDejaFaite()
 {
     demarrer();
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
     // Done meanwhile as far as the database knows (the copy still says waiting): not sent.
     QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("UPDATE transfert_table SET Status=2 WHERE Transfert_ID=?"), {t}));
     // A hidden filter changes nothing for the engine.
     m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate(2001, 1, 1)));
-    const int t2 = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Mobilis), 500, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 500, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(transferts_recus(Mobilis), 1);
     QCOMPARE(m_sim->Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*631*0661234567**500*")).size(), 1);
-    QCOMPARE(statut(t2), 2);
+    QCOMPARE(statut(t2), Statut_Transfert::Succes);
     QCOMPARE(m_journal->rowCount(), 0);
 }
 
@@ -778,9 +779,9 @@ void TestExecution::deconnexionApresOperation()
 {
     m_p.Decon_Apr_Oper = true;
     demarrer();
-    const int t = m_exe->Lancer_Operation(1, 1, QString(), numero_de(Ooredoo), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Ooredoo), 100, 10, 1, QStringLiteral("TRANSFERT"));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY(!m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
     QVERIFY(m_exe->Demander_Credit(Ooredoo));
     QVERIFY(m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
@@ -821,13 +822,13 @@ void TestExecution::ligneNonSollicitee()
     const QString appareil = nom_appareil(op);
     demarrer({appareil + QStringLiteral(".solde=10000"), appareil + QStringLiteral(".bonus=0"),
               appareil + QStringLiteral(".injecter=") + moment + QLatin1Char(':') + ligne});
-    const int t = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(op), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(op), 500, 0, 1, QStringLiteral("TRANSFERT"));
     QVERIFY(t > 0);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
 
     QVERIFY(m_sim->Entrees(appareil, QStringLiteral("reponse")).join(QString()).contains(ligne));
     QCOMPARE(transferts_recus(op), 1);
-    QCOMPARE(statut(t), 2);
+    QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY(message_bd(t) != QLatin1String("CONFIRMATION ENVOYÉE"));
     QVERIFY(!message_bd(t).contains(ligne));
     QCOMPARE(dette(), 500.0);
@@ -843,29 +844,29 @@ void TestExecution::appareilMuet()
     m_d.Silence_Appareil = 400;
     m_d.Sonde_Appareil = 200;
     demarrer({QStringLiteral("djezzy.panne=silence"), QStringLiteral("djezzy.solde=10000"), QStringLiteral("djezzy.bonus=0")});
-    const int t = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
     // Well before the no-answer time of a single balance request.
     QTRY_COMPARE_WITH_TIMEOUT(message_bd(t), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"), int(m_d.Attente_Credit));
     QVERIFY(repos());
-    QCOMPARE(statut(t), 3);
-    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, 3);
+    QCOMPARE(statut(t), Statut_Transfert::Echec);
+    QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::Echec);
     QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Le téléphone ne répond pas"));
     QCOMPARE(m_ui.muet.value(Djezzy), true);
     QCOMPARE(transferts_recus(Djezzy), 0);
     QCOMPARE(dette(), 0.0);
 
     // Launched while it is silent: failed at once.
-    const int t2 = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(Djezzy), 300, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 300, 0, 1, QStringLiteral("TRANSFERT"));
     QCOMPARE(message_bd(t2), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"));
-    QCOMPARE(m_journal->Ligne_Par_ID(t2)->Status, 3);
+    QCOMPARE(m_journal->Ligne_Par_ID(t2)->Status, Statut_Transfert::Echec);
     QVERIFY(repos());
 
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.muet.value(Djezzy), false, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.credit[Djezzy], QStringLiteral("Crédit total: 10 000 DA"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
-    const int t3 = m_exe->Lancer_Operation(1, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
-    QTRY_VERIFY_WITH_TIMEOUT(repos() && statut(t3) == 2, 20000);
+    const int t3 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    QTRY_VERIFY_WITH_TIMEOUT(repos() && statut(t3) == Statut_Transfert::Succes, 20000);
     QCOMPARE(transferts_recus(Djezzy), 1);
     QCOMPARE(dette(), 500.0);
     QCOMPARE(m_ui.signal.value(Djezzy), 18);

@@ -52,7 +52,7 @@ void TestExecutionForm::transfertDepuisLaVue()
     QVERIFY(QTest::qWaitForWindowExposed(&vue));
     QVERIFY(vue.findChildren<QLineEdit *>().isEmpty());
     QVERIFY(vue.findChildren<QDoubleSpinBox *>().isEmpty());
-    QVERIFY(exe.Lancer_Operation(1, 1, QString(), QStringLiteral("0770123456"), 700, 0, 1, QStringLiteral("TRANSFERT")) > 0);
+    QVERIFY(exe.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), QStringLiteral("0770123456"), 700, 0, 1, QStringLiteral("TRANSFERT")) > 0);
     const auto repos = [&exe] {
         return exe.Etat_Port(Djezzy) == 0 && !exe.Liaison_De(Djezzy).Port_Occupe && exe.File(Djezzy).empty();
     };

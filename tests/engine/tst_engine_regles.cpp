@@ -159,7 +159,7 @@ void TestRegles::flexyMobilis()
     QFETCH(int, mode);
     QFETCH(Action_Flexy, action);
     QFETCH(QString, menu);
-    const Decision_Flexy d = Classer_Flexy_Mobilis(reponse, mode);
+    const Decision_Flexy d = Classer_Flexy_Mobilis(reponse, Mode_Operation(mode));
     QCOMPARE(d.action, action);
     if (action == Action_Flexy::Confirmer)
         QCOMPARE(d.reponse_menu, menu);
@@ -197,7 +197,7 @@ void TestRegles::apresConfirmation()
     QFETCH(Action_Flexy, mobilis);
     QCOMPARE(Apres_Confirmation(Classer_Flexy_Djezzy(reponse, false), reponse).action, djezzy);
     QCOMPARE(Apres_Confirmation(Classer_Flexy_Ooredoo(reponse, false, 500), reponse).action, ooredoo);
-    QCOMPARE(Apres_Confirmation(Classer_Flexy_Mobilis(reponse, 1), reponse).action, mobilis);
+    QCOMPARE(Apres_Confirmation(Classer_Flexy_Mobilis(reponse, Mode_Operation::Transfert), reponse).action, mobilis);
     // Before any confirmation the device's error still ends the request.
     if (!Texte_Operateur(reponse) && reponse.contains(QLatin1String("ERROR")))
         QCOMPARE(Classer_Flexy_Djezzy(reponse, false).action, Action_Flexy::Echec);
@@ -358,7 +358,7 @@ void TestRegles::requetes()
     QFETCH(int, reponse);
     QFETCH(QString, code);
     QFETCH(QString, requete);
-    QCOMPARE(Construire_Requete_Transfert(Operateur(operateur), mode, numero, montant, reponse,
+    QCOMPARE(Construire_Requete_Transfert(Operateur(operateur), Mode_Operation(mode), numero, montant, reponse,
                                           QStringLiteral("1234"), code),
              requete);
 }

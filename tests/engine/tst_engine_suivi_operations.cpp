@@ -121,8 +121,8 @@ int poste_enfant(int argc, char **argv)
     // As a shop runs it: the balance is read around every transfer.
     Execution moteur(p, db, &journal, nullptr, dossier, d);
     moteur.Liaison_De(Djezzy).Port().Definir_ComNumber(7, qEnvironmentVariable("KORVANE_LIEN_DJEZZY"));
-    moteur.Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
-    moteur.Lancer_Operation(1, 1, QString(), Numero_Djezzy, 500, 10, 1, QStringLiteral("TRANSFERT"));
+    moteur.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    moteur.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 500, 10, 1, QStringLiteral("TRANSFERT"));
     return app.exec();
 }
 
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QVERIFY(m_sim->Commander(QStringLiteral("mobilis.panne=") + panne));
         Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
         a.brancher(*m_sim);
-        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
         QVERIFY(t > 0);
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_En_Cours);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours);
         QCOMPARE(dette(), 1000.0);
 
         QVERIFY(a.journal->Recharger_Journal());
@@ -206,7 +206,7 @@ private Q_SLOTS:
         a.journal->Supprimer_Ligne(t);
 
         QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), status);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Lu(status));
         QCOMPARE(dette(), detteFinale);
         QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 1);
         QCOMPARE(Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT COUNT(*) FROM transfert_table")).toInt(), 1);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         const int t1 = Valeur_SQL(db, QStringLiteral("SELECT MIN(Transfert_ID) FROM transfert_table")).toInt();
         const int t2 = Valeur_SQL(db, QStringLiteral("SELECT MAX(Transfert_ID) FROM transfert_table")).toInt();
         QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t1).toDouble(), 10000.0);
-        QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_En_Attente);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t2)), Statut_Transfert::En_Attente);
         QCOMPARE(dette(), 1000.0);
 
         // Restart of that station, once the device's late answer to the dead one has gone by.
@@ -260,8 +260,8 @@ private Q_SLOTS:
         Poste a(dossier.path(), db, 3000);
         a.brancher(*m_sim);
         QCOMPARE(a.moteur->Recuperer_Operations_Interrompues(), QList<int>{t1});
-        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), Status_Inconnu);
-        QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_Echec);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t1)), Statut_Transfert::Inconnu);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t2)), Statut_Transfert::Echec);
         QCOMPARE(dette(), 1000.0); // may have gone out: still charged
         // Neither relaunched nor deleted while unknown.
         Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
@@ -280,15 +280,15 @@ private Q_SLOTS:
         QVERIFY(e.Regler_Visible);
 
         // The next transfer on that telephone waits for the reading that settles the first.
-        const int t3 = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Djezzy, 200, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t3 = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 200, 10, 1, QStringLiteral("TRANSFERT"));
         QVERIFY(t3 > 0);
         QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
         QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), livre ? 9000.0 : 10000.0);
-        QCOMPARE(colonne(QStringLiteral("Status"), t1).toInt(), livre ? Status_Succes : Status_Echec);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t1)), livre ? Statut_Transfert::Succes : Statut_Transfert::Echec);
         QCOMPARE(colonne(QStringLiteral("Verification"), t1).toInt(),
                  livre ? Verification_Confirmee_Solde : Verification_Infirmee_Solde);
         QVERIFY(colonne(QStringLiteral("Message_Transfert"), t1).toString().contains(QStringLiteral("SOLDE")));
-        QCOMPARE(colonne(QStringLiteral("Status"), t3).toInt(), Status_Succes);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t3)), Statut_Transfert::Succes);
         QCOMPARE(dette(), (livre ? 1000.0 : 0.0) + 200.0);
         // The settling reading came before the new request on the telephone.
         const QStringList commandes = m_sim->Commandes(QStringLiteral("djezzy"));
@@ -328,10 +328,10 @@ private Q_SLOTS:
         Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
         a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
         a.brancher(*m_sim);
-        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
         QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), muetApres, 30000));
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
-        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Status"), t).toInt(), Status_Inconnu, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu, 20000);
         QCOMPARE(dette(), 1000.0);
         QTRY_VERIFY_WITH_TIMEOUT(a.moteur->Liaison_De(Djezzy).Muet(), 20000);
         QVERIFY(colonne(QStringLiteral("Nouveau_Credit"), t).isNull());
@@ -340,11 +340,11 @@ private Q_SLOTS:
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
         QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t).isNull(), 20000);
         QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), livre ? 9000.0 : 10000.0);
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), livre ? Status_Succes : Status_Echec);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), livre ? Statut_Transfert::Succes : Statut_Transfert::Echec);
         QCOMPARE(dette(), livre ? 1000.0 : 0.0);
         const Ligne_Transfert *l = a.journal->Ligne_Par_ID(t);
         QVERIFY(l);
-        QCOMPARE(l->Status, livre ? Status_Succes : Status_Echec);
+        QCOMPARE(l->Status, livre ? Statut_Transfert::Succes : Statut_Transfert::Echec);
         QCOMPARE(l->Status_Calcule, livre ? QString("Succès (solde)") : QString("Échec (solde)"));
         QCOMPARE(requetes(*m_sim, QStringLiteral("djezzy"), QStringLiteral("*760*")), 1);
         const int lectures = Valeur_SQL(Serveur_Test::Base(), QStringLiteral("SELECT COUNT(*) FROM lecture_credit_table "
@@ -362,15 +362,15 @@ private Q_SLOTS:
         a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
         a.brancher(*m_sim);
         QSqlDatabase db = Serveur_Test::Base();
-        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
         QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 30000));
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
-        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Status"), t).toInt(), Status_Inconnu, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu, 20000);
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.solde=9500")));
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=10")));
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
         QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Solde_Inexplique, 20000);
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Inconnu);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu);
         QVERIFY(colonne(QStringLiteral("Message_Transfert"), t).toString().contains(QStringLiteral("LE SOLDE A BOUGÉ DE 500 DA")));
         QCOMPARE(colonne(QStringLiteral("Ecart"), t).toDouble(), -500.0);
         QCOMPARE(dette(), 1000.0);
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(Regler_Operation(db, t, false, &erreur, moi), Issue_Action::Faite);
         QCOMPARE(Regler_Operation(db, t, true, &erreur, moi), Issue_Action::Inchangee);
         QCOMPARE(dette(), 0.0);
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Echec);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Echec);
         QCOMPARE(colonne(QStringLiteral("Regle_Par"), t).toInt(), 1);
         QVERIFY(!colonne(QStringLiteral("Regle_Le"), t).isNull());
 
@@ -388,9 +388,9 @@ private Q_SLOTS:
         Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
         const int t2 = a.moteur->Relancer_Operation(t, 1, &refus, &erreur);
         QVERIFY2(t2 > 0, qPrintable(erreur));
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Echec); // kept
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Echec); // kept
         QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
-        QCOMPARE(colonne(QStringLiteral("Status"), t2).toInt(), Status_Succes);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t2)), Statut_Transfert::Succes);
         QCOMPARE(dette(), 1000.0);
         // A deleted success whose request reached the telephone is kept, marked, its debt given back.
         const Suppression_Operation s = Supprimer_Operation_Et_Dettes(db, t2, &erreur, moi);
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(m_sim->Commander(QStringLiteral("mobilis.delai_ms=500")));
         Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
         a.brancher(*m_sim);
-        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
 
         QTemporaryDir dossierB;
         Serveur_Test::Pointer_Dossier_Client(dossierB.path());
@@ -421,11 +421,11 @@ private Q_SLOTS:
             QSqlDatabase dbB = QSqlDatabase::database(QStringLiteral("posteB"));
             Poste b(dossierB.path(), dbB, 3000);
             QVERIFY(b.moteur->Recuperer_Operations_Interrompues().isEmpty());
-            QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_En_Cours);
+            QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours);
             QCOMPARE(Supprimer_Operation_Et_Dettes(dbB, t, &erreur).issue, Issue_Action::En_Cours);
 
             QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
-            QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Succes);
+            QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes);
             QCOMPARE(dette(), 1000.0);
             QCOMPARE(Supprimer_Operation_Et_Dettes(dbB, t, &erreur).issue, Issue_Action::Faite);
             QCOMPARE(dette(), 0.0);
@@ -448,8 +448,8 @@ private Q_SLOTS:
         connect(&surveillance, &Surveillance_Connexion::Connexion_Retablie, a.moteur.get(),
                 &Execution::Reprendre_Apres_Reconnexion);
         QSignalSpy perdue(&surveillance, &Surveillance_Connexion::Connexion_Perdue);
-        const int t = a.moteur->Lancer_Operation(1, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_En_Cours);
+        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours);
 
         // The test server writes its log to disk once a second: the row taken is kept.
         QTest::qWait(1300);
@@ -466,7 +466,7 @@ private Q_SLOTS:
         QVERIFY2(Serveur_Test::Relancer(&erreur), qPrintable(erreur));
         QTRY_VERIFY_WITH_TIMEOUT(!surveillance.Perdue(), 20000);
         QCOMPARE(a.moteur->Ecritures_En_Attente(), 0);
-        QCOMPARE(colonne(QStringLiteral("Status"), t).toInt(), Status_Succes);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes);
         QVERIFY(colonne(QStringLiteral("Message_Transfert"), t).toString() != QLatin1String("CONFIRMATION ENVOYÉE"));
         QCOMPARE(dette(), 1000.0);
         QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 1);

@@ -34,7 +34,8 @@ namespace {
 
 struct Lancement
 {
-    int mode, user;
+    Mode_Operation mode;
+    int user;
     QString client, numero;
     double montant, supplement;
     int reponse;
@@ -66,7 +67,7 @@ class TestEnvoyerForm : public QObject
         Durees_Saisie d;
         d.Garde_Saisie = garde;
         m_choix = std::make_unique<Client_Dialog_Form>(Serveur_Test::Base());
-        auto lancer = [this](int mode, int user, const QString &client, const QString &numero, double montant,
+        auto lancer = [this](Mode_Operation mode, int user, const QString &client, const QString &numero, double montant,
                              double supplement, int reponse, const QString &choix, QString *) {
             m_lancements << Lancement{mode, user, client, numero, montant, supplement, reponse, choix};
             return 1000 + int(m_lancements.size());
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(m_form->Fait());
         QCOMPARE(m_lancements.size(), 1);
         const Lancement &l = m_lancements.first();
-        QCOMPARE(l.mode, 1);
+        QCOMPARE(l.mode, Mode_Operation::Transfert);
         QCOMPARE(l.user, 42);
         QCOMPARE(l.client, QString("ALI"));
         QCOMPARE(l.numero, QString("0770123456"));

@@ -11,7 +11,7 @@
 #include "entry/operation_manuelle.h"
 #include "commun/ui/champ_montant.h"
 #include "app/ui/fenetres_saisie.h"
-#include "entry/ui/operation_manuelle_form.h"
+#include "entry/ui/operation_extra_form.h"
 #include "entry/ui/showmessage_form.h"
 #include "journal/transfert.h"
 #include "app/ui/korvane_form.h"
@@ -258,8 +258,8 @@ private Q_SLOTS:
         Repondeur_Modal r;
         QString titre, bouton;
         double montantInitial = -1;
-        r.Pour("OPManuelle_Form", [&](QDialog *d) {
-            auto *f = static_cast<OPManuelle_Form *>(d);
+        r.Pour("Operation_Manuelle_Form", [&](QDialog *d) {
+            auto *f = static_cast<Operation_Manuelle_Form *>(d);
             titre = f->windowTitle();
             bouton = f->button_Envoyer->text();
             montantInitial = f->Montant_Edit->value();
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(detteClient(ali), 3000.0);
         const Ligne_Transfert *l = m_fenetre->Journal().Ligne_Par_ID(id);
         QVERIFY(l);
-        QCOMPARE(l->Status, 11);
+        QCOMPARE(l->Status, Statut_Transfert::Manuelle);
         QCOMPARE(l->client, QString("ALI"));
         QCOMPARE(m_fenetre->Journal().Rangee_De(id), 0); // newest first
     }
@@ -306,8 +306,8 @@ private Q_SLOTS:
         QString bouton;
         bool banniere = false;
         bool focusDepanneur = false;
-        r.Pour("Operation_Manuelle_Form", [&](QDialog *dlg) {
-            auto *f = static_cast<Operation_Manuelle_Form *>(dlg);
+        r.Pour("Operation_Extra_Form", [&](QDialog *dlg) {
+            auto *f = static_cast<Operation_Extra_Form *>(dlg);
             bouton = f->button_Envoyer->text();
             banniere = f->ExtraImage->isVisible();
             remplir(dlg, "0770000001", "2000");
@@ -335,12 +335,12 @@ private Q_SLOTS:
         QCOMPARE(detteDepanneur(dep), 3000.0);
         const Ligne_Transfert *l = m_fenetre->Journal().Ligne_Par_ID(id);
         QVERIFY(l);
-        QCOMPARE(l->Status, 10);
+        QCOMPARE(l->Status, Statut_Transfert::Extra);
         QCOMPARE(l->Depanneur_ID.value_or(0), dep);
 
         // The next opening starts without a sub-reseller.
-        r.Pour("Operation_Manuelle_Form", [&](QDialog *dlg) {
-            auto *f = static_cast<Operation_Manuelle_Form *>(dlg);
+        r.Pour("Operation_Extra_Form", [&](QDialog *dlg) {
+            auto *f = static_cast<Operation_Extra_Form *>(dlg);
             QVERIFY(f->Depanneur_Name_Edit->text().isEmpty());
             QCOMPARE(f->Depanneur_ID(), 0);
             f->reject();

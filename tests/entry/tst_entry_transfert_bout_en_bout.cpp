@@ -152,7 +152,7 @@ private Q_SLOTS:
         // The main window's journal shows it done, with its client.
         const Ligne_Transfert *ligne = m_fenetre->Journal().Ligne_Par_ID(id);
         QVERIFY(ligne);
-        QCOMPARE(ligne->Status, 2);
+        QCOMPARE(ligne->Status, Statut_Transfert::Succes);
         QCOMPARE(ligne->Nom_Calcule, QString("ALI"));
     }
 

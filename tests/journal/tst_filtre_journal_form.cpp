@@ -175,12 +175,12 @@ struct Session
         Recap_Journal r;
         for (int i = 0; i < journal().rowCount(); ++i) {
             const Ligne_Transfert &l = journal().Ligne(i);
-            if (l.Status == 2) {
+            if (l.Status == Statut_Transfert::Succes) {
                 r.Envoye += l.Montant_Transfert;
                 r.Supplement += l.Supplement;
-            } else if (l.Status == 4) {
+            } else if (l.Status == Statut_Transfert::Reception) {
                 r.Recu += l.Montant_Transfert;
-            } else if (l.Status == 5) {
+            } else if (l.Status == Statut_Transfert::Manque) {
                 r.Manque += l.Montant_Transfert;
             }
         }

@@ -155,9 +155,9 @@ void TestJournalChargement::copieDetachee()
     QVERIFY(t.Charger(Transfert::Source_Journal));
     QVERIFY(t.Definir_Index(QStringLiteral("MONTANT_TRANSFERT_ASC")));
     const int id = t.Ligne(0).Transfert_ID;
-    const int statut = t.Ligne(0).Status;
-    QVERIFY(t.Modifier_Ligne(id, [](Ligne_Transfert &l) { l.Status = 1; }));
-    QCOMPARE(Valeur_SQL(db(), QStringLiteral("select Status from transfert_table where Transfert_ID=?"), {id}).toInt(), statut);
+    const Statut_Transfert statut = t.Ligne(0).Status;
+    QVERIFY(t.Modifier_Ligne(id, [](Ligne_Transfert &l) { l.Status = Statut_Transfert::En_Cours; }));
+    QCOMPARE(Valeur_SQL(db(), QStringLiteral("select Status from transfert_table where Transfert_ID=?"), {id}).toInt(), Valeur_Stockee(statut));
     QVERIFY(t.Recharger_Journal());
     QCOMPARE(t.Ligne_Par_ID(id)->Status, statut);
     QCOMPARE(t.Index(), QStringLiteral("MONTANT_TRANSFERT_ASC"));
@@ -209,13 +209,13 @@ void TestJournalChargement::filtreSqlEtCopie_data()
     f = Filtre_Journal();
     f.client_id = 2;
     f.numeros_client = {QStringLiteral("0660000003"), QStringLiteral("0470000004")};
-    f.mode_id = 1;
+    f.mode_id = Mode_Operation::Transfert;
     QTest::newRow("a customer's transfers") << f;
     f = Filtre_Journal();
     f.client_id = 3;
     QTest::newRow("a customer without numbers") << f;
     f = Filtre_Journal();
-    f.mode_id = 2;
+    f.mode_id = Mode_Operation::Transfert_Numero_01;
     f.depanneur_id = 1;
     QTest::newRow("receptions of a sub-reseller") << f;
 }
@@ -270,7 +270,7 @@ void TestJournalChargement::lignesDeLaSessionEtTotaux()
                              {m_aujourdhui}));
     Ligne_Transfert l;
     l.Transfert_ID = 200000;
-    l.Mode_ID = 1;
+    l.Mode_ID = Mode_Operation::Transfert;
     l.Correspondant_Num = QStringLiteral("0771234567");
     l.Montant_Transfert = 700;
     l.Supplement = 10;
@@ -283,22 +283,22 @@ void TestJournalChargement::lignesDeLaSessionEtTotaux()
     autre.debut = Filtre_Journal::Premier_Jour(2020, 0);
     autre.fin = Filtre_Journal::Dernier_Jour(2020, 0);
     t.Demander_Vue(Transfert::Source_Tout, autre, QStringLiteral("TRANSFERT_ID_DESC"));
-    QVERIFY(t.Modifier_Ligne(200000, [](Ligne_Transfert &x) { x.Status = 1; })); // while in flight
+    QVERIFY(t.Modifier_Ligne(200000, [](Ligne_Transfert &x) { x.Status = Statut_Transfert::En_Cours; })); // while in flight
     QVERIFY(t.Attendre_Chargement());
     QCOMPARE(t.Rangee_De(200000), -1);
     QVERIFY(t.Ligne_Par_ID(200000));
-    QCOMPARE(t.Ligne_Par_ID(200000)->Status, 1);
+    QCOMPARE(t.Ligne_Par_ID(200000)->Status, Statut_Transfert::En_Cours);
 
     // Back to today: the row shows with the copy's state, not the table's.
     t.Demander_Vue(Transfert::Source_Journal, jour, QStringLiteral("TRANSFERT_ID_DESC"));
     QVERIFY(t.Attendre_Chargement());
     QCOMPARE(t.Rangee_De(200000), 0);
-    QCOMPARE(t.Ligne(0).Status, 1);
+    QCOMPARE(t.Ligne(0).Status, Statut_Transfert::En_Cours);
     QCOMPARE(t.Recap().Envoye, depart.Envoye);
 
     // Success, then removal: the totals move by the row.
     QSignalSpy change(&t, &Transfert::Recap_Change);
-    QVERIFY(t.Modifier_Ligne(200000, [](Ligne_Transfert &x) { x.Status = 2; }));
+    QVERIFY(t.Modifier_Ligne(200000, [](Ligne_Transfert &x) { x.Status = Statut_Transfert::Succes; }));
     QCOMPARE(change.count(), 1);
     QCOMPARE(t.Recap().Envoye, depart.Envoye + 700);
     QCOMPARE(t.Recap().Supplement, depart.Supplement + 10);

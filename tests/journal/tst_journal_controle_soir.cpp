@@ -41,7 +41,7 @@ struct Ligne
     int mode;
     QString numero;
     double montant;
-    int status;
+    Statut_Transfert status;
     QDate date;
     QString heure;          // creation time
     QString envoi;          // when the telephone took it, empty: none
@@ -59,7 +59,7 @@ void ligne(const Ligne &l)
         "INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Status, Date, Heure,"
         " Supplement, User_ID, Envoi_Le, Requete_Envoyee, Verification, Ecart, Ancien_Credit, Nouveau_Credit, Supprimee)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, ?)",
-        {l.id, l.mode, l.numero, l.montant, l.status, l.date, QTime::fromString(l.heure, "HH:mm:ss"),
+        {l.id, l.mode, l.numero, l.montant, Valeur_Stockee(l.status), l.date, QTime::fromString(l.heure, "HH:mm:ss"),
          l.envoi.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime)) : QVariant(a(l.date, l.envoi)),
          l.envoi.isEmpty() ? 0 : 1, l.verification, l.ecart, l.avant, l.apres, l.supprimee}));
 }
@@ -79,20 +79,20 @@ void journee_scriptee()
     lecture(Mobilis, a(Jour, "18:00:00.000"), 55000);
     const QVariant rien;
     const Ligne lignes[] = {
-        {1, 1, "0770000001", 1000, Status_Succes, Jour, "08:59:58", "09:00:00.250"},
-        {2, 1, "0770000002", 2000, Status_Succes, Jour, "09:59:59", "10:00:00.000", Verification_Ecart, 100, 49000, 46900},
-        {3, 1, "0770000003", 500, Status_Echec, Jour, "10:59:59", "11:00:00.000"},
-        {4, 1, "0770000004", 700, Status_Inconnu, Jour, "12:59:59", "13:00:00.000", Verification_Solde_Inexplique, rien,
+        {1, 1, "0770000001", 1000, Statut_Transfert::Succes, Jour, "08:59:58", "09:00:00.250"},
+        {2, 1, "0770000002", 2000, Statut_Transfert::Succes, Jour, "09:59:59", "10:00:00.000", Verification_Ecart, 100, 49000, 46900},
+        {3, 1, "0770000003", 500, Statut_Transfert::Echec, Jour, "10:59:59", "11:00:00.000"},
+        {4, 1, "0770000004", 700, Statut_Transfert::Inconnu, Jour, "12:59:59", "13:00:00.000", Verification_Solde_Inexplique, rien,
          46900, 46600},
-        {5, 11, "0770000005", 300, Status_Manuelle, Jour, "14:00:00", ""},
-        {6, 156, "0770000006", 400, Status_Extra, Jour, "15:00:00", ""},
-        {7, 7, "0770000007", 1500, Status_Reception, Jour, "16:00:00", ""},
-        {8, 1, "0470000008", 250, Status_Succes, Jour, "17:00:00", ""}, // masked Djezzy number, older row
-        {9, 11, "0770000009", 999, Status_Manuelle, Jour, "17:30:00", "", 0, rien, rien, rien, 1}, // removed booking
-        {10, 1, "0660000010", 5000, Status_Succes, Jour, "10:29:59", "10:30:00.000"},             // Mobilis
-        {11, 1, "0770000011", 800, Status_Succes, Jour.addDays(-1), "15:00:00", "15:00:00.000"},  // day before
-        {12, 1, "0770000012", 600, Status_Succes, Jour, "19:29:59", "19:30:00.000"},              // after the last reading
-        {13, 1, "0770000013", 900, Status_Inconnu, Jour.addDays(-1), "20:00:00", "20:00:00.000"}, // day before
+        {5, 11, "0770000005", 300, Statut_Transfert::Manuelle, Jour, "14:00:00", ""},
+        {6, 156, "0770000006", 400, Statut_Transfert::Extra, Jour, "15:00:00", ""},
+        {7, 7, "0770000007", 1500, Statut_Transfert::Reception, Jour, "16:00:00", ""},
+        {8, 1, "0470000008", 250, Statut_Transfert::Succes, Jour, "17:00:00", ""}, // masked Djezzy number, older row
+        {9, 11, "0770000009", 999, Statut_Transfert::Manuelle, Jour, "17:30:00", "", 0, rien, rien, rien, 1}, // removed booking
+        {10, 1, "0660000010", 5000, Statut_Transfert::Succes, Jour, "10:29:59", "10:30:00.000"},             // Mobilis
+        {11, 1, "0770000011", 800, Statut_Transfert::Succes, Jour.addDays(-1), "15:00:00", "15:00:00.000"},  // day before
+        {12, 1, "0770000012", 600, Statut_Transfert::Succes, Jour, "19:29:59", "19:30:00.000"},              // after the last reading
+        {13, 1, "0770000013", 900, Statut_Transfert::Inconnu, Jour.addDays(-1), "20:00:00", "20:00:00.000"}, // day before
     };
     for (const Ligne &l : lignes)
         ligne(l);
@@ -205,8 +205,8 @@ private Q_SLOTS:
     void dayWithoutReading()
     {
         // The next day: Djezzy was never read, a row of unknown outcome is still listed.
-        ligne({20, 1, "0770000020", 1000, Status_Succes, Jour.addDays(1), "10:00:00", "10:00:00.000"});
-        ligne({21, 1, "0770000021", 600, Status_Inconnu, Jour.addDays(1), "11:00:00", "11:00:00.000"});
+        ligne({20, 1, "0770000020", 1000, Statut_Transfert::Succes, Jour.addDays(1), "10:00:00", "10:00:00.000"});
+        ligne({21, 1, "0770000021", 600, Statut_Transfert::Inconnu, Jour.addDays(1), "11:00:00", "11:00:00.000"});
         const Controle_Soir c = Calcul_Controle_Soir(db()).Calculer(Jour.addDays(1), {Djezzy});
         QVERIFY2(c.Ok, qPrintable(c.Erreur));
         const Controle_Telephone &d = c.Telephones.at(0);

@@ -38,8 +38,8 @@ Ligne_Transfert ligne(int id, const QString &numero, int status = 2, int mode = 
     Ligne_Transfert l;
     l.Transfert_ID = id;
     l.Correspondant_Num = numero;
-    l.Status = status;
-    l.Mode_ID = mode;
+    l.Status = Statut_Lu(status); // as stored: the tables give the stored numbers
+    l.Mode_ID = Mode_Lu(mode);
     l.Date = QDate(2024, 6, 13);
     l.Heure = QTime(10, 6, 16);
     l.Montant_Transfert = 100;
@@ -166,7 +166,7 @@ void TestJournalTransfert::filtre()
     if (cas == "jour_non") f.jour = QDate(2024, 6, 14);
     if (cas == "mois_ok") { f.debut = QDate(2024, 6, 1); f.fin = QDate(2024, 6, 30); }
     if (cas == "mois_non") { f.debut = QDate(2024, 7, 1); f.fin = QDate(2024, 7, 31); }
-    if (cas == "mode_non") f.mode_id = 2;
+    if (cas == "mode_non") f.mode_id = Mode_Operation::Transfert_Numero_01;
     if (cas == "op_masque") f.operateur = Djezzy;
     if (cas == "op_non") f.operateur = Mobilis;
     if (cas == "echec_non") f.statut = Filtre_Journal::Statut::Echec;
@@ -293,10 +293,10 @@ void TestJournalTransfert::modificationsLigneParLigne()
     QCOMPARE(t.Rangee_De(9), t.rowCount() - 1);
 
     // Status edits: out of the filter, and back in.
-    QVERIFY(t.Modifier_Ligne(9, [](Ligne_Transfert &l) { l.Status = 3; }));
+    QVERIFY(t.Modifier_Ligne(9, [](Ligne_Transfert &l) { l.Status = Statut_Transfert::Echec; }));
     QCOMPARE(remove.count(), 1);
     QCOMPARE(t.Rangee_De(9), -1);
-    QVERIFY(t.Modifier_Ligne(10, [](Ligne_Transfert &l) { l.Status = 2; }));
+    QVERIFY(t.Modifier_Ligne(10, [](Ligne_Transfert &l) { l.Status = Statut_Transfert::Succes; }));
     QCOMPARE(insert.count(), 1);
     QVERIFY(t.Rangee_De(10) >= 0);
 
@@ -319,7 +319,7 @@ void TestJournalTransfert::ligneCacheeTrouveeParId()
     t.Ajouter_Ligne(ligne(1, QStringLiteral("0550123456"), 0));
     t.Definir_Filtre(Filtre_Journal::Du_Jour(QDate(2020, 1, 1)));
     QCOMPARE(t.rowCount(), 0);
-    QVERIFY(t.Modifier_Ligne(1, [](Ligne_Transfert &l) { l.Status = 1; }));
+    QVERIFY(t.Modifier_Ligne(1, [](Ligne_Transfert &l) { l.Status = Statut_Transfert::En_Cours; }));
     QCOMPARE(t.Ligne_Par_ID(1)->Status_Calcule, QStringLiteral("En cours.."));
     QCOMPARE(t.rowCount(), 0);
     QCOMPARE(t.Filtre(), Filtre_Journal::Du_Jour(QDate(2020, 1, 1)));

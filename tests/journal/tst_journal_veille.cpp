@@ -145,7 +145,7 @@ void TestJournalVeille::autrePoste()
     QVERIFY(regarder(veille));
     QCOMPARE(b.rowCount(), 5);
     QCOMPARE(b.Rangee_De(4), -1);
-    QCOMPARE(b.Ligne(b.Rangee_De(6)).Status, 2);
+    QCOMPARE(b.Ligne(b.Rangee_De(6)).Status, Statut_Transfert::Succes);
     QCOMPARE(b.Ligne(b.Rangee_De(6)).Message_Transfert, QStringLiteral("OK"));
     QCOMPARE(b.Rangee_De(5), 4); // 350 300 200 100 50
     QCOMPARE(b.Recap().Envoye, envoye + 350 - 400 - 500 + 50);
@@ -170,7 +170,7 @@ void TestJournalVeille::lignesDeLaSession()
     Ligne_Transfert l;
     l.Transfert_ID = 20;
     l.Montant_Transfert = 700;
-    l.Status = 1;
+    l.Status = Statut_Transfert::En_Cours;
     l.Date = Aujourdhui;
     l.Correspondant_Num = QStringLiteral("0770000001");
     QVERIFY(b.Ajouter_Ligne(l));
@@ -181,7 +181,7 @@ void TestJournalVeille::lignesDeLaSession()
     QCOMPARE(b.Ligne_Par_ID(20)->Message_Transfert, QStringLiteral("En cours"));
 
     QVERIFY(Executer_SQL(poste_a(), QStringLiteral("update transfert_table set Status=2 where Transfert_ID=20")));
-    QVERIFY(b.Modifier_Ligne(20, [](Ligne_Transfert &x) { x.Status = 2; }));
+    QVERIFY(b.Modifier_Ligne(20, [](Ligne_Transfert &x) { x.Status = Statut_Transfert::Succes; }));
     QVERIFY(Executer_SQL(poste_a(), QStringLiteral("update transfert_table set Operation_Payee=1 where Transfert_ID=20")));
     QVERIFY(regarder(veille));
     QCOMPARE(b.Ligne_Par_ID(20)->Operation_Payee, std::optional<int>(1));

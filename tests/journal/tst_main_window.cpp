@@ -467,7 +467,7 @@ private Q_SLOTS:
         r.Boutons << QMessageBox::Yes;
         s.touche(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(r.Textes.size(), 2);
-        if (status == Status_Succes) {
+        if (Statut_Lu(status) == Statut_Transfert::Succes) {
             QVERIFY(s.rangee(id) >= 0);
             QCOMPARE(s.cellule(s.rangee(id), "Status_Calcule"), QString("Succès (supprimée)"));
             QCOMPARE(Valeur_SQL(db(), "SELECT Supprimee FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 1);

@@ -246,7 +246,7 @@ private Q_SLOTS:
 
         auto classer = [op](const QString &r) {
             return op == Djezzy ? Classer_Flexy_Djezzy(r, false) : op == Ooredoo ? Classer_Flexy_Ooredoo(r, false, 500)
-                                                                                 : Classer_Flexy_Mobilis(r, 1);
+                                                                                 : Classer_Flexy_Mobilis(r, Mode_Operation::Transfert);
         };
         const Decision_Flexy d1 = classer(Ussd(op, requete));
         QCOMPARE(int(d1.action), int(Action_Flexy::Confirmer));

@@ -512,7 +512,7 @@ private Q_SLOTS:
         Execution moteur(p, db, &journal, &ui, dossier(), d);
         moteur.Les_Liaisons().Affecter_les_ComNumber(&ui);
         moteur.Definir_Consulter_Avec_Chaque_Operation(false);
-        const int t = moteur.Lancer_Operation(1, 1, QString(), QStringLiteral("0661234567"), 500, 0, 1, QStringLiteral("TRANSFERT"));
+        const int t = moteur.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), QStringLiteral("0661234567"), 500, 0, 1, QStringLiteral("TRANSFERT"));
         QVERIFY(sim.Attendre_Commande(QStringLiteral("mobilis"), QStringLiteral("*631*")));
 
         Valeurs_Reglages v = Lire_Reglages(dossier(), p);

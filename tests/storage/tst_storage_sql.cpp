@@ -94,16 +94,70 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM client_table")).toInt(), 1);
     }
 
+    // A refused statement comes back as the clerk's French sentence, never the driver's words.
     void erreur_rendue()
     {
         Serveur_Test::Reinitialiser();
+        QSqlDatabase db = Serveur_Test::Base();
         QString erreur;
-        QVERIFY(!Executer_SQL(Serveur_Test::Base(), QStringLiteral("INSERT INTO table_absente VALUES (?)"), {1},
-                              &erreur));
-        QVERIFY(erreur.contains(QStringLiteral("table_absente"), Qt::CaseInsensitive));
-        erreur.clear();
-        QVERIFY(!Executer_SQL(Serveur_Test::Base(), QStringLiteral("DELETE FROM table_absente"), {}, &erreur));
-        QVERIFY(!erreur.isEmpty());
+        QVERIFY(!Executer_SQL(db, QStringLiteral("INSERT INTO table_absente VALUES (?)"), {1}, &erreur));
+        QVERIFY2(erreur.startsWith(QStringLiteral("Une table de la base de données manque")), qPrintable(erreur));
+        QVERIFY(!erreur.contains(QStringLiteral("table_absente")));
+        QVERIFY(Executer_SQL(db, QStringLiteral("CREATE TEMPORARY TABLE cle_unique (ID int PRIMARY KEY)")));
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO cle_unique VALUES (?)"), {1}));
+        QVERIFY(!Executer_SQL(db, QStringLiteral("INSERT INTO cle_unique VALUES (?)"), {1}, &erreur));
+        QVERIFY2(erreur.startsWith(QStringLiteral("Cette valeur est déjà enregistrée")), qPrintable(erreur));
+        QVERIFY(!Verifier_Table(db, QStringLiteral("table_absente"), &erreur));
+        QVERIFY2(erreur.startsWith(QStringLiteral("La table table_absente ne s'ouvre pas. Une table")), qPrintable(erreur));
+    }
+
+    // Errors as the MariaDB driver reports them: code, server text, driver text.
+    void textes_erreur_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("serveur");
+        QTest::addColumn<QString>("debut");
+        QTest::addColumn<bool>("perdue");
+        QTest::newRow("connexion perdue") << "2013" << "Lost connection to server during query"
+                                          << "Le serveur de la base de données ne répond pas" << true;
+        QTest::newRow("serveur parti") << "2006" << "MySQL server has gone away"
+                                       << "Le serveur de la base de données ne répond pas" << true;
+        QTest::newRow("clé en double") << "1062" << "Duplicate entry '0661234567' for key 'PRIMARY'"
+                                       << "Cette valeur est déjà enregistrée" << false;
+        QTest::newRow("attente de verrou") << "1205" << "Lock wait timeout exceeded; try restarting transaction"
+                                           << "Un autre poste modifiait les mêmes données" << false;
+        QTest::newRow("interblocage") << "1213" << "Deadlock found when trying to get lock; try restarting transaction"
+                                      << "Un autre poste modifiait les mêmes données" << false;
+        QTest::newRow("connexion refusée") << "1045" << "Access denied for user 'korvane'@'localhost' (using password: YES)"
+                                           << "Le serveur de la base de données a refusé l'utilisateur" << false;
+        QTest::newRow("erreur inconnue") << "1064" << "You have an error in your SQL syntax near 'x' at line 1"
+                                         << "La base de données a refusé l'opération" << false;
+        QTest::newRow("sans code") << "" << "Something unexpected happened"
+                                   << "La base de données a refusé l'opération" << false;
+        QTest::newRow("refus d'un déclencheur") << "1644" << "Un mouvement de dette ne se modifie pas."
+                                                << "Un mouvement de dette ne se modifie pas." << false;
+        QTest::newRow("sans code, verrou") << "" << "Lock wait timeout exceeded"
+                                           << "Un autre poste modifiait les mêmes données" << false;
+    }
+
+    void textes_erreur()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, serveur);
+        QFETCH(QString, debut);
+        QFETCH(bool, perdue);
+        QStringList prevenus;
+        Observer_Perte_Connexion(QStringLiteral("test"), [&prevenus](const QString &t) { prevenus << t; });
+        const QSqlError e(QStringLiteral("QMYSQL: Unable to execute query"), serveur, QSqlError::StatementError, code);
+        const QString texte = Texte_Erreur_Base(e);
+        Observer_Perte_Connexion(QStringLiteral("test"), {});
+        QVERIFY2(texte.startsWith(debut), qPrintable(texte));
+        QVERIFY2(texte == debut || !texte.contains(serveur), qPrintable(texte));
+        QVERIFY2(!texte.contains(QStringLiteral("QMYSQL")), qPrintable(texte));
+        // The watchers (they log and reconnect) get the driver's words, and only for a lost server.
+        QCOMPARE(prevenus.size(), perdue ? 1 : 0);
+        if (perdue)
+            QVERIFY(prevenus.first().contains(serveur));
     }
 
     // Each new row gets its own key, read back by the connection, and carries its stamp.

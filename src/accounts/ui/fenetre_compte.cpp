@@ -4,7 +4,6 @@
 #include "accounts/ui/elements_comptes.h"
 #include "accounts/ui/mouvements_compte_form.h"
 #include "accounts/ui/reglement_form.h"
-#include "storage/erreur_base.h"
 #include "storage/poste.h"
 #include "commun/ui/colonnes_grille.h"
 
@@ -169,7 +168,7 @@ bool Fenetre_Compte::Confirmer(const QString &question)
 
 void Fenetre_Compte::Erreur(const QString &texte)
 {
-    QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(texte));
+    QMessageBox::critical(this, windowTitle(), texte);
 }
 
 Auteur_Mouvement Fenetre_Compte::Auteur() const

@@ -1,7 +1,6 @@
 #include "accounts/ui/mouvements_compte_form.h"
 
 #include "accounts/montant_compte.h"
-#include "storage/erreur_base.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -115,7 +114,7 @@ void Mouvements_Compte_Form::Lire()
     if (!r) {
         Debut_Label->clear();
         Fin_Label->clear();
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     }
     const QString genre = m_compte == Compte_Dette::Client ? QStringLiteral("client") : QStringLiteral("dépanneur");

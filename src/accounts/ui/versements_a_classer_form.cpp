@@ -2,7 +2,6 @@
 
 #include "accounts/montant_compte.h"
 #include "accounts/versements_a_classer.h"
-#include "storage/erreur_base.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,7 +80,7 @@ void Versements_A_Classer_Form::classer(bool depanneur)
         return;
     QString erreur;
     if (!Classer_Versement(m_db, Versements_Grid->item(r, 0)->data(Qt::UserRole).toInt(), depanneur, &erreur)) {
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     }
     if (!Relire())

@@ -12,10 +12,9 @@
 #include "app/programme.h"
 #include "engine/execution.h"
 #include "entry/ui/envoyer_form.h"
-#include "entry/ui/operation_manuelle_form.h"
+#include "entry/ui/operation_extra_form.h"
 #include "journal/transfert.h"
 #include "app/ui/korvane_form.h"
-#include "storage/erreur_base.h"
 #include "storage/poste.h"
 
 #include <QMessageBox>
@@ -49,7 +48,7 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
     Depanneurs = new Depanneur_Form(db, dossier, user, Ajout_Depanneur, Reglement, &principale);
 
     auto comDe = [this](Operateur op) { return m_moteur ? m_moteur->Liaison_De(op).Port().ComNumber() : 0; };
-    auto lancer = [this](int mode, int userId, const QString &client, const QString &numero, double montant,
+    auto lancer = [this](Mode_Operation mode, int userId, const QString &client, const QString &numero, double montant,
                          double supplement, int reponse, const QString &choix, QString *erreur) {
         if (!m_moteur) {
             if (erreur)
@@ -61,10 +60,10 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
     Envoyer_Form = new TEnvoyer_Form(db, programme.Parametres(), dossier, user, comDe, lancer, Client_Dialog,
                                      &principale, durees);
     auto ajouterLigne = [this](const Ligne_Transfert &ligne) { m_principale.Journal().Ajouter_Ligne(ligne); };
-    Manuelle_Form = new OPManuelle_Form(db, programme.Parametres(), dossier, user, Client_Dialog, ajouterLigne,
+    Manuelle_Form = new Operation_Manuelle_Form(db, programme.Parametres(), dossier, user, Client_Dialog, ajouterLigne,
                                         &principale, durees);
-    Extra_Form = new Operation_Manuelle_Form(db, programme.Parametres(), dossier, user, Client_Dialog,
-                                             Depanneur_Dialog, ajouterLigne, &principale, durees);
+    Extra_Form = new Operation_Extra_Form(db, programme.Parametres(), dossier, user, Client_Dialog,
+                                          Depanneur_Dialog, ajouterLigne, &principale, durees);
 
     principale.Brancher(TKorvane_Form::Entree::Transfert, [this](int) { Ouvrir_Envoyer(); });
     principale.Brancher(TKorvane_Form::Entree::Liste_Clients, [this](int) { Ouvrir_Clients(0); });
@@ -127,7 +126,7 @@ void Fenetres_Saisie::Enregistrer_Contact(int transfertId)
                                                               Identifiant_Poste(m_programme.Dossier())})
                              .Enregistrer_Contact(Ajout_Client->Client_Choisi(), nom, transfertId, &erreur);
     if (clientId == 0) {
-        QMessageBox::critical(&m_principale, m_principale.windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(&m_principale, m_principale.windowTitle(), erreur);
         journal.Recharger_Ligne(transfertId);
         return;
     }

@@ -21,8 +21,8 @@ class Client_Seul_Dialog_Form;
 class Depanneur_Dialog_Form;
 class Depanneur_Form;
 class Execution;
-class OPManuelle_Form;
 class Operation_Manuelle_Form;
+class Operation_Extra_Form;
 class Programme;
 class Reglement_Form;
 class TEnvoyer_Form;
@@ -46,8 +46,8 @@ public:
     Depanneur_Form *Depanneurs = nullptr;
     Ajout_Depanneur_Form *Ajout_Depanneur = nullptr;
     Depanneur_Dialog_Form *Depanneur_Dialog = nullptr;
-    OPManuelle_Form *Manuelle_Form = nullptr;
-    Operation_Manuelle_Form *Extra_Form = nullptr;
+    Operation_Manuelle_Form *Manuelle_Form = nullptr;
+    Operation_Extra_Form *Extra_Form = nullptr;
 
     void Ouvrir_Envoyer();
     void Ouvrir_Clients(int clientId);

@@ -755,12 +755,12 @@ void TKorvane_Form::Relancer_Click()
     const int id = m_menuTransfertId;
     if (id == 0 || !ligne_a_jour(id))
         return;
-    const int status = m_journal->Ligne_Par_ID(id)->Status;
-    if (status == Status_En_Attente || status == Status_En_Cours) {
+    const Statut_Transfert status = m_journal->Ligne_Par_ID(id)->Status;
+    if (status == Statut_Transfert::En_Attente || status == Statut_Transfert::En_Cours) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
         return;
     }
-    if (status == Status_Inconnu) {
+    if (status == Statut_Transfert::Inconnu) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
         return;
     }
@@ -804,12 +804,12 @@ void TKorvane_Form::Supprimer_Click()
     const int id = m_menuTransfertId;
     if (id == 0 || !ligne_a_jour(id))
         return;
-    const int status = m_journal->Ligne_Par_ID(id)->Status;
-    if (status == Status_En_Attente || status == Status_En_Cours) {
+    const Statut_Transfert status = m_journal->Ligne_Par_ID(id)->Status;
+    if (status == Statut_Transfert::En_Attente || status == Statut_Transfert::En_Cours) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
         return;
     }
-    if (status == Status_Inconnu) {
+    if (status == Statut_Transfert::Inconnu) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
         return;
     }
@@ -841,7 +841,7 @@ void TKorvane_Form::Regler_Click(bool transfere)
     if (id == 0 || !ligne_a_jour(id))
         return;
     const Ligne_Transfert *l = m_journal->Ligne_Par_ID(id);
-    if (l->Status != Status_Inconnu) {
+    if (l->Status != Statut_Transfert::Inconnu) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inchangee));
         return;
     }

@@ -622,7 +622,7 @@ void TEnvoyer_Form::Faire_laction()
     const double supplement = Supplement_Edit->value();
     accept();
     QString erreur;
-    if (m_lancer && m_lancer(1, m_userId, client, numero, montant, supplement, 1, QStringLiteral("TRANSFERT"), &erreur) == 0)
+    if (m_lancer && m_lancer(Mode_Operation::Transfert, m_userId, client, numero, montant, supplement, 1, QStringLiteral("TRANSFERT"), &erreur) == 0)
         QMessageBox::critical(parentWidget(), windowTitle(), erreur);
 }
 

@@ -10,6 +10,7 @@
 // opens it modally from "Transfert" / "+"; it is created once at login and reset at each opening.
 
 #include "entry/chaine_envoi.h"
+#include "journal/codes_transfert.h"
 #include "entry/durees_saisie.h"
 #include "entry/interlocuteur_saisie.h"
 #include "entry/recherche_clients.h"
@@ -48,7 +49,7 @@ class TEnvoyer_Form : public QDialog, private Interlocuteur_Saisie
 public:
     // The engine's Lancer_Operation: mode, user, client name, number (10 digits), amount,
     // supplement, reply value, choice text; the new Transfert_ID, or 0 with the error.
-    using Lanceur = std::function<int(int, int, const QString &, const QString &, double, double, int,
+    using Lanceur = std::function<int(Mode_Operation, int, const QString &, const QString &, double, double, int,
                                       const QString &, QString *)>;
 
     // comDe: the COM number of an operator's sending port (0 = no device). The settings record

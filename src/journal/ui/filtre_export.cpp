@@ -90,7 +90,7 @@ bool Exporter_Journal_Excel(const Transfert &journal, const QString &chemin, QSt
         x.Texte(y, c++, l.Operateur_Calcule);
         x.Texte(y, c++, l.Payee() ? QStringLiteral("Oui") : QStringLiteral("Non"));
         // The footer's "envoyé": only what went out counts.
-        if (l.Status == 2) {
+        if (l.Status == Statut_Transfert::Succes) {
             totalMontant += l.Montant_Transfert;
             totalSupplement += l.Supplement;
         }

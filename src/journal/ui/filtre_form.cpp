@@ -426,10 +426,11 @@ void TFiltre_Form::Generer_Le_Filtre()
     f.prefixe_numero = Numero_Edit->text();
 
     switch (Type_ComboBox->currentIndex()) {
-    case 1: f.mode_id = 1; break;
-    case 2: f.mode_id = 2; break;
-    case 3: f.mode_id = 156; break;
-    case 4: f.mode_id = 11; break;
+    case 1: f.mode_id = Mode_Operation::Transfert; break;
+    // "Réception de crédit" has always selected mode 2, not the mode 7 rows the grid names so.
+    case 2: f.mode_id = Mode_Operation::Transfert_Numero_01; break;
+    case 3: f.mode_id = Mode_Operation::Extra; break;
+    case 4: f.mode_id = Mode_Operation::Manuelle; break;
     default: break;
     }
     switch (Operateur_ComboBox->currentIndex()) {

@@ -80,17 +80,17 @@ Colonne_Grille colonne(const QString &champ, const QString &titre, int largeur, 
 
 } // namespace
 
-Couleurs_Status Couleurs_Du_Status(int status)
+Couleurs_Status Couleurs_Du_Status(Statut_Transfert status)
 {
     switch (status) {
-    case 0: return {QColor(255, 226, 151), QColor()};
-    case 1: return {QColor(57, 128, 244), QColor(Qt::white)};
-    case 2: return {QColor(89, 225, 213), QColor(0, 46, 140)};
-    case 3: return {QColor(254, 63, 101), QColor()};
-    case 4: return {QColor(157, 88, 252), QColor(Qt::white)};
-    case 5: return {QColor(252, 70, 0), QColor(Qt::white)};
-    case 10: return {QColor(Qt::black), QColor(50, 205, 50)};
-    case 11: return {QColor(Qt::yellow), QColor()};
+    case Statut_Transfert::En_Attente: return {QColor(255, 226, 151), QColor()};
+    case Statut_Transfert::En_Cours: return {QColor(57, 128, 244), QColor(Qt::white)};
+    case Statut_Transfert::Succes: return {QColor(89, 225, 213), QColor(0, 46, 140)};
+    case Statut_Transfert::Echec: return {QColor(254, 63, 101), QColor()};
+    case Statut_Transfert::Reception: return {QColor(157, 88, 252), QColor(Qt::white)};
+    case Statut_Transfert::Manque: return {QColor(252, 70, 0), QColor(Qt::white)};
+    case Statut_Transfert::Extra: return {QColor(Qt::black), QColor(50, 205, 50)};
+    case Statut_Transfert::Manuelle: return {QColor(Qt::yellow), QColor()};
     default: return {};
     }
 }
@@ -112,7 +112,7 @@ QVariant Colonnes_Journal::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
         if (!index.isValid() || !sourceModel())
             return {};
-        const int status = sourceModel()->index(index.row(), 0).data(Transfert::Role_Status).toInt();
+        const Statut_Transfert status = Statut_Lu(sourceModel()->index(index.row(), 0).data(Transfert::Role_Status));
         const Couleurs_Status c = Couleurs_Du_Status(status);
         const QColor &couleur = role == Qt::BackgroundRole ? c.fond : c.texte;
         return couleur.isValid() ? QVariant(couleur) : QVariant();

@@ -6,6 +6,7 @@
 // A title click asks the window to sort (Titre_Clique with the model column).
 
 #include "commun/ui/colonnes_grille.h"
+#include "journal/codes_transfert.h"
 
 #include <QColor>
 #include <QTableView>
@@ -18,7 +19,7 @@ struct Couleurs_Status
     QColor fond;
     QColor texte;
 };
-Couleurs_Status Couleurs_Du_Status(int status);
+Couleurs_Status Couleurs_Du_Status(Statut_Transfert status);
 
 
 // The paid/unpaid icon column: its icon and its title "Payée" whole.

@@ -1,7 +1,6 @@
 #include "users/ui/ajout_utilisateur_form.h"
 
 #include "commun/ui/majuscules.h"
-#include "storage/erreur_base.h"
 #include "users/gestion_utilisateurs.h"
 #include "users/utilisateurs.h"
 
@@ -133,7 +132,7 @@ void TAjout_Utilisateur_Form::EnregistrerButtonClick()
         accept();
         return;
     case Refus_Utilisateur::Erreur_Base:
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     default:
         break;

@@ -1,6 +1,5 @@
 #include "users/ui/changer_mot_de_passe_form.h"
 
-#include "storage/erreur_base.h"
 #include "users/gestion_utilisateurs.h"
 #include "users/utilisateurs.h"
 
@@ -110,7 +109,7 @@ void TChanger_Mot_De_Passe_Form::PassWord_Correct_Et_Passer()
     QString erreur;
     const bool correct = Verifier_Mot_De_Passe_Utilisateur(m_db, m_session.User_ID, En_cours_Edit->text(), &ok, &erreur);
     if (!ok && !erreur.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     }
     if (!correct) {
@@ -148,7 +147,7 @@ void TChanger_Mot_De_Passe_Form::Faire_LAction()
         return;
     }
     if (r == Refus_Changement::Erreur_Base) {
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     }
     accept();

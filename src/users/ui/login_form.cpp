@@ -3,7 +3,6 @@
 #include "app/programme.h"
 #include "commun/ui/majuscules.h"
 #include "commun/ui/police_programme.h"
-#include "storage/erreur_base.h"
 #include "users/utilisateurs.h"
 
 #include <QApplication>
@@ -124,7 +123,7 @@ void TLogin_Form::Valider_BouttonClick()
         Q_EMIT Session_Ouverte();
         return;
     case Resultat_Login::Erreur_Base:
-        QMessageBox::critical(this, QStringLiteral("Erreur"), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, QStringLiteral("Erreur"), erreur);
         return;
     default:
         QMessageBox::information(this, windowTitle(), Message_Login(r));

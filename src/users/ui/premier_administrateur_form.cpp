@@ -4,7 +4,6 @@
 #include "commun/ini_file.h"
 #include "app/programme.h"
 #include "commun/ui/majuscules.h"
-#include "storage/erreur_base.h"
 #include "storage/sql.h"
 #include "users/utilisateurs.h"
 
@@ -81,7 +80,7 @@ void TPremier_Administrateur_Form::EnregistrerButtonClick()
     QString erreur;
     if (Creer_Utilisateur(m_programme.Base(), Nom_User_Edit->text().trimmed(), UserName_Edit->text().trimmed(),
                           PassWord_Edit->text(), true, &erreur, m_programme.Cout()) < 0) {
-        QMessageBox::critical(this, QStringLiteral("Erreur"), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, QStringLiteral("Erreur"), erreur);
         return;
     }
     // The login window that follows proposes the account just created.

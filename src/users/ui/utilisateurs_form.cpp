@@ -3,7 +3,6 @@
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
 #include "commun/ui/placement_fenetre.h"
-#include "storage/erreur_base.h"
 #include "commun/ui/colonnes_grille.h"
 #include "commun/ui/disposition_grille.h"
 #include "users/gestion_utilisateurs.h"
@@ -209,7 +208,7 @@ void TUtilisateurs_Form::Lire_Utilisateurs(int userId)
     QString erreur;
     QVector<Utilisateur> liste = ::Lire_Utilisateurs(m_db, &ok, &erreur);
     if (!ok) {
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     }
     m_modele->Charger(std::move(liste));
@@ -292,7 +291,7 @@ void TUtilisateurs_Form::Activate_BouttonClick()
         return;
     QString erreur;
     if (!Activer_Utilisateur(m_db, u.User_ID, activer, &erreur)) {
-        QMessageBox::critical(this, windowTitle(), Message_Erreur_Base(erreur));
+        QMessageBox::critical(this, windowTitle(), erreur);
         return;
     }
     m_modele->Definir_Actif(rangee, activer ? 1 : 0);
