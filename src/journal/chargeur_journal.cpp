@@ -1,18 +1,13 @@
 #include "journal/chargeur_journal.h"
 
 #include "journal/requete_journal.h"
+#include "storage/connexion_du_fil.h"
 #include "storage/sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <functional>
-
-namespace {
-
-std::atomic<int> compteur_connexions{0};
-
-} // namespace
 
 Recap_Journal Totaux_Journal(QSqlDatabase db, bool avecArchive, const Filtre_Journal &filtre,
                              const Contenu_Journal &contenu)
@@ -40,18 +35,7 @@ public:
         : m_modele(modele)
         , m_dernier(std::move(dernier))
         , m_connexion_serveur(std::move(connexion_serveur))
-        , m_nom(QStringLiteral("korvane_chargeur_%1").arg(++compteur_connexions))
     {
-    }
-
-    ~Travailleur() override
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_nom, false);
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_nom);
     }
 
     // partiel receives the first page of a large view while the rest is read.
@@ -137,16 +121,12 @@ public:
     }
 
 private:
+    // The thread's own session, kept between loads; its server id for KILL QUERY.
     QSqlDatabase connexion(QString *erreur)
     {
-        QSqlDatabase db = QSqlDatabase::database(m_nom, false);
-        if (!db.isValid())
-            db = QSqlDatabase::cloneDatabase(m_modele, m_nom);
-        if (!db.isOpen()) {
-            if (!db.open()) {
-                *erreur = db.lastError().text();
-                return db;
-            }
+        bool nouvelle = false;
+        QSqlDatabase db = Connexion_Du_Fil(m_modele, erreur, &nouvelle);
+        if (nouvelle) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next())
                 m_connexion_serveur->store(q.value(0).toLongLong());
@@ -157,7 +137,6 @@ private:
     QString m_modele;
     std::shared_ptr<std::atomic<quint64>> m_dernier;
     std::shared_ptr<std::atomic<qint64>> m_connexion_serveur;
-    QString m_nom;
 };
 
 Chargeur_Journal::Chargeur_Journal(QSqlDatabase modele, QObject *parent)
