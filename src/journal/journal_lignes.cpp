@@ -26,6 +26,7 @@ struct Journal_Lignes::Relecture
     int user_id = 0;
     bool touchee = false; // edited here after it was asked: read once more
     bool lue = false;
+    bool appliquee = false;
     bool ok = false;
     QString erreur;
     bool trouvee = false;
@@ -481,7 +482,23 @@ bool Journal_Lignes::Recharger_Ligne(int transfert_id, QString *erreur)
     m_relectures.emplace_back(n, r);
     ++m_relues_en_cours[transfert_id];
     lire_en_fond(n, r);
-    return true;
+    if (!erreur)
+        return true;
+    // The caller decides from the stored row: it gets it once applied, the event loop running
+    // meanwhile (the window and the devices go on).
+    const QDeadlineTimer limite(60000);
+    while (!r->appliquee && !limite.hasExpired()) {
+        QEventLoop boucle;
+        QTimer::singleShot(2, &boucle, &QEventLoop::quit);
+        boucle.exec();
+    }
+    if (!r->appliquee) {
+        *erreur = QStringLiteral("Le serveur de base de données ne répond pas: réessayez dans un instant.");
+        return false;
+    }
+    if (!r->ok)
+        *erreur = r->erreur;
+    return r->ok;
 }
 
 void Journal_Lignes::lire_en_fond(quint64 numero, const std::shared_ptr<Relecture> &r)
@@ -522,20 +539,21 @@ void Journal_Lignes::relecture_lue(quint64 numero, std::shared_ptr<Relecture> lu
     for (auto &[n, r] : m_relectures) {
         if (n != numero)
             continue;
-        if (r != lue)
-            return; // an answer overtaken by a newer read of the same request
         if (r->genre == Relecture::Etat && r->touchee && r->ok) {
-            // The row changed here meanwhile: what was read may predate it; read again, in place.
+            // The row changed here meanwhile: what was read may predate it; read again, in place
+            // (the reading is over, nothing else writes the request now).
             r->touchee = false;
-            auto encore = std::make_shared<Relecture>();
-            encore->id = r->id;
-            r = encore;
-            lire_en_fond(numero, encore);
+            r->ok = false;
+            r->erreur.clear();
+            r->trouvee = false;
+            r->etat = Ligne_Transfert();
+            lire_en_fond(numero, r);
             return;
         }
         r->lue = true;
         break;
     }
+    Q_UNUSED(lue)
     appliquer_relectures();
 }
 
@@ -546,6 +564,7 @@ void Journal_Lignes::appliquer_relectures()
     while (!m_relectures.empty() && m_relectures.front().second->lue) {
         const std::shared_ptr<Relecture> r = m_relectures.front().second;
         m_relectures.pop_front();
+        r->appliquee = true;
         if (r->genre == Relecture::Completion) {
             if (r->nom_user)
                 m_utilisateurs.insert(r->user_id, *r->nom_user);

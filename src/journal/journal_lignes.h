@@ -73,6 +73,8 @@ public:
     bool Vue_Partielle_Affichee() const { return m_partielle; }
     QString Raison_Vue_Incomplete() const;
     bool Vue_Continuee() const { return m_continuee; }
+    static constexpr int Premiere_Page = 1000;
+    static constexpr int Seuil_Premiere_Page = 30000;
     void Definir_Premiere_Page(int lignes, int seuil)
     {
         m_premiere_page = lignes;
@@ -163,8 +165,8 @@ private:
     QString m_index_demande;
     QSet<int> m_touchees;
     quint64 m_installations = 0;
-    int m_premiere_page = 1000;
-    int m_seuil_premiere_page = 30000;
+    int m_premiere_page = Premiere_Page;
+    int m_seuil_premiere_page = Seuil_Premiere_Page;
     quint64 m_numero_demande = 0;
     bool m_partielle = false;
     int m_absentes = 0;

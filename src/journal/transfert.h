@@ -100,8 +100,8 @@ public:
     // The last load kept the first page in place and added the other rows below it.
     bool Vue_Continuee() const { return m_lignes.Vue_Continuee(); }
     void Definir_Premiere_Page(int lignes, int seuil) { m_lignes.Definir_Premiere_Page(lignes, seuil); }
-    static constexpr int Premiere_Page = 1000;
-    static constexpr int Seuil_Premiere_Page = 30000;
+    static constexpr int Premiere_Page = Journal_Lignes::Premiere_Page;
+    static constexpr int Seuil_Premiere_Page = Journal_Lignes::Seuil_Premiere_Page;
     // How many loads the copy has taken in (moves with each one).
     quint64 Installations() const { return m_lignes.Installations(); }
     // Runs the event loop until the load in flight is shown; false after delaiMs.

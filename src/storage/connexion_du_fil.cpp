@@ -10,14 +10,6 @@ namespace {
 
 QAtomicInt compteur;
 
-// What a clone copies from its source: a change means the source was opened elsewhere.
-QString reglages(const QSqlDatabase &db)
-{
-    return db.hostName() + QLatin1Char('\n') + QString::number(db.port()) + QLatin1Char('\n') + db.userName()
-        + QLatin1Char('\n') + db.password() + QLatin1Char('\n') + db.databaseName() + QLatin1Char('\n')
-        + db.connectOptions();
-}
-
 struct Clone
 {
     QString nom;
@@ -65,13 +57,20 @@ bool vivante(QSqlDatabase &db)
 
 } // namespace
 
-QSqlDatabase Connexion_Du_Fil(const QString &source, QString *erreur, bool *nouvelle)
+QString Empreinte_Connexion(const QSqlDatabase &db)
+{
+    // A change means the source was opened again elsewhere: its clones follow.
+    return db.hostName() + QLatin1Char('\n') + QString::number(db.port()) + QLatin1Char('\n') + db.userName()
+        + QLatin1Char('\n') + db.password() + QLatin1Char('\n') + db.databaseName() + QLatin1Char('\n')
+        + db.connectOptions();
+}
+
+QSqlDatabase Connexion_Du_Fil(const QString &source, const QString &empreinte, QString *erreur, bool *nouvelle)
 {
     if (nouvelle)
         *nouvelle = false;
     Clones_Du_Fil &c = clones();
-    const QSqlDatabase modele = QSqlDatabase::database(source, false);
-    const QString r = reglages(modele);
+    const QString &r = empreinte;
     auto it = c.par_source.find(source);
     if (it != c.par_source.end() && it->reglages != r) {
         Clones_Du_Fil::retirer(it->nom);

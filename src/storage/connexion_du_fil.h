@@ -8,10 +8,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The calling thread's open clone of the connection named source; closed, with erreur set, when
-// the server cannot be reached. nouvelle: set true when this call opened it (a new server
-// session).
-QSqlDatabase Connexion_Du_Fil(const QString &source, QString *erreur = nullptr, bool *nouvelle = nullptr);
+// What a clone copies from its source (server, account, options), taken on the source's own
+// thread: another thread may not read the source.
+QString Empreinte_Connexion(const QSqlDatabase &source);
+
+// The calling thread's open clone of the connection named source, whose settings had that
+// empreinte when asked; closed, with erreur set, when the server cannot be reached. nouvelle:
+// set true when this call opened it (a new server session).
+QSqlDatabase Connexion_Du_Fil(const QString &source, const QString &empreinte, QString *erreur = nullptr,
+                              bool *nouvelle = nullptr);
 
 // Closes the calling thread's clone of source (a lost or stopped session): the next
 // Connexion_Du_Fil opens a fresh one.

@@ -25,8 +25,9 @@ QFuture<T> Executer_En_Fond(const QSqlDatabase &db, std::function<T(QSqlDatabase
     QFuture<T> futur = promesse->future();
     promesse->start();
     const QString source = db.connectionName();
-    QThreadPool::globalInstance()->start([promesse, source, travail = std::move(travail)] {
-        promesse->addResult(travail(Connexion_Du_Fil(source)));
+    const QString empreinte = Empreinte_Connexion(db);
+    QThreadPool::globalInstance()->start([promesse, source, empreinte, travail = std::move(travail)] {
+        promesse->addResult(travail(Connexion_Du_Fil(source, empreinte)));
         promesse->finish();
     });
     return futur;
