@@ -530,7 +530,7 @@ private Q_SLOTS:
         s.fenetre->Non_Payee_Action->trigger();
         QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Introuvable));
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
-        QCOMPARE(s.rangee(chez_ali), -1);
+        QTRY_COMPARE(s.rangee(chez_ali), -1);
         QVERIFY(!s.fenetre->Journal().Ligne_Par_ID(chez_ali));
     }
 
