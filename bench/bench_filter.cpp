@@ -17,6 +17,7 @@
 //                           since the last look, their stamps and the rows read by key
 //   filter_peak_rss_mb      the process's peak memory over the whole run
 //   ui_longest_stall_ms     the longest gap of a 5 ms timer on the window's thread, whole run
+// A figure with a target says it after the value.
 
 #include "sonde_blocage.h"
 
@@ -320,7 +321,7 @@ int main(int argc, char **argv)
                  mois.lignes, client.lignes, numero.lignes, an.lignes);
     std::fprintf(stderr, "footer: %s\n", qPrintable(fenetre->Recap_Label->text()));
     std::printf("filter_day_ms: %.0f\n", jour.affichee);
-    std::printf("filter_month_ms: %.0f\n", mois.affichee);
+    std::printf("filter_month_ms: %.0f (target < 300)\n", mois.affichee);
     std::printf("filter_client_year_ms: %.0f\n", client.affichee);
     std::printf("filter_number_ms: %.0f\n", numero.affichee);
     std::printf("filter_year_ms: %.0f\n", an.affichee);

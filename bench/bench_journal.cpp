@@ -1,5 +1,6 @@
 // The journal copy at the size of a busy shop's month: 100 000 journal rows, 5 000 customers.
-// Prints: load_100k_ms, filter_day_ms, sort_100k_ms, edit_row_us, append_row_us, peak_rss_mb.
+// Prints: load_100k_ms, filter_day_ms, sort_100k_ms, edit_row_us, append_row_us, peak_rss_mb;
+// a figure with a target says it after the value.
 
 #include "journal/transfert.h"
 #include "storage/sql.h"
@@ -26,9 +27,13 @@ double rss_max_mb()
     return 0;
 }
 
-void sortir(const char *nom, double valeur)
+// A figure, and its target when it has one (under cible).
+void sortir(const char *nom, double valeur, double cible = 0)
 {
-    std::printf("%s: %.1f\n", nom, valeur);
+    if (cible > 0)
+        std::printf("%s: %.1f (target < %.0f)\n", nom, valeur, cible);
+    else
+        std::printf("%s: %.1f\n", nom, valeur);
     std::fflush(stdout);
 }
 
@@ -71,7 +76,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_journal: load failed: %s\n", qPrintable(erreur));
         return 1;
     }
-    sortir("load_100k_ms", chrono.nsecsElapsed() / 1e6);
+    sortir("load_100k_ms", chrono.nsecsElapsed() / 1e6, 800);
 
     chrono.restart();
     t.Definir_Filtre(Filtre_Journal::Du_Jour(QDate::currentDate()));
@@ -81,7 +86,7 @@ int main(int argc, char *argv[])
     t.Definir_Filtre(Filtre_Journal());
     chrono.restart();
     t.Definir_Index(QStringLiteral("MONTANT_TRANSFERT_ASC"));
-    sortir("sort_100k_ms", chrono.nsecsElapsed() / 1e6);
+    sortir("sort_100k_ms", chrono.nsecsElapsed() / 1e6, 50);
     chrono.restart();
     t.Definir_Index(QStringLiteral("NOM_CALCULE_DESC"));
     sortir("sort_100k_name_ms", chrono.nsecsElapsed() / 1e6);

@@ -7,6 +7,7 @@
 //   sort_longest_stall_ms   the longest gap of that timer during the title clicks
 //   row_edit_100k_us      one row's status changed by the engine's path, view repainted
 //   row_edit_resets       model resets caused by 100 such edits (0 expected)
+// A figure with a target says it after the value.
 
 #include "commun/ini_file.h"
 #include "app/programme.h"
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "rows in view: %d\n", fenetre->Journal().rowCount());
         return 1;
     }
-    std::printf("main_window_100k_ms: %.0f\n", mediane(ouvertures));
+    std::printf("main_window_100k_ms: %.0f (target < 1000)\n", mediane(ouvertures));
     std::printf("login_longest_stall_ms: %.0f\n", sonde.Plus_Long_Ms());
 
     Grille_Journal &grille = *fenetre->Main_DBG_Gros;

@@ -1,6 +1,7 @@
 #include "journal/chargeur_journal.h"
 
 #include "journal/requete_journal.h"
+#include "storage/connexion_du_fil.h"
 #include "storage/sql.h"
 
 #include <QSqlError>
@@ -8,28 +9,29 @@
 
 #include <functional>
 
-namespace {
-
-std::atomic<int> compteur_connexions{0};
-
-} // namespace
-
 Recap_Journal Totaux_Journal(QSqlDatabase db, bool avecArchive, const Filtre_Journal &filtre,
                              const Contenu_Journal &contenu)
 {
+    // The rows in view are the journal's part of the totals (same condition): one pass over them.
     Recap_Journal r;
+    for (const int slot : contenu.vue) {
+        const Ligne_Transfert &l = contenu.lignes[size_t(slot)];
+        Compter_Ligne(r, l.Status, l.Montant_Transfert, l.Supplement, 1);
+    }
     if (avecArchive) {
-        // The rows in view are those the totals sum (both tables, same condition): one pass.
-        for (const int slot : contenu.vue) {
-            const Ligne_Transfert &l = contenu.lignes[size_t(slot)];
-            Compter_Ligne(r, l.Status, l.Montant_Transfert, l.Supplement, 1);
-        }
+        r.Nombre = qint64(contenu.vue.size());
         return r;
     }
     // The journal alone was read; the totals still cover the archive.
     QVariantList valeurs;
     const QString condition = filtre.Condition_SQL(valeurs);
-    return Calculer_Recap(db, condition, valeurs);
+    const Recap_Journal archive = Calculer_Recap_Archive(db, condition, valeurs);
+    r.Envoye += archive.Envoye;
+    r.Supplement += archive.Supplement;
+    r.Recu += archive.Recu;
+    r.Manque += archive.Manque;
+    r.Nombre = archive.Nombre < 0 ? -1 : archive.Nombre + qint64(contenu.vue.size());
+    return r;
 }
 
 class Chargeur_Journal::Travailleur : public QObject
@@ -40,18 +42,7 @@ public:
         : m_modele(modele)
         , m_dernier(std::move(dernier))
         , m_connexion_serveur(std::move(connexion_serveur))
-        , m_nom(QStringLiteral("korvane_chargeur_%1").arg(++compteur_connexions))
     {
-    }
-
-    ~Travailleur() override
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_nom, false);
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_nom);
     }
 
     // partiel receives the first page of a large view while the rest is read.
@@ -59,6 +50,7 @@ public:
     {
         Resultat_Journal r;
         r.numero = numero;
+        m_empreinte = d.empreinte;
         const auto annule = [&] { return m_dernier->load() != numero; };
         if (annule())
             return r;
@@ -137,16 +129,12 @@ public:
     }
 
 private:
+    // The thread's own session, kept between loads; its server id for KILL QUERY.
     QSqlDatabase connexion(QString *erreur)
     {
-        QSqlDatabase db = QSqlDatabase::database(m_nom, false);
-        if (!db.isValid())
-            db = QSqlDatabase::cloneDatabase(m_modele, m_nom);
-        if (!db.isOpen()) {
-            if (!db.open()) {
-                *erreur = Texte_Erreur_Base(db);
-                return db;
-            }
+        bool nouvelle = false;
+        QSqlDatabase db = Connexion_Du_Fil(m_modele, m_empreinte, erreur, &nouvelle);
+        if (nouvelle) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next())
                 m_connexion_serveur->store(q.value(0).toLongLong());
@@ -155,9 +143,9 @@ private:
     }
 
     QString m_modele;
+    QString m_empreinte;
     std::shared_ptr<std::atomic<quint64>> m_dernier;
     std::shared_ptr<std::atomic<qint64>> m_connexion_serveur;
-    QString m_nom;
 };
 
 Chargeur_Journal::Chargeur_Journal(QSqlDatabase modele, QObject *parent)
@@ -187,6 +175,7 @@ quint64 Chargeur_Journal::Demander(Demande_Journal demande)
     const quint64 numero = m_dernier->load() + 1;
     m_dernier->store(numero);
     m_attendu = numero;
+    demande.empreinte = Empreinte_Connexion(m_modele);
     auto d = std::make_shared<Demande_Journal>(std::move(demande));
     Travailleur *t = m_travailleur;
     QMetaObject::invokeMethod(m_travailleur, [this, t, numero, d] {

@@ -28,6 +28,8 @@ struct Demande_Journal
     // and the server's totals are sent first (a partial answer), then all of them.
     int premiere_page = 0;
     int seuil_premiere_page = 0;
+    // The settings of the caller's connection when asked (set by Demander).
+    QString empreinte;
 };
 
 struct Resultat_Journal
@@ -40,8 +42,8 @@ struct Resultat_Journal
     Recap_Journal recap;
 };
 
-// Totals of a load under its filter: summed from the rows in view when both tables were read,
-// asked of the server (journal and archive) when only the journal was.
+// Totals of a load under its filter: summed from the rows in view, plus the archive's asked of
+// the server when only the journal was read.
 Recap_Journal Totaux_Journal(QSqlDatabase db, bool avecArchive, const Filtre_Journal &filtre,
                              const Contenu_Journal &contenu);
 

@@ -146,6 +146,46 @@ void Contenu_Journal::Preparer(const Filtre_Journal &filtre, const Ordre_Journal
     Construire_Vue(filtre, ordre);
 }
 
+namespace {
+
+// A row's sort key taken out of the row once: the sort then compares small records in one
+// array instead of reaching into every row at each comparison.
+struct Cle_Nombre
+{
+    double a;
+    double b;
+    int id;
+    int slot;
+};
+
+struct Cle_Texte
+{
+    QString texte; // case-folded where the order ignores case
+    int id;
+    int slot;
+};
+
+template <typename K, typename F>
+void trier(std::vector<int> &vue, bool desc, std::vector<K> cles, F comparer_cle)
+{
+    const auto avant = [&](const K &x, const K &y) {
+        int c = comparer_cle(x, y);
+        if (c == 0)
+            c = cmp(x.id, y.id);
+        if (c == 0)
+            c = cmp(x.slot, y.slot);
+        return desc ? c > 0 : c < 0;
+    };
+    // The server usually sent them in this order already.
+    if (std::is_sorted(cles.begin(), cles.end(), avant))
+        return;
+    std::sort(cles.begin(), cles.end(), avant);
+    for (size_t i = 0; i < cles.size(); ++i)
+        vue[i] = cles[i].slot;
+}
+
+} // namespace
+
 void Contenu_Journal::Construire_Vue(const Filtre_Journal &filtre, const Ordre_Journal &ordre)
 {
     vue.clear();
@@ -153,10 +193,58 @@ void Contenu_Journal::Construire_Vue(const Filtre_Journal &filtre, const Ordre_J
     for (int i = 0; i < int(lignes.size()); ++i)
         if (!supprimee[size_t(i)] && filtre.Accepte(lignes[size_t(i)]))
             vue.push_back(i);
-    // The server usually sent them in this order already.
-    const auto avant = [&](int a, int b) { return Avant(ordre, a, b); };
-    if (!std::is_sorted(vue.begin(), vue.end(), avant))
-        std::sort(vue.begin(), vue.end(), avant);
+    if (vue.size() < 2)
+        return;
+
+    const Cle cle = Cle(ordre.cle);
+    const bool texte = cle == Cle_Nom_Du_User || cle == Cle_Nom || cle == Cle_Numero || cle == Cle_Message;
+    if (texte) {
+        std::vector<Cle_Texte> cles;
+        cles.reserve(vue.size());
+        for (const int slot : vue) {
+            const Ligne_Transfert &l = lignes[size_t(slot)];
+            QString t;
+            switch (cle) {
+            case Cle_Nom_Du_User: t = l.Nom_Du_User_Calcule.toCaseFolded(); break;
+            case Cle_Nom: t = l.Nom_Calcule.toCaseFolded(); break;
+            case Cle_Message: t = l.Message_Transfert.toCaseFolded(); break;
+            default: t = l.Correspondant_Num; break;
+            }
+            cles.push_back({std::move(t), l.Transfert_ID, slot});
+        }
+        trier(vue, ordre.desc, std::move(cles), [](const Cle_Texte &x, const Cle_Texte &y) {
+            const int c = QString::compare(x.texte, y.texte, Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        });
+        return;
+    }
+    std::vector<Cle_Nombre> cles;
+    cles.reserve(vue.size());
+    const auto option = [](const std::optional<double> &v) { return std::pair<double, double>(v ? 1 : 0, v.value_or(0)); };
+    for (const int slot : vue) {
+        const Ligne_Transfert &l = lignes[size_t(slot)];
+        std::pair<double, double> k{0, 0};
+        switch (cle) {
+        case Cle_Mode_ID: k.first = l.Mode_ID; break;
+        case Cle_Montant: k.first = l.Montant_Transfert; break;
+        case Cle_Date_Heure:
+            // An empty date or time sorts before any other, as QDate and QTime compare.
+            k.first = l.Date.isValid() ? double(l.Date.toJulianDay()) : -1e300;
+            k.second = l.Heure.isValid() ? double(l.Heure.msecsSinceStartOfDay()) : -1;
+            break;
+        case Cle_Ancien: k = option(l.Ancien_Credit); break;
+        case Cle_Nouveau: k = option(l.Nouveau_Credit); break;
+        case Cle_Difference: k = option(l.Difference_Credit); break;
+        case Cle_Status: k.first = l.Status; break;
+        case Cle_Payee: k.first = l.Operation_Payee.value_or(0); break;
+        default: break;
+        }
+        cles.push_back({k.first, k.second, l.Transfert_ID, slot});
+    }
+    trier(vue, ordre.desc, std::move(cles), [](const Cle_Nombre &x, const Cle_Nombre &y) {
+        const int c = cmp(x.a, y.a);
+        return c != 0 ? c : cmp(x.b, y.b);
+    });
 }
 
 void Contenu_Journal::Couper_Apres_Lues(int lues)

@@ -31,20 +31,30 @@ QString partie(const QString &debut, double valeur)
 
 } // namespace
 
-Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QVariantList &valeurs)
+namespace {
+
+// The totals of each table are summed where the table is (a covering index does it), then
+// added: a union of the rows themselves would copy every matching row into a temporary table.
+Recap_Journal recap_des_tables(QSqlDatabase db, const QStringList &tables, const QString &condition,
+                               const QVariantList &valeurs)
 {
-    // One pass over the matching rows of each table; the condition's values are bound once per table.
-    const QString lignes = QStringLiteral("SELECT Status, Montant_Transfert, Supplement FROM %1 WHERE (") + condition
-        + QLatin1Char(')');
-    const QString sql =
+    const QString par_table =
         QStringLiteral("SELECT COALESCE(SUM(CASE WHEN Status=2 THEN Montant_Transfert END), 0) AS ENVOYE, "
                        "COALESCE(SUM(CASE WHEN Status=2 THEN Supplement END), 0) AS SUPPLEMENT, "
                        "COALESCE(SUM(CASE WHEN Status=4 THEN Montant_Transfert END), 0) AS RECU, "
-                       "COALESCE(SUM(CASE WHEN Status=5 THEN Montant_Transfert END), 0) AS MANQUE, COUNT(*) AS NOMBRE FROM (")
-        + lignes.arg(QStringLiteral("transfert_table")) + QStringLiteral(" UNION ALL ")
-        + lignes.arg(QStringLiteral("transfert_archive_table")) + QStringLiteral(") u");
+                       "COALESCE(SUM(CASE WHEN Status=5 THEN Montant_Transfert END), 0) AS MANQUE, "
+                       "COUNT(*) AS NOMBRE FROM %1 WHERE (")
+        + condition + QLatin1Char(')');
+    QStringList selects;
+    QVariantList toutes;
+    for (const QString &t : tables) {
+        selects << par_table.arg(t);
+        toutes += valeurs;
+    }
+    const QString sql = QStringLiteral("SELECT SUM(ENVOYE), SUM(SUPPLEMENT), SUM(RECU), SUM(MANQUE), SUM(NOMBRE) FROM (")
+        + selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
     bool ok = false;
-    QSqlQuery q = Executer_Requete(db, sql, valeurs + valeurs, nullptr, &ok);
+    QSqlQuery q = Executer_Requete(db, sql, toutes, nullptr, &ok);
     Recap_Journal r;
     if (!ok || !q.next())
         return r;
@@ -59,6 +69,19 @@ Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QV
     r.Manque = lire(3);
     r.Nombre = q.value(4).toLongLong();
     return r;
+}
+
+} // namespace
+
+Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QVariantList &valeurs)
+{
+    return recap_des_tables(db, {QStringLiteral("transfert_table"), QStringLiteral("transfert_archive_table")},
+                            condition, valeurs);
+}
+
+Recap_Journal Calculer_Recap_Archive(QSqlDatabase db, const QString &condition, const QVariantList &valeurs)
+{
+    return recap_des_tables(db, {QStringLiteral("transfert_archive_table")}, condition, valeurs);
 }
 
 void Compter_Ligne(Recap_Journal &r, Statut_Transfert status, double montant, double supplement, int signe)

@@ -29,6 +29,8 @@ Recap_Journal Calculer_Recap_Du_Jour(QSqlDatabase db, const QDate &jour);
 // Totals under a condition on the journal columns, '?' placeholders bound from valeurs. The
 // condition is the program's own text, never outside input.
 Recap_Journal Calculer_Recap(QSqlDatabase db, const QString &condition, const QVariantList &valeurs);
+// The same over the archive alone.
+Recap_Journal Calculer_Recap_Archive(QSqlDatabase db, const QString &condition, const QVariantList &valeurs);
 
 // Adds (signe 1) or takes away (signe -1) one row's part of the totals: the footer follows a
 // changed row without asking the server again.

@@ -141,7 +141,7 @@ bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const 
                 erreur->clear();
             return false;
         }
-        Ligne_Transfert l;
+        Ligne_Transfert &l = lignes.emplace_back(); // built in place: no copy of its texts
         l.Transfert_ID = q.value(0).toInt();
         l.Mode_ID = Mode_Lu(q.value(1));
         l.Correspondant_Num = q.value(2).toString();
@@ -177,7 +177,6 @@ bool Lire_Lignes_Journal(QSqlDatabase db, const Requete_Journal &requete, const 
         Lire_Reglement(l, q, 20);
         l.Nom_Du_User = utilisateurs.value(l.User_ID);
         TransfertCalcFields(l);
-        lignes.push_back(std::move(l));
     }
     return true;
 }

@@ -1,48 +1,27 @@
 #pragma once
-// Transfert: the in-memory copy of the journal that the main window's grid shows and the
-// engine edits while operations run. Owned by the main window; the engine holds a pointer.
+// Transfert: the table model of the main window's grid over the journal copy's rows
+// (Journal_Lignes, which it owns): the columns, their texts and raw values, and the sort asked
+// by a click on a column title. The engine and the windows reach the rows through it; its
+// methods about rows pass to the store. The sort uses raw values, never the displayed text.
 //
-// It is loaded from the journal table (or the journal and the archive together) and then
-// detached: edits stay in memory and every database change is made elsewhere by explicit SQL.
 // A load reads only the rows its filter (Filtre_Journal) matches, the condition applied by the
-// server; a named index ("TRANSFERT_ID_DESC", "MONTANT_TRANSFERT_ASC", ...) orders the view. The
-// sort uses raw values, never the displayed text. Demander_Vue loads on a thread of its own
-// (Chargeur_Journal) and swaps the rows in when they come; Charger reads at once. Rows appended
-// since the window opened (the engine's operations) survive every load, with their in-memory
-// state, so the engine always finds its rows.
-//
-// The copy also keeps the footer's totals of the rows in view: read with each load, then moved
-// by each change of a row, so a transfer never asks the server for them again.
-//
-// Rows are found by Transfert_ID whatever the filter, so the engine never touches the user's
-// view to reach its row. An edit, an append or a removal changes one row of the view (changed,
+// server; a named index ("TRANSFERT_ID_DESC", "MONTANT_TRANSFERT_ASC", ...) orders the view.
+// Demander_Vue loads off the window's thread and swaps the rows in when they come; Charger
+// reads at once. The footer's totals of the rows in view are read with each load, then moved by
+// each change of a row. An edit, an append or a removal changes one row of the view (changed,
 // moved, inserted or removed); only a load, a filter change or an index change resets it.
 
-#include "journal/contenu_journal.h"
-#include "journal/filtre_journal.h"
-#include "journal/ligne_transfert.h"
-#include "journal/recap.h"
+#include "journal/journal_lignes.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
-#include <QSet>
-#include <QSqlDatabase>
 
-#include <functional>
-#include <memory>
-#include <vector>
-
-class Chargeur_Journal;
-struct Resultat_Journal;
-
-class Transfert : public QAbstractTableModel
+class Transfert : public QAbstractTableModel, private Suivi_Journal_Lignes
 {
     Q_OBJECT
 public:
-    enum Source {
-        Source_Journal, // the journal table
-        Source_Tout,    // the journal and the archive
-    };
+    using Source = Journal_Lignes::Source;
+    static constexpr Source Source_Journal = Journal_Lignes::Source_Journal; // the journal table
+    static constexpr Source Source_Tout = Journal_Lignes::Source_Tout;       // journal and archive
     // The order of today's view (newest first).
     static inline const QString Index_Du_Jour = QStringLiteral("TRANSFERT_ID_DESC");
 
@@ -91,52 +70,55 @@ public:
     explicit Transfert(QSqlDatabase db, QObject *parent = nullptr);
     ~Transfert() override;
 
+    // The rows under the model.
+    Journal_Lignes &Lignes() { return m_lignes; }
+    const Journal_Lignes &Lignes() const { return m_lignes; }
+
     // Reads the rows of the source (the journal, or the journal and the archive) that the
     // filter matches, at once, keeping the filter and the index, with their totals. False with
     // the database error when the query fails (the copy then keeps its rows).
-    bool Charger(Source source, QString *erreur = nullptr);
-    bool Recharger_Journal(QString *erreur = nullptr);
-    Source source() const { return m_source; }
+    bool Charger(Source source, QString *erreur = nullptr) { return m_lignes.Charger(source, erreur); }
+    bool Recharger_Journal(QString *erreur = nullptr) { return Charger(source(), erreur); }
+    Source source() const { return m_lignes.source(); }
 
     // The same off the window's thread: the copy keeps its rows until the new ones come, then
     // takes source, filter and index together (Vue_Chargee). A newer request cancels this one.
     // A view of the archive with more than Seuil_Premiere_Page rows shows its first Premiere_Page
     // rows and the server's totals first (Vue_Partielle), then takes the other rows below them
     // (Vue_Chargee, Vue_Continuee()).
-    void Demander_Vue(Source source, const Filtre_Journal &filtre, const QString &index);
+    void Demander_Vue(Source source, const Filtre_Journal &filtre, const QString &index)
+    {
+        m_lignes.Demander_Vue(source, filtre, index);
+    }
     // Until every row of the last request is in (a first page may already show).
-    bool Chargement_En_Cours() const { return m_attendu; }
+    bool Chargement_En_Cours() const { return m_lignes.Chargement_En_Cours(); }
     // The view shows only the first page of its rows.
-    bool Vue_Partielle_Affichee() const { return m_partielle; }
+    bool Vue_Partielle_Affichee() const { return m_lignes.Vue_Partielle_Affichee(); }
     // Why the rows in view are not yet all those of the view (a load under way, or a first page
     // whose other rows could not be read), for a print or an export; empty when they are.
-    QString Raison_Vue_Incomplete() const;
+    QString Raison_Vue_Incomplete() const { return m_lignes.Raison_Vue_Incomplete(); }
     // The last load kept the first page in place and added the other rows below it.
-    bool Vue_Continuee() const { return m_continuee; }
-    void Definir_Premiere_Page(int lignes, int seuil)
-    {
-        m_premiere_page = lignes;
-        m_seuil_premiere_page = seuil;
-    }
-    static constexpr int Premiere_Page = 1000;
-    static constexpr int Seuil_Premiere_Page = 30000;
+    bool Vue_Continuee() const { return m_lignes.Vue_Continuee(); }
+    void Definir_Premiere_Page(int lignes, int seuil) { m_lignes.Definir_Premiere_Page(lignes, seuil); }
+    static constexpr int Premiere_Page = Journal_Lignes::Premiere_Page;
+    static constexpr int Seuil_Premiere_Page = Journal_Lignes::Seuil_Premiere_Page;
     // How many loads the copy has taken in (moves with each one).
-    quint64 Installations() const { return m_installations; }
+    quint64 Installations() const { return m_lignes.Installations(); }
     // Runs the event loop until the load in flight is shown; false after delaiMs.
-    bool Attendre_Chargement(int delaiMs = 60000);
+    bool Attendre_Chargement(int delaiMs = 60000) { return m_lignes.Attendre_Chargement(delaiMs); }
 
     // Narrows (or widens) the view over the rows already loaded, without reading.
-    void Definir_Filtre(const Filtre_Journal &filtre);
-    const Filtre_Journal &Filtre() const { return m_filtre; }
+    void Definir_Filtre(const Filtre_Journal &filtre) { m_lignes.Definir_Filtre(filtre); }
+    const Filtre_Journal &Filtre() const { return m_lignes.Filtre(); }
 
     // Totals of the rows in view (Status 2, 4 and 5 over the journal and the archive).
-    const Recap_Journal &Recap() const { return m_recap; }
+    const Recap_Journal &Recap() const { return m_lignes.Recap(); }
     // Rows the view holds once complete: the server's count while a first page shows.
-    int Nombre_Operations() const { return rowCount() + (m_partielle ? m_absentes : 0); }
+    int Nombre_Operations() const { return m_lignes.Nombre_Operations(); }
 
     // "NAME_ASC" / "NAME_DESC"; false (nothing changes) for an unknown name.
-    bool Definir_Index(const QString &nom);
-    QString Index() const;
+    bool Definir_Index(const QString &nom) { return m_lignes.Definir_Index(nom); }
+    QString Index() const { return m_lignes.Index(); }
     // Field name in capitals of a column ("MONTANT_TRANSFERT"), empty when not sortable.
     static QString Nom_Index_Colonne(int colonne);
     // A click on a column title: NAME_ASC unless already NAME_ASC, then NAME_DESC. Returns
@@ -152,33 +134,46 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     static QString Nom_Champ(int colonne);
 
-    const Ligne_Transfert &Ligne(int rangee) const;
+    const Ligne_Transfert &Ligne(int rangee) const { return m_lignes.Ligne(rangee); }
     // The keys of the rows in view, in order: a long job that lets the event loop run finds its
     // rows again by key (Ligne_Par_ID), since the engine may add or change rows meanwhile.
-    std::vector<int> Ids_En_Vue() const;
+    std::vector<int> Ids_En_Vue() const { return m_lignes.Ids_En_Vue(); }
     // Row of the view showing that operation, -1 when hidden by the filter or absent.
-    int Rangee_De(int transfert_id) const;
+    int Rangee_De(int transfert_id) const { return m_lignes.Rangee_De(transfert_id); }
 
     // Every row of the copy, whatever the filter.
-    int Nombre_Total() const { return int(m_c.par_id.size()); }
-    const Ligne_Transfert *Ligne_Par_ID(int transfert_id) const;
-    void Pour_Chaque_Ligne(const std::function<void(const Ligne_Transfert &)> &f) const;
+    int Nombre_Total() const { return m_lignes.Nombre_Total(); }
+    const Ligne_Transfert *Ligne_Par_ID(int transfert_id) const { return m_lignes.Ligne_Par_ID(transfert_id); }
+    void Pour_Chaque_Ligne(const std::function<void(const Ligne_Transfert &)> &f) const
+    {
+        m_lignes.Pour_Chaque_Ligne(f);
+    }
 
-    // Appends a row (its look-ups and calculated fields are filled here). False when the
-    // Transfert_ID is already in the copy.
-    bool Ajouter_Ligne(Ligne_Transfert ligne);
+    // Appends a row (its calculated fields are filled here, the look-ups it lacks come from the
+    // server a moment later). False when the Transfert_ID is already in the copy.
+    bool Ajouter_Ligne(Ligne_Transfert ligne) { return m_lignes.Ajouter_Ligne(std::move(ligne)); }
     // Changes one row found by Transfert_ID; false when absent. Calculated fields follow.
-    bool Modifier_Ligne(int transfert_id, const std::function<void(Ligne_Transfert &)> &modifier);
-    bool Supprimer_Ligne(int transfert_id);
-    // Reads the stored state of one row again (status, message, balances, paid mark): after an
-    // action that found the row changed or gone on another station. A row no longer stored
-    // leaves the copy. False when the database cannot be read.
-    bool Recharger_Ligne(int transfert_id, QString *erreur = nullptr);
+    bool Modifier_Ligne(int transfert_id, const std::function<void(Ligne_Transfert &)> &modifier)
+    {
+        return m_lignes.Modifier_Ligne(transfert_id, modifier);
+    }
+    bool Supprimer_Ligne(int transfert_id) { return m_lignes.Supprimer_Ligne(transfert_id); }
+    // Reads the stored state of one row again (status, message, balances, paid mark), off the
+    // window's thread: after an action that found the row changed or gone on another station.
+    // Applied when it comes, re-reads in the order asked (Ligne_Relue); a row no longer stored
+    // leaves the copy. False when the database is not open.
+    bool Recharger_Ligne(int transfert_id, QString *erreur = nullptr)
+    {
+        return m_lignes.Recharger_Ligne(transfert_id, erreur);
+    }
     // Rows another station inserted, changed or removed (transferts), as now stored (lignes,
     // from the source in view; absent: gone from it). Each changes one row of the view; a new
     // row enters only when the filter accepts it; the operations this session's engine
     // is running are left to it.
-    void Appliquer_Changements(const QList<int> &transferts, const Lignes_Journal &lignes);
+    void Appliquer_Changements(const QList<int> &transferts, const Lignes_Journal &lignes)
+    {
+        m_lignes.Appliquer_Changements(transferts, lignes);
+    }
 
 Q_SIGNALS:
     void Source_Changee(Transfert::Source source);
@@ -188,46 +183,22 @@ Q_SIGNALS:
     void Vue_Chargee(bool ok, const QString &erreur);
     // The totals of the rows in view changed.
     void Recap_Change();
+    // A re-read asked by Recharger_Ligne was applied (ok) or could not be made (erreur).
+    void Ligne_Relue(int transfert_id, bool ok, const QString &erreur);
 
 private:
-    void installer(Source source, const Filtre_Journal &filtre, const Ordre_Journal &ordre, const QString &index,
-                   Contenu_Journal contenu, const Recap_Journal &recap);
-    void resultat(const Resultat_Journal &r);
-    bool continuer(Contenu_Journal &contenu, const Recap_Journal &recap);
-    bool ajouter(Ligne_Transfert ligne, bool de_la_session);
-    std::vector<Ligne_Transfert> lignes_prioritaires() const;
-    void compter(const Ligne_Transfert &l, int signe);
-    void reconstruire_vue();
-    void completer(Ligne_Transfert &ligne);
-    void charger_utilisateurs();
+    void Avant_Remise() override { beginResetModel(); }
+    void Apres_Remise() override { endResetModel(); }
+    void Avant_Insertion(int premiere, int derniere) override { beginInsertRows(QModelIndex(), premiere, derniere); }
+    void Apres_Insertion() override { endInsertRows(); }
+    void Avant_Retrait(int rangee) override { beginRemoveRows(QModelIndex(), rangee, rangee); }
+    void Apres_Retrait() override { endRemoveRows(); }
+    void Avant_Deplacement(int de, int vers) override { beginMoveRows(QModelIndex(), de, de, QModelIndex(), vers); }
+    void Apres_Deplacement() override { endMoveRows(); }
+    void Rangee_Changee(int rangee) override { Q_EMIT dataChanged(index(rangee, 0), index(rangee, Nb_Colonnes - 1)); }
+
     QVariant affichage(const Ligne_Transfert &l, int colonne) const;
     QVariant brut(const Ligne_Transfert &l, int colonne) const;
 
-    QSqlDatabase m_db;
-    Source m_source = Source_Journal;
-    Filtre_Journal m_filtre;
-    Ordre_Journal m_ordre;
-    QString m_nom_index = QStringLiteral("TRANSFERT_ID_DESC");
-    Recap_Journal m_recap;
-
-    Contenu_Journal m_c;
-    QHash<int, QString> m_utilisateurs;    // User_ID -> Nom
-    QSet<int> m_session;                   // rows appended since the window opened
-
-    // The load in flight: what it was asked for, and the rows touched since it was asked.
-    std::unique_ptr<Chargeur_Journal> m_chargeur;
-    bool m_attendu = false;
-    Source m_source_demandee = Source_Journal;
-    Filtre_Journal m_filtre_demande;
-    QString m_index_demande;
-    QSet<int> m_touchees;
-    quint64 m_installations = 0;
-    int m_premiere_page = Premiere_Page;
-    int m_seuil_premiere_page = Seuil_Premiere_Page;
-    quint64 m_numero_demande = 0;
-    // A first page in view: the rows it does not hold yet, and the request it answers.
-    bool m_partielle = false;
-    int m_absentes = 0;
-    quint64 m_numero_partiel = 0;
-    bool m_continuee = false;
+    Journal_Lignes m_lignes;
 };

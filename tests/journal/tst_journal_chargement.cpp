@@ -5,6 +5,7 @@
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void premierePagePuisLeReste_data();
     void premierePagePuisLeReste();
     void petiteVueSansPremierePage();
+    void relecturesSansAttenteDansLOrdre();
 
 private:
     void remplir(int n);
@@ -176,7 +178,8 @@ void TestJournalChargement::ajoutRecherches()
     l.Date = m_aujourdhui;
     QVERIFY(t.Ajouter_Ligne(l));
     const Ligne_Transfert *a = t.Ligne_Par_ID(100000);
-    QCOMPARE(a->Client_ID, 2);
+    // The look-ups come from the server a moment later, off the window's thread.
+    QTRY_COMPARE(a->Client_ID, 2);
     QCOMPARE(a->Nom_Du_User_Calcule, QStringLiteral("Karim"));
     QCOMPARE(a->Nom_Calcule, QStringLiteral("L'épicerie"));
     QCOMPARE(a->Status_Calcule, QStringLiteral("En attente"));
@@ -425,6 +428,54 @@ void TestJournalChargement::petiteVueSansPremierePage()
     const Recap_Journal serveur = Calculer_Recap(db(), condition, v);
     QCOMPARE(t.rowCount(), int(serveur.Nombre));
     QCOMPARE(t.Recap(), serveur);
+}
+
+// Re-reads of single rows: the window's thread does not wait for a server that holds the table
+// (the copy keeps its state meanwhile), and the answers are applied in the order asked, a row
+// no longer stored leaving the copy.
+void TestJournalChargement::relecturesSansAttenteDansLOrdre()
+{
+    Transfert t(db());
+    QVERIFY(t.Charger(Transfert::Source_Journal));
+    QVERIFY(t.rowCount() >= 8);
+    QList<int> ids;
+    for (int r = 0; r < 8; ++r)
+        ids << t.Ligne(r).Transfert_ID;
+    const int disparue = ids.at(3);
+    const Ligne_Transfert avant = *t.Ligne_Par_ID(ids.first());
+    QVERIFY(Executer_SQL(db(), QStringLiteral("update transfert_table set Status=3, Message_Transfert='RELU' where Transfert_ID in (%1, %2)")
+                                   .arg(ids.first()).arg(ids.last())));
+    QVERIFY(Executer_SQL(db(), QStringLiteral("delete from transfert_table where Transfert_ID=?"), {disparue}));
+
+    QSqlDatabase::cloneDatabase(db(), QStringLiteral("verrou"));
+    {
+        QSqlDatabase verrou = QSqlDatabase::database(QStringLiteral("verrou"));
+        QVERIFY(verrou.isOpen());
+        QVERIFY(Executer_SQL(verrou, QStringLiteral("LOCK TABLES transfert_table WRITE")));
+        QSignalSpy relues(&t, &Transfert::Ligne_Relue);
+        QElapsedTimer chrono;
+        chrono.start();
+        for (const int id : std::as_const(ids))
+            QVERIFY(t.Recharger_Ligne(id));
+        QVERIFY(chrono.elapsed() < 1000);
+        QTest::qWait(300);
+        QCOMPARE(relues.count(), 0);
+        QCOMPARE(t.Ligne_Par_ID(ids.first())->Message_Transfert, avant.Message_Transfert);
+        QVERIFY(Executer_SQL(verrou, QStringLiteral("UNLOCK TABLES")));
+
+        QTRY_COMPARE(relues.count(), ids.size());
+        QList<int> ordre;
+        for (const QList<QVariant> &r : std::as_const(relues)) {
+            ordre << r.at(0).toInt();
+            QVERIFY(r.at(1).toBool());
+        }
+        QCOMPARE(ordre, ids);
+        QCOMPARE(t.Ligne_Par_ID(ids.first())->Message_Transfert, QStringLiteral("RELU"));
+        QCOMPARE(t.Ligne_Par_ID(ids.last())->Status_Calcule, Texte_Status(3));
+        QVERIFY(!t.Ligne_Par_ID(disparue));
+        verrou.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("verrou"));
 }
 
 QTEST_GUILESS_MAIN(TestJournalChargement)

@@ -469,12 +469,12 @@ private Q_SLOTS:
         QCOMPARE(r.Textes.size(), 2);
         if (Statut_Lu(status) == Statut_Transfert::Succes) {
             QVERIFY(s.rangee(id) >= 0);
-            QCOMPARE(s.cellule(s.rangee(id), "Status_Calcule"), QString("Succès (supprimée)"));
+            QTRY_COMPARE(s.cellule(s.rangee(id), "Status_Calcule"), QString("Succès (supprimée)"));
             QCOMPARE(Valeur_SQL(db(), "SELECT Supprimee FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 1);
             s.ouvrirMenu(id);
             QVERIFY(!s.fenetre->Supprimer_Action->isEnabled());
         } else {
-            QCOMPARE(s.rangee(id), -1);
+            QTRY_COMPARE(s.rangee(id), -1);
             QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {id}).toInt(), 0);
             QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_archive_table WHERE Transfert_ID=?", {id}).toInt(), 0);
         }
@@ -521,7 +521,7 @@ private Q_SLOTS:
         s.fenetre->Payee_Action->trigger();
         QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Inchangee));
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
-        QCOMPARE(s.fenetre->Journal().Ligne_Par_ID(chez_ali)->Payee(), true);
+        QTRY_COMPARE(s.fenetre->Journal().Ligne_Par_ID(chez_ali)->Payee(), true);
 
         // Another station deleted it: marking it says so, moves nothing, and the row leaves the view.
         Executer_SQL(db(), "DELETE FROM transfert_table WHERE Transfert_ID=?", {chez_ali});
@@ -530,7 +530,7 @@ private Q_SLOTS:
         s.fenetre->Non_Payee_Action->trigger();
         QCOMPARE(r.Textes.last(), Texte_Issue_Action(Issue_Action::Introuvable));
         QCOMPARE(dette("client_table", "Client_ID", ali), 600.0);
-        QCOMPARE(s.rangee(chez_ali), -1);
+        QTRY_COMPARE(s.rangee(chez_ali), -1);
         QVERIFY(!s.fenetre->Journal().Ligne_Par_ID(chez_ali));
     }
 
@@ -566,7 +566,7 @@ private Q_SLOTS:
         r.Boutons << QMessageBox::Yes;
         s.fenetre->Relancer_Action->trigger();
         QCOMPARE(r.Textes, QStringList{"Voulez-vous vraiment relancer cette opération ?"});
-        QCOMPARE(s.rangee(ancien), -1);
+        QTRY_COMPARE(s.rangee(ancien), -1);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {ancien}).toInt(), 0);
         const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
         QVERIFY(nouveau > ancien);
@@ -627,7 +627,7 @@ private Q_SLOTS:
         r.Boutons << QMessageBox::Yes;
         s.fenetre->Non_Transfere_Action->trigger();
         QCOMPARE(dette("client_table", "Client_ID", ali), 700.0);
-        QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Échec (réglée)"));
+        QTRY_COMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Échec (réglée)"));
         QVERIFY(!Valeur_SQL(db(), "SELECT Regle_Le FROM transfert_table WHERE Transfert_ID=?", {inconnu}).isNull());
 
         // Then relaunched: the old row stays, marked; the new operation charges as any transfer.
@@ -636,7 +636,7 @@ private Q_SLOTS:
         r.Boutons << QMessageBox::Yes;
         s.fenetre->Relancer_Action->trigger();
         QVERIFY(s.rangee(inconnu) >= 0);
-        QCOMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Échec (relancée)"));
+        QTRY_COMPARE(s.cellule(s.rangee(inconnu), "Status_Calcule"), QString("Échec (relancée)"));
         const int nouveau = Valeur_SQL(db(), "SELECT MAX(Transfert_ID) FROM transfert_table").toInt();
         QCOMPARE(Valeur_SQL(db(), "SELECT Remplacee_Par FROM transfert_table WHERE Transfert_ID=?", {inconnu}).toInt(),
                  nouveau);
