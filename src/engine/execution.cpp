@@ -25,7 +25,7 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Inte
 
     const Contexte_Moteur contexte{m_parametres, m_registre, m_interface, m_durees, m_dossier, m_ecritures, m_annulation};
     for (Operateur op : Tous_Les_Operateurs) {
-        m_postes[op] = std::make_unique<Poste_Operateur>(op, m_liaisons[op], contexte, this);
+        m_postes[op] = std::make_unique<Poste_Operateur>(op, m_liaisons[op], contexte);
         Poste_Operateur *p = m_postes[op].get();
         connect(p, &Poste_Operateur::Etat_Port_Change, this, &Execution::Etat_Port_Change);
         connect(p, &Poste_Operateur::Operation_Terminee, this, &Execution::Operation_Terminee);
