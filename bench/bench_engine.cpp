@@ -12,6 +12,7 @@
 
 #include "storage/parametres.h"
 #include "app/programme.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
 #include "app/ui/korvane_form.h"
@@ -19,6 +20,7 @@
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
 #include "users/utilisateurs.h"
+#include "support/demande_transfert.h"
 
 #include <QApplication>
 #include <QTest>
@@ -148,9 +150,11 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
     QSqlDatabase base = avecFenetre ? f.programme->Base() : db;
     Transfert &journal = avecFenetre ? f.fenetre->Journal() : seul;
     Interface_Utilisateur *ui = avecFenetre ? static_cast<Interface_Utilisateur *>(f.fenetre.get()) : &silence;
-    Execution exe(p, base, &journal, ui, dir.path(), d);
+    Execution exe(p, base, ui, dir.path(), d);
     if (avecFenetre)
         f.fenetre->Attacher_Moteur(&exe);
+    else
+        Relier_Copie_Journal(exe, journal);
     for (Operateur op : Tous_Les_Operateurs)
         exe.Liaison_De(op).Port().Definir_ComNumber(int(op), sim.Lien(Nom_Operateur(op).toLower()));
 
@@ -166,7 +170,7 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
     chrono.start();
     int lances = 0;
     const auto lancer = [&] {
-        exe.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numeros.at(lances % 3), 100, 10, 1, QStringLiteral("TRANSFERT"));
+        exe.Lancer_Operation(Demande_Transfert(QString(), numeros.at(lances % 3), 100, 10));
         ++lances;
     };
     QTimer cadence;
@@ -182,7 +186,7 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
     }
     const auto repos = [&exe] {
         for (Operateur op : Tous_Les_Operateurs)
-            if (exe.Etat_Port(op) != 0 || exe.Liaison_De(op).Port_Occupe || !exe.File(op).empty())
+            if (exe.Etat_Port(op) != Etat_Port::Libre || exe.Liaison_De(op).Port_Occupe || !exe.File(op).empty())
                 return false;
         return true;
     };

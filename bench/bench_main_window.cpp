@@ -100,7 +100,7 @@ int main(int argc, char **argv)
             return 1;
         }
         fenetre = std::make_unique<TKorvane_Form>(*prog, [] {});
-        moteur = std::make_unique<Execution>(prog->Parametres(), prog->Base(), &fenetre->Journal(), fenetre.get(),
+        moteur = std::make_unique<Execution>(prog->Parametres(), prog->Base(), fenetre.get(),
                                              dossier.path());
         fenetre->Attacher_Moteur(moteur.get());
         fenetre->Afficher_Recap_Du_Jour();

@@ -96,7 +96,7 @@ double Debit_Liaison(const QByteArray &reponse, int repetitions)
     liaisons.Affecter_les_ComNumber(nullptr);
     Liaison &lien = liaisons[Djezzy];
     lien.Definir_Pins({QStringLiteral("12345")});
-    lien.Etat_Port = 2;
+    lien.Etat_Port = Etat_Port::Consultation;
     lien.Ecrire_Commande(Commande);
     pty.Attendre("\r\n");
 

@@ -25,7 +25,7 @@ QString Dialogue_Ooredoo::Commencer(Liaison &l, const Identite_Ooredoo &identite
         return QStringLiteral("Une activation Ooredoo est déjà en cours!");
     if (l.Port().ComNumber() == 0)
         return QStringLiteral("L'appareil de \"Ooredoo\" n'est pas branché!");
-    if (l.Port_Occupe || l.Etat_Port != 0)
+    if (l.Port_Occupe || l.Etat_Port != Etat_Port::Libre)
         return QStringLiteral("La ligne de Ooredoo est occupée par une opération; réessayez quand elle sera terminée.");
     m_identite = identite;
     m_liaison = &l;

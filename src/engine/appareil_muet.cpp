@@ -1,40 +1,38 @@
-// The engine and a device that answers nothing at all (Liaison::Appareil_Muet): its panel
-// says so, what waits in its queue fails without being charged, a probe asks "AT" until it
-// answers, and the link then reads its balance again. Also the port change the settings gave a
-// busy link, applied once it is idle.
+// A device that answers nothing at all (Liaison::Appareil_Muet): its panel says so, what waits
+// in its queue fails without being charged, a probe asks "AT" until it answers, and the link
+// then reads its balance again. Also the port change the settings gave a busy link, applied
+// once it is idle.
 
-#include "engine/execution.h"
+#include "engine/poste_operateur.h"
 
 #include "engine/appareil_muet.h"
 #include "modem/liaison.h"
 
-void Execution::afficher_muet(Operateur op)
+void Poste_Operateur::afficher_muet()
 {
-    m_ui->Afficher_Appareil_Muet(op, true);
-    credit_label(op, Texte_Telephone_Muet());
-    m_ui->Afficher_Attente(op, Texte_Telephone_Muet());
-    m_ui->Afficher_Bonus(op, QString());
+    m_ui->Afficher_Appareil_Muet(m_op, true);
+    credit_label(Texte_Telephone_Muet());
+    m_ui->Afficher_Attente(m_op, Texte_Telephone_Muet());
+    m_ui->Afficher_Bonus(m_op, QString());
 }
 
-void Execution::appareil_muet(Operateur op)
+void Poste_Operateur::appareil_muet()
 {
-    Etat_Operateur &e = etat(op);
-    Liaison &l = m_liaisons[op];
-    afficher_muet(op);
-    e.sonde_timer.start();
+    Liaison &l = m_liaison;
+    afficher_muet();
+    m_sonde_timer.start();
     // A transfer under way ends by its own no-answer time. A reading stops now.
-    if (e.etape == Etape::Aucune && l.Etat_Port == 2) {
-        liberer_lecture(op);
+    if (m_etape == Etape::Aucune && l.Etat_Port == Etat_Port::Consultation) {
+        liberer_lecture();
     }
     if (!l.Occupee())
-        echouer_file_muette(op);
+        echouer_file_muette();
 }
 
-void Execution::echouer_file_muette(Operateur op)
+void Poste_Operateur::echouer_file_muette()
 {
-    Etat_Operateur &e = etat(op);
     File_Operations file;
-    std::swap(file, e.file);
+    std::swap(file, m_file);
     for (const Ligne_File &ligne : file) {
         if (ligne.Est_Menage())
             continue;
@@ -45,19 +43,19 @@ void Execution::echouer_file_muette(Operateur op)
             continue;
         }
         // Never written to the device: a failure, and whatever was charged for it goes back.
-        e.courante = ligne;
-        procedure_Echec(op, Message_Telephone_Muet());
-        e.courante = Ligne_File();
+        m_courante = ligne;
+        procedure_Echec(Message_Telephone_Muet());
+        m_courante = Ligne_File();
         Q_EMIT Operation_Terminee(ligne.Transfert_ID);
     }
-    afficher_muet(op);
+    afficher_muet();
 }
 
-void Execution::sonder(Operateur op)
+void Poste_Operateur::sonder()
 {
-    Liaison &l = m_liaisons[op];
+    Liaison &l = m_liaison;
     if (!l.Muet()) {
-        etat(op).sonde_timer.stop();
+        m_sonde_timer.stop();
         return;
     }
     if (l.Occupee() || l.Port().ComNumber() == 0)
@@ -65,27 +63,26 @@ void Execution::sonder(Operateur op)
     ecrire([&] { l.Ecrire_Commande(QStringLiteral("AT")); });
 }
 
-void Execution::appareil_revenu(Operateur op)
+void Poste_Operateur::appareil_revenu()
 {
-    Etat_Operateur &e = etat(op);
-    e.sonde_timer.stop();
-    m_ui->Afficher_Appareil_Muet(op, false);
-    if (e.texte_credit == Texte_Telephone_Muet())
-        credit_label(op, QStringLiteral("En attente.."));
-    m_ui->Afficher_Attente(op, QString());
+    m_sonde_timer.stop();
+    m_ui->Afficher_Appareil_Muet(m_op, false);
+    if (m_texte_credit == Texte_Telephone_Muet())
+        credit_label(QStringLiteral("En attente.."));
+    m_ui->Afficher_Attente(m_op, QString());
     // A fresh reading shows the balance, signal and battery again.
-    if (ligne_libre(op)) {
-        e.compteur_essais = 0;
-        Envoyer_Requette_credit(op);
+    if (Libre()) {
+        m_compteur_essais = 0;
+        Commencer_Lecture_Solde();
     }
 }
 
-bool Execution::appliquer_port_differe(Operateur op)
+bool Poste_Operateur::appliquer_port_differe()
 {
-    Liaison &l = m_liaisons[op];
+    Liaison &l = m_liaison;
     if (!l.Appliquer_Port_Differe())
         return false;
-    etat(op).sonde_timer.stop();
-    m_ui->Afficher_Appareil_Muet(op, false);
+    m_sonde_timer.stop();
+    m_ui->Afficher_Appareil_Muet(m_op, false);
     return true;
 }

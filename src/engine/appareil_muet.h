@@ -1,5 +1,5 @@
 #pragma once
-// What the engine tells of a device that answers nothing at all (Execution, appareil_muet.cpp).
+// What the engine tells of a device that cannot be written or answers nothing at all.
 
 #include <QString>
 
@@ -13,4 +13,10 @@ inline QString Texte_Telephone_Muet()
 inline QString Message_Telephone_Muet()
 {
     return QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS");
+}
+
+// The panel's labels when a write to the device failed.
+inline QString Texte_Telephone_Eteint()
+{
+    return QStringLiteral("Téléphone éteint ou problème COM!");
 }

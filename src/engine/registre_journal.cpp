@@ -32,6 +32,7 @@ struct Charge
     int User_ID = 0;
     bool Requete_Envoyee = false;
     int Remplacee_Par = 0;
+    QVariant Ancien_Credit;  // null when no balance was read before the operation
 };
 
 Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QString *erreur)
@@ -39,7 +40,7 @@ Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QStr
     Charge c;
     QSqlQuery q = Executer_Requete(db,
                                    QStringLiteral("SELECT Status, Montant_Transfert, Client_Debite, Depanneur_Debite, "
-                                                  "Operation_Payee, User_ID, Requete_Envoyee, Remplacee_Par FROM ")
+                                                  "Operation_Payee, User_ID, Requete_Envoyee, Remplacee_Par, Ancien_Credit FROM ")
                                        + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
                                    {id}, erreur, ok);
     if (*ok && q.next()) {
@@ -52,6 +53,7 @@ Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QStr
         c.User_ID = q.value(5).toInt();
         c.Requete_Envoyee = q.value(6).toInt() == 1;
         c.Remplacee_Par = q.value(7).toInt();
+        c.Ancien_Credit = q.value(8);
     }
     return c;
 }
@@ -96,7 +98,9 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
 {
     if (refus)
         *refus = Refus::Aucun;
-    if (!Debuter_Transaction(m_db, erreur))
+    // A new row alone is one statement, atomic by itself; a relaunch changes the old row too.
+    const bool transaction = remplace != 0;
+    if (transaction && !Debuter_Transaction(m_db, erreur))
         return 0;
     bool ok = false;
     Charge ancienne;
@@ -143,13 +147,15 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
          op.Reponse, op.Choix.left(255), op.User_ID, op.DateHeure, m_poste.isEmpty() ? QVariant() : QVariant(m_poste)},
         erreur, &ok);
     if (!ok)
-        return annuler(m_db);
+        return transaction ? annuler(m_db) : false;
     const int id = q.lastInsertId().toInt();
     if (id == 0) {
         if (erreur)
             *erreur = QStringLiteral("Clé de l'opération introuvable");
-        return annuler(m_db);
+        return transaction ? annuler(m_db) : false;
     }
+    if (!transaction)
+        return id;
     if (remplace != 0 && ancienne.Requete_Envoyee
         && !executer(QStringLiteral("UPDATE %1 SET Remplacee_Par=?, Client_Debite=NULL, Depanneur_Debite=NULL "
                                     "WHERE Transfert_ID=?").arg(table_ancienne),
@@ -164,8 +170,10 @@ Registre_Journal::Ligne_Stockee Registre_Journal::Lire_Operation(int transfert_i
     for (const char *t : {"transfert_table", "transfert_archive_table"}) {
         bool ok = false;
         QSqlQuery q = Executer_Requete(m_db,
-                                       QStringLiteral("SELECT Status, Mode_ID, Correspondant_Num, Montant_Transfert, "
-                                                      "Supplement, Reponse, Choix FROM %1 WHERE Transfert_ID=?")
+                                       QStringLiteral("SELECT t.Status, t.Mode_ID, t.Correspondant_Num, t.Montant_Transfert, "
+                                                      "t.Supplement, t.Reponse, t.Choix, c.Nom FROM %1 t LEFT JOIN "
+                                                      "client_numero_table cn ON cn.Numero_Tel=t.Correspondant_Num LEFT "
+                                                      "JOIN client_table c ON c.Client_ID=cn.Client_ID WHERE t.Transfert_ID=?")
                                            .arg(QLatin1String(t)),
                                        {transfert_id}, erreur, &ok);
         if (!ok)
@@ -179,6 +187,7 @@ Registre_Journal::Ligne_Stockee Registre_Journal::Lire_Operation(int transfert_i
             l.Supplement = q.value(4).toDouble();
             l.Reponse = q.value(5).toInt();
             l.Choix = q.value(6).toString();
+            l.Client = q.value(7).toString();
             return l;
         }
     }
@@ -192,8 +201,9 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
         return false;
     bool ok = false;
     QSqlQuery q = Executer_Requete(m_db,
-                                   QStringLiteral("SELECT Status, Montant_Transfert, Correspondant_Num, User_ID FROM transfert_table "
-                                                  "WHERE Transfert_ID=? FOR UPDATE"),
+                                   QStringLiteral("SELECT t.Status, t.Montant_Transfert, (SELECT cn.Client_ID FROM "
+                                                  "client_numero_table cn WHERE cn.Numero_Tel=t.Correspondant_Num LIMIT 1), "
+                                                  "t.User_ID FROM transfert_table t WHERE t.Transfert_ID=? FOR UPDATE"),
                                    {transfert_id}, erreur, &ok);
     if (!ok)
         return annuler(m_db);
@@ -203,9 +213,9 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
     }
     const double montant = q.value(1).toDouble();
     const int user_id = q.value(3).toInt();
-    const QVariant client = Valeur_SQL(m_db, QStringLiteral("SELECT Client_ID FROM client_numero_table WHERE Numero_Tel=?"),
-                                       {q.value(2).toString()}, erreur);
-    m_instructions += 3;
+    // The number's customer, read with the row (null: nobody owns the number).
+    const QVariant client = q.value(2).isNull() ? QVariant() : q.value(2);
+    m_instructions += 2;
     // From here on the request may reach the telephone: the row is kept whatever follows.
     if (!Executer_SQL(m_db, QStringLiteral("UPDATE transfert_table SET Status=?, Poste=?, Client_Debite=?, Requete_Envoyee=1, "
                                            "Envoi_Le=NOW(3) WHERE Transfert_ID=?"),
@@ -273,18 +283,8 @@ Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfer
         annuler(m_db);
         return v;
     }
-    QVariant avant_stocke;
-    if (c.trouvee) {
-        QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT Ancien_Credit FROM transfert_table WHERE Transfert_ID=?"),
-                                       {transfert_id}, erreur, &ok);
-        if (!ok) {
-            annuler(m_db);
-            return v;
-        }
-        if (q.next())
-            avant_stocke = q.value(0);
-    }
-    m_instructions += 3;
+    const QVariant avant_stocke = c.Ancien_Credit;
+    m_instructions += 2;
     v.Status = c.Status;
     const bool connu = !avant_stocke.isNull();
     const double avant = avant_stocke.toDouble();

@@ -52,6 +52,7 @@ public:
         double Supplement = 0;
         int Reponse = 0;
         QString Choix;
+        QString Client;  // name of the customer owning the number, empty for none
     };
     Ligne_Stockee Lire_Operation(int transfert_id, QString *erreur);
 

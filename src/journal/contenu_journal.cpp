@@ -225,7 +225,7 @@ void Contenu_Journal::Construire_Vue(const Filtre_Journal &filtre, const Ordre_J
         const Ligne_Transfert &l = lignes[size_t(slot)];
         std::pair<double, double> k{0, 0};
         switch (cle) {
-        case Cle_Mode_ID: k.first = l.Mode_ID; break;
+        case Cle_Mode_ID: k.first = Valeur_Stockee(l.Mode_ID); break;
         case Cle_Montant: k.first = l.Montant_Transfert; break;
         case Cle_Date_Heure:
             // An empty date or time sorts before any other, as QDate and QTime compare.
@@ -235,7 +235,7 @@ void Contenu_Journal::Construire_Vue(const Filtre_Journal &filtre, const Ordre_J
         case Cle_Ancien: k = option(l.Ancien_Credit); break;
         case Cle_Nouveau: k = option(l.Nouveau_Credit); break;
         case Cle_Difference: k = option(l.Difference_Credit); break;
-        case Cle_Status: k.first = l.Status; break;
+        case Cle_Status: k.first = Valeur_Stockee(l.Status); break;
         case Cle_Payee: k.first = l.Operation_Payee.value_or(0); break;
         default: break;
         }

@@ -8,7 +8,7 @@ Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &l, const Etats_Po
 
     // A Djezzy row waits while the Djezzy link is busy: its relaunch would queue behind a
     // dialogue whose outcome may still change the row.
-    const bool djezzyOccupe = Operateur_Du_Numero(l.Correspondant_Num) == Djezzy && ports.Djezzy != 0;
+    const bool djezzyOccupe = Operateur_Du_Numero(l.Correspondant_Num) == Djezzy && ports.Djezzy != Etat_Port::Libre;
     // Waiting or in a dialogue: never; of unknown outcome: only once settled as not transferred
     // (it then is a failure); relaunched or deleted already: never again.
     const bool enCours = l.Status == S::En_Attente || l.Status == S::En_Cours;

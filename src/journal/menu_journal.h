@@ -4,6 +4,7 @@
 
 #include "commun/operateur.h"
 #include "journal/codes_transfert.h"
+#include "modem/etat_port.h"
 
 #include <QString>
 
@@ -23,10 +24,13 @@ struct Ligne_Menu_Journal
 
 struct Etats_Ports
 {
-    int Mobilis = 0;  // Etat_Port: 0 idle, 1 transfer dialogue, 2 consultation
-    int Djezzy = 0;
-    int Ooredoo = 0;
-    bool Tous_Libres() const { return Mobilis == 0 && Djezzy == 0 && Ooredoo == 0; }
+    Etat_Port Mobilis = Etat_Port::Libre;
+    Etat_Port Djezzy = Etat_Port::Libre;
+    Etat_Port Ooredoo = Etat_Port::Libre;
+    bool Tous_Libres() const
+    {
+        return Mobilis == Etat_Port::Libre && Djezzy == Etat_Port::Libre && Ooredoo == Etat_Port::Libre;
+    }
 };
 
 struct Etat_Menu_Journal

@@ -173,8 +173,8 @@ void Liaison::Traiter(const QByteArray &octets)
     const QString heure = Heure();
     if (m_operateur == Mobilis) {
         Q_EMIT Trace(morceau + QStringLiteral("   (Lecture)"));
-        const QString etat = Etat_Port == 1 ? QStringLiteral("Flexy")
-                           : Etat_Port == 2 ? QStringLiteral("Consultation") : QString();
+        const QString etat = Etat_Port == ::Etat_Port::Flexy ? QStringLiteral("Flexy")
+                           : Etat_Port == ::Etat_Port::Consultation ? QStringLiteral("Consultation") : QString();
         Q_EMIT Trace(QStringLiteral("Etat: ") + etat + QStringLiteral("   (Lecture)"));
     } else {
         Q_EMIT Trace(morceau + QStringLiteral("   (Lecture)  ") + heure);
@@ -189,10 +189,10 @@ void Liaison::Traiter(const QByteArray &octets)
     const QString decode = Decoder_Reponse(r.reponse, Mode_Codage);
     if (m_operateur != Mobilis)
         Q_EMIT Lignes_Reponse(Lignes_Volet_Reponse(decode));
-    const int etat = Etat_Port;
+    const ::Etat_Port etat = Etat_Port;
     Q_EMIT Reponse_Recue(etat, decode);
-    if (etat == 1)
+    if (etat == ::Etat_Port::Flexy)
         Q_EMIT Reponse_Flexy(decode);
-    else if (etat == 2)
+    else if (etat == ::Etat_Port::Consultation)
         Q_EMIT Reponse_Consultation(decode);
 }

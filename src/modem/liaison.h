@@ -5,14 +5,15 @@
 // reader that turns received bytes into complete replies, the trace and the day log.
 //
 // A complete reply is decoded with Mode_Codage and handed to the consumer that Etat_Port names:
-// 1 -> Reponse_Flexy (transfer dialogue), 2 -> Reponse_Consultation (balance and health
-// replies), 0 -> nobody (it was traced when read). The engine connects its handlers to these
+// Flexy -> Reponse_Flexy (transfer dialogue), Consultation -> Reponse_Consultation (balance and
+// health replies), Libre -> nobody (it was traced when read). The engine connects its handlers to these
 // signals; a handler may write the next command, change Etat_Port or recreate the port.
 //
 // Writes raise Erreur_Liaison when the device is absent or cannot be opened; text placed
 // inside a command must first pass Refus_Texte_Commande (modem/garde_commande.h).
 
 #include "commun/operateur.h"
+#include "modem/etat_port.h"
 #include "modem/journal_modem.h"
 #include "modem/lecteur_at.h"
 #include "modem/masque_pins.h"
@@ -32,7 +33,7 @@ public:
     Operateur Operateur_Liaison() const { return m_operateur; }
 
     // The link record.
-    int Etat_Port = 0;        // 0 idle, 1 transfer dialogue ("Flexy"), 2 consultation
+    ::Etat_Port Etat_Port = ::Etat_Port::Libre;
     int Mode_Codage = 1;      // coding of USSD texts on this link (modem/ussd.h)
     QString Derniere_Commande; // last command written, without its line end: its echo is removed
     bool Port_Occupe = false; // an operation is in progress (owned by the engine)
@@ -70,7 +71,7 @@ public:
     void Definir_Lecture_Active(bool active) { m_lecture_active = active; }
 
     // An exchange is under way on the link.
-    bool Occupee() const { return Etat_Port != 0 || Port_Occupe; }
+    bool Occupee() const { return Etat_Port != ::Etat_Port::Libre || Port_Occupe; }
     // A new COM number and device for the port. On a busy link a change waits (the reply
     // under way would be lost): true when it waits; Appliquer_Port_Differe applies it.
     bool Definir_Port(int com, const QString &peripherique);
@@ -88,7 +89,7 @@ Q_SIGNALS:
     // Djezzy and Ooredoo: the decoded reply's lines for the reply pane.
     void Lignes_Reponse(const QStringList &lignes);
     // Every complete reply, decoded, whatever Etat_Port is (debugging view).
-    void Reponse_Recue(int etat_port, const QString &decode);
+    void Reponse_Recue(::Etat_Port etat_port, const QString &decode);
     void Reponse_Flexy(const QString &decode);
     void Reponse_Consultation(const QString &decode);
     void Operation_Suivante_Demandee();

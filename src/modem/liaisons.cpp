@@ -14,18 +14,14 @@ Liaisons::Liaisons(const QString &dossier_programme, QObject *parent)
     , m_djezzy(Djezzy, dossier_programme, this)
     , m_activation(QStringLiteral("Djezzy_Activation"), this)
 {
+    m_par_operateur[Ooredoo] = &m_ooredoo;
+    m_par_operateur[Mobilis] = &m_mobilis;
+    m_par_operateur[Djezzy] = &m_djezzy;
 }
 
 Liaison &Liaisons::operator[](Operateur op)
 {
-    switch (op) {
-    case Ooredoo: return m_ooredoo;
-    case Mobilis: return m_mobilis;
-    case Djezzy: return m_djezzy;
-    default: break;
-    }
-    Q_ASSERT_X(false, "Liaisons", "operator code without a link");
-    return m_djezzy;
+    return *m_par_operateur[op];
 }
 
 void Liaisons::Definir_Pins(const Parametres_Globaux &parametres)

@@ -38,5 +38,6 @@ private:
     Liaison m_ooredoo;
     Liaison m_mobilis;
     Liaison m_djezzy;
+    Par_Operateur<Liaison *> m_par_operateur;
     Port_Serie m_activation;
 };

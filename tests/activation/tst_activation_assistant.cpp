@@ -2,6 +2,7 @@
 #include "activation/ui/impression_contrat_form.h"
 #include "commun/interface_utilisateur.h"
 #include "storage/parametres.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
 #include "modem/journal_modem.h"
@@ -125,7 +126,8 @@ void TestActivationAssistant::creer(bool avec_moteur, int attente_moteur_ms)
         d.Pause_SMS = 30;
         d.Attente = attente_moteur_ms;
         m_journal = std::make_unique<Transfert>(Serveur_Test::Base());
-        m_moteur = std::make_unique<Execution>(m_p, Serveur_Test::Base(), m_journal.get(), &m_ui, m_dir->path(), d);
+        m_moteur = std::make_unique<Execution>(m_p, Serveur_Test::Base(), &m_ui, m_dir->path(), d);
+        Relier_Copie_Journal(*m_moteur, *m_journal);
         m_moteur->Definir_Consulter_Avec_Chaque_Operation(false);
         m_moteur->Liaison_De(Mobilis).Port().Definir_ComNumber(6, m_sim->Lien(QStringLiteral("mobilis")));
         Execution *m = m_moteur.get();
@@ -305,13 +307,13 @@ void TestActivationAssistant::djezzy_meme_telephone()
     m_form->N_Piece_Djezzy_Edit->setText(QStringLiteral("1"));
 
     Repondeur_Modal r;
-    transferts.Etat_Port = 1;
+    transferts.Etat_Port = Etat_Port::Flexy;
     m_form->Envoyer_Djezzy_Button->click();
     QCOMPARE(r.Textes.size(), 1);
     QVERIFY2(r.Textes.first().contains(QStringLiteral("occupé")), qPrintable(r.Textes.first()));
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_form->Nom_Djezzy_Edit->text(), QStringLiteral("A"));
-    transferts.Etat_Port = 0;
+    transferts.Etat_Port = Etat_Port::Libre;
 
     bool contrat_vu = false;
     r.Pour(QStringLiteral("Impression_Contrat_Form"), [&](QDialog *d) {
@@ -409,7 +411,7 @@ void TestActivationAssistant::ooredoo_reponse_sans_regle()
 void TestActivationAssistant::ooredoo_ligne_occupee()
 {
     creer();
-    (*m_liaisons)[Ooredoo].Etat_Port = 1;
+    (*m_liaisons)[Ooredoo].Etat_Port = Etat_Port::Flexy;
     m_form->Operateur_ComboBox->setCurrentIndex(1);
     m_form->Suivant_Initial_Button->click();
     // Pointing at a way out of the page forgets a half-typed number; pointing at "Suivant >" does not.
@@ -433,7 +435,7 @@ void TestActivationAssistant::ooredoo_ligne_occupee()
     QVERIFY(m_sim->Commandes(QStringLiteral("ooredoo")).isEmpty());
     m_form->close();
     QCOMPARE(m_rendus, 0);
-    QCOMPARE((*m_liaisons)[Ooredoo].Etat_Port, 1);
+    QCOMPARE((*m_liaisons)[Ooredoo].Etat_Port, Etat_Port::Flexy);
 }
 
 // A silent network: the failure sound after the no-reply time, the link held until closing.

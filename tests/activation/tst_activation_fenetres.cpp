@@ -44,7 +44,7 @@ void TestActivationFenetres::branchements()
     programme.Entrer_Et_Commencer("KARIM");
     programme.Parametres().Jouer_Sons = false;
     TKorvane_Form principale(programme, [] {});
-    Execution moteur(programme.Parametres(), programme.Base(), &principale.Journal(), &principale, dossier.path());
+    Execution moteur(programme.Parametres(), programme.Base(), &principale, dossier.path());
     principale.Attacher_Moteur(&moteur);
     Fenetres_Activation fenetres(programme, principale, &moteur);
     principale.show();

@@ -198,7 +198,7 @@ private Q_SLOTS:
 
         m_principale = std::make_unique<TKorvane_Form>(*m_programme, [] {});
         m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(),
-                                               &m_principale->Journal(), m_principale.get(), m_dossier.path());
+                                               m_principale.get(), m_dossier.path());
         m_principale->Attacher_Moteur(m_moteur.get());
         m_principale->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_principale.get()));

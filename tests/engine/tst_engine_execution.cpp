@@ -3,10 +3,12 @@
 // received is read from the simulator's log.
 
 #include "storage/parametres.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "engine/requetes.h"
 #include "journal/transfert.h"
 #include "storage/sql.h"
+#include "support/demande_transfert.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
 #include "support/simulateur_pty.h"
@@ -179,7 +181,8 @@ void TestExecution::demarrer(const QStringList &reglages, bool avec_simulateur)
     QSqlDatabase db = Serveur_Test::Base();
     m_journal = std::make_unique<Transfert>(db);
     QVERIFY(m_journal->Charger(Transfert::Source_Journal));
-    m_exe = std::make_unique<Execution>(m_p, db, m_journal.get(), &m_ui, m_dir->path(), m_d);
+    m_exe = std::make_unique<Execution>(m_p, db, &m_ui, m_dir->path(), m_d);
+    Relier_Copie_Journal(*m_exe, *m_journal);
     if (!avec_simulateur)
         return;
     m_sim = std::make_unique<Simulateur>(m_dir->filePath(QStringLiteral("sim")));
@@ -195,7 +198,7 @@ bool TestExecution::repos()
 {
     for (Operateur op : Tous_Les_Operateurs) {
         Liaison &l = m_exe->Liaison_De(op);
-        if (l.Etat_Port != 0 || l.Port_Occupe || !m_exe->File(op).empty())
+        if (l.Etat_Port != Etat_Port::Libre || l.Port_Occupe || !m_exe->File(op).empty())
             return false;
     }
     return true;
@@ -237,8 +240,8 @@ void TestExecution::fileDeuxTransferts()
 {
     demarrer({QStringLiteral("djezzy.solde=10000"), QStringLiteral("djezzy.bonus=0")});
     const QString n1 = QStringLiteral("0770123456");
-    const int t1 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), n1, 1000, 10, 1, QStringLiteral("TRANSFERT"));
-    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), QStringLiteral("0771111111"), 500, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t1 = m_exe->Lancer_Operation(Demande_Transfert(QStringLiteral("Ali"), n1, 1000, 10));
+    const int t2 = m_exe->Lancer_Operation(Demande_Transfert(QString(), QStringLiteral("0771111111"), 500, 10));
     QVERIFY(t1 > 0 && t2 > t1);
 
     // The signal row is already taken; the rest waits in order.
@@ -290,9 +293,9 @@ void TestExecution::lancementPendantLecture()
 {
     demarrer({QStringLiteral("ooredoo.solde=7000"), QStringLiteral("ooredoo.delai_ms=200")});
     QVERIFY(m_exe->Demander_Credit(Ooredoo));
-    QCOMPARE(m_exe->Etat_Port(Ooredoo), 2);
+    QCOMPARE(m_exe->Etat_Port(Ooredoo), Etat_Port::Consultation);
     QVERIFY(!m_exe->Demander_Credit(Ooredoo)); // one exchange at a time
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Ooredoo), 300, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Ooredoo), 300, 10));
     const File_Operations &f = m_exe->File(Ooredoo);
     QCOMPARE(int(f.size()), 3);
     QCOMPARE(f[0].Transfert_ID, t);
@@ -313,10 +316,10 @@ void TestExecution::sansConsultation()
     QVERIFY(m_exe->Annulation_Armee() && !m_exe->Annulation_Demandee());
     m_exe->Touche_Zero();
     QVERIFY(m_exe->Annulation_Demandee());
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 200, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Mobilis), 200, 10));
     QVERIFY(!m_exe->Annulation_Armee() && !m_exe->Annulation_Demandee());
     QVERIFY(m_exe->File(Mobilis).empty());
-    QCOMPARE(m_exe->Etat_Port(Mobilis), 1);
+    QCOMPARE(m_exe->Etat_Port(Mobilis), Etat_Port::Flexy);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     const QStringList commandes = m_sim->Commandes(QStringLiteral("mobilis"));
     QVERIFY(commandes.first().startsWith(prefixe(Mobilis)));
@@ -370,7 +373,7 @@ void TestExecution::dialogue()
         QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("update client_numero_table set Numero_Tel=? where Numero_Tel=?"),
                              {numero, numero_de(op)}));
     QSignalSpy fin(m_exe.get(), &Execution::Operation_Terminee);
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QStringLiteral("Ali"), numero, 1000, 10));
     QVERIFY(t > 0);
     QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Transfert::En_Attente);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
@@ -411,7 +414,7 @@ void TestExecution::annulation()
     QFETCH(QString, message);
     demarrer({nom_appareil(op) + QStringLiteral(".delai_ms=150")});
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(op), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(op), 1000, 10));
     m_exe->Annuler_operation();
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
 
@@ -431,7 +434,7 @@ void TestExecution::sansReponseAvantConfirmation()
 {
     demarrer({QStringLiteral("djezzy.panne=ok_sans_rapport")});
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QTRY_VERIFY_WITH_TIMEOUT(dette() == 1000.0, 5000); // raised when sent
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     // The request reached the telephone: unknown, still charged, until a balance settles it.
@@ -451,7 +454,7 @@ void TestExecution::sansReponseApresConfirmation()
     demarrer({}, false);
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
     m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QVERIFY(pty.Attendre("*760*0770123456*1000*00000#\",15\r\n").size() > 0);
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Vous allez transferer 1000 DA. 1:Confirmer 2:Annuler\",15\r\n");
     QVERIFY(pty.Attendre("AT+CUSD=1,\"1\",15\r\n").size() > 0);
@@ -472,7 +475,7 @@ void TestExecution::menuMobilisSansChiffre()
     demarrer({}, false);
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
     m_exe->Liaison_De(Mobilis).Port().Definir_ComNumber(6, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Mobilis), 1000, 10));
     QVERIFY(pty.Attendre("*631*0661234567**1000*00000#\",15\r\n").size() > 0);
     pty.Ecrire("\r\nOK\r\n\r\n+CUSD: 1,\"Voulez-vous confirmer ou annuler le transfert\",15\r\n");
     const QByteArray ecrit = pty.Attendre("AT+CUSD=1,\"0\",15\r\n");
@@ -536,7 +539,7 @@ void TestExecution::succesSansConfirmation()
     demarrer({}, false);
     m_exe->Definir_Consulter_Avec_Chaque_Operation(false);
     m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QVERIFY(jouer_appareil(pty, {{"*760*", "\r\nOK\r\n\r\n+CUSD: 0,\"" + reponse + "\",15\r\n"}}, 10000));
     QCOMPARE(statut(t), Statut_Lu(statut_attendu));
     QCOMPARE(m_journal->Ligne_Par_ID(t)->Status, Statut_Lu(statut_attendu));
@@ -589,7 +592,7 @@ void TestExecution::delaiCreditSansChevauchement()
     m_d.Attente_Credit = 300;
     m_d.Attente = 300;
     demarrer({QStringLiteral("djezzy.panne=ok_sans_rapport")});
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QStringList requetes;
     for (const QString &c : m_sim->Commandes(QStringLiteral("djezzy")))
@@ -611,8 +614,8 @@ void TestExecution::pingSansReponse()
     QVERIFY(pty.Ouvert());
     demarrer({}, false);
     m_exe->Liaison_De(Djezzy).Port().Definir_ComNumber(7, pty.Chemin());
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
-    QCOMPARE(m_exe->Etat_Port(Djezzy), 2); // the signal row
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
+    QCOMPARE(m_exe->Etat_Port(Djezzy), Etat_Port::Consultation); // the signal row
     QVERIFY(jouer_appareil(pty, {
         {"AT+CSQ", QByteArray()},
         {"*766#", "\r\nOK\r\n\r\n+CUSD: 0,\"Votre solde est 900 DA\",15\r\n"},
@@ -646,7 +649,7 @@ void TestExecution::lectureCredit()
     m_p.Operateur(op).Seil_Alerte_Credit = 2000;
     const QString a = nom_appareil(op);
     demarrer({a + QStringLiteral(".solde=1500,5"), a + QStringLiteral(".bonus=200")});
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(op), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(op), 100, 10));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), chiffre);
     QCOMPARE(*m_journal->Ligne_Par_ID(t)->Ancien_Credit, chiffre);
@@ -688,7 +691,7 @@ void TestExecution::erreursCredit()
 void TestExecution::appareilDisparu()
 {
     demarrer({QStringLiteral("djezzy.delai_ms=300")});
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 10000));
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=0")));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 30000);
@@ -698,7 +701,7 @@ void TestExecution::appareilDisparu()
     QCOMPARE(m_ui.signal[Djezzy], 0);
 
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=1")));
-    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(statut(t2), Statut_Transfert::Succes);
     QCOMPARE(statut(t), Statut_Transfert::Echec);
@@ -712,7 +715,7 @@ void TestExecution::appareilDisparu()
 void TestExecution::codage7()
 {
     demarrer({QStringLiteral("djezzy.hex_seulement=1"), QStringLiteral("djezzy.solde=5000"), QStringLiteral("djezzy.bonus=0")});
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Djezzy), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Djezzy), 1000, 10));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(m_exe->Liaison_De(Djezzy).Mode_Codage, 7);
     QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 5000.0);
@@ -724,12 +727,12 @@ void TestExecution::codage7()
 void TestExecution::rangeeDejaFaite()
 {
     demarrer();
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 1000, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Mobilis), 1000, 10));
     // Done meanwhile as far as the database knows (the copy still says waiting): not sent.
     QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("UPDATE transfert_table SET Status=2 WHERE Transfert_ID=?"), {t}));
     // A hidden filter changes nothing for the engine.
     m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate(2001, 1, 1)));
-    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Mobilis), 500, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Mobilis), 500, 10));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(transferts_recus(Mobilis), 1);
     QCOMPARE(m_sim->Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*631*0661234567**500*")).size(), 1);
@@ -779,7 +782,7 @@ void TestExecution::deconnexionApresOperation()
 {
     m_p.Decon_Apr_Oper = true;
     demarrer();
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), numero_de(Ooredoo), 100, 10, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QString(), numero_de(Ooredoo), 100, 10));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(statut(t), Statut_Transfert::Succes);
     QVERIFY(!m_exe->Liaison_De(Ooredoo).Port().Est_Ouvert());
@@ -822,7 +825,7 @@ void TestExecution::ligneNonSollicitee()
     const QString appareil = nom_appareil(op);
     demarrer({appareil + QStringLiteral(".solde=10000"), appareil + QStringLiteral(".bonus=0"),
               appareil + QStringLiteral(".injecter=") + moment + QLatin1Char(':') + ligne});
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(op), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QStringLiteral("Ali"), numero_de(op), 500, 0));
     QVERIFY(t > 0);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
 
@@ -844,7 +847,7 @@ void TestExecution::appareilMuet()
     m_d.Silence_Appareil = 400;
     m_d.Sonde_Appareil = 200;
     demarrer({QStringLiteral("djezzy.panne=silence"), QStringLiteral("djezzy.solde=10000"), QStringLiteral("djezzy.bonus=0")});
-    const int t = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t = m_exe->Lancer_Operation(Demande_Transfert(QStringLiteral("Ali"), numero_de(Djezzy), 500, 0));
     // Well before the no-answer time of a single balance request.
     QTRY_COMPARE_WITH_TIMEOUT(message_bd(t), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"), int(m_d.Attente_Credit));
     QVERIFY(repos());
@@ -856,7 +859,7 @@ void TestExecution::appareilMuet()
     QCOMPARE(dette(), 0.0);
 
     // Launched while it is silent: failed at once.
-    const int t2 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 300, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t2 = m_exe->Lancer_Operation(Demande_Transfert(QStringLiteral("Ali"), numero_de(Djezzy), 300, 0));
     QCOMPARE(message_bd(t2), QStringLiteral("LE TÉLÉPHONE NE RÉPOND PAS"));
     QCOMPARE(m_journal->Ligne_Par_ID(t2)->Status, Statut_Transfert::Echec);
     QVERIFY(repos());
@@ -865,7 +868,7 @@ void TestExecution::appareilMuet()
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.muet.value(Djezzy), false, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_ui.credit[Djezzy], QStringLiteral("Crédit total: 10 000 DA"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 10000);
-    const int t3 = m_exe->Lancer_Operation(Mode_Operation::Transfert, 1, QStringLiteral("Ali"), numero_de(Djezzy), 500, 0, 1, QStringLiteral("TRANSFERT"));
+    const int t3 = m_exe->Lancer_Operation(Demande_Transfert(QStringLiteral("Ali"), numero_de(Djezzy), 500, 0));
     QTRY_VERIFY_WITH_TIMEOUT(repos() && statut(t3) == Statut_Transfert::Succes, 20000);
     QCOMPARE(transferts_recus(Djezzy), 1);
     QCOMPARE(dette(), 500.0);

@@ -3,10 +3,12 @@
 // restarts a queue by hand.
 
 #include "storage/parametres.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "engine/ui/execution_form.h"
 #include "journal/transfert.h"
 #include "storage/sql.h"
+#include "support/demande_transfert.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
 
@@ -43,7 +45,8 @@ void TestExecutionForm::transfertDepuisLaVue()
     QVERIFY(journal.Charger(Transfert::Source_Journal));
     Durees_Moteur d;
     d.Attente = d.Attente_Credit = d.Ping = 2000;
-    Execution exe(p, db, &journal, nullptr, dir.path(), d);
+    Execution exe(p, db, nullptr, dir.path(), d);
+    Relier_Copie_Journal(exe, journal);
     exe.Liaison_De(Djezzy).Port().Definir_ComNumber(7, sim.Lien(QStringLiteral("djezzy")));
     exe.Liaison_De(Ooredoo).Port().Definir_ComNumber(5, sim.Lien(QStringLiteral("ooredoo")));
 
@@ -52,9 +55,9 @@ void TestExecutionForm::transfertDepuisLaVue()
     QVERIFY(QTest::qWaitForWindowExposed(&vue));
     QVERIFY(vue.findChildren<QLineEdit *>().isEmpty());
     QVERIFY(vue.findChildren<QDoubleSpinBox *>().isEmpty());
-    QVERIFY(exe.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), QStringLiteral("0770123456"), 700, 0, 1, QStringLiteral("TRANSFERT")) > 0);
+    QVERIFY(exe.Lancer_Operation(Demande_Transfert(QString(), QStringLiteral("0770123456"), 700, 0)) > 0);
     const auto repos = [&exe] {
-        return exe.Etat_Port(Djezzy) == 0 && !exe.Liaison_De(Djezzy).Port_Occupe && exe.File(Djezzy).empty();
+        return exe.Etat_Port(Djezzy) == Etat_Port::Libre && !exe.Liaison_De(Djezzy).Port_Occupe && exe.File(Djezzy).empty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(Valeur_SQL(db, QStringLiteral("select Status from transfert_table")).toInt(), 2);
@@ -67,7 +70,7 @@ void TestExecutionForm::transfertDepuisLaVue()
 
     // "Envoi" on an idle link with an empty queue does nothing; with a queued row it starts it.
     QTest::mouseClick(vue.Bouton_Envoi(Ooredoo), Qt::LeftButton);
-    QCOMPARE(exe.Etat_Port(Ooredoo), 0);
+    QCOMPARE(exe.Etat_Port(Ooredoo), Etat_Port::Libre);
     QVERIFY(sim.Commandes(QStringLiteral("ooredoo")).isEmpty());
 }
 

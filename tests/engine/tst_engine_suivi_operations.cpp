@@ -2,6 +2,7 @@
 // the device simulator on pseudo-terminals, a second station as a second connection and program
 // folder, a station killed with SIGKILL as a child process of this test.
 #include "storage/parametres.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "engine/requetes.h"
 #include "entry/chaine_envoi.h"
@@ -11,6 +12,7 @@
 #include "storage/connexion.h"
 #include "storage/sql.h"
 #include "storage/surveillance_connexion.h"
+#include "support/demande_transfert.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
 
@@ -84,7 +86,8 @@ struct Poste
         d.CSCS_GSM = 30;
         d.Silence_Appareil = 1500;
         d.Sonde_Appareil = 500;
-        moteur = std::make_unique<Execution>(p, db, journal.get(), &ui, dossier, d);
+        moteur = std::make_unique<Execution>(p, db, &ui, dossier, d);
+        Relier_Copie_Journal(*moteur, *journal);
         moteur->Definir_Consulter_Avec_Chaque_Operation(false);
     }
     void brancher(const Simulateur &sim)
@@ -96,7 +99,7 @@ struct Poste
     {
         for (Operateur op : Tous_Les_Operateurs) {
             const Liaison &l = moteur->Liaison_De(op);
-            if (l.Etat_Port != 0 || l.Port_Occupe || !moteur->File(op).empty())
+            if (l.Etat_Port != Etat_Port::Libre || l.Port_Occupe || !moteur->File(op).empty())
                 return false;
         }
         return true;
@@ -119,10 +122,11 @@ int poste_enfant(int argc, char **argv)
     Durees_Moteur d;
     d.Attente = 600000;
     // As a shop runs it: the balance is read around every transfer.
-    Execution moteur(p, db, &journal, nullptr, dossier, d);
+    Execution moteur(p, db, nullptr, dossier, d);
+    Relier_Copie_Journal(moteur, journal);
     moteur.Liaison_De(Djezzy).Port().Definir_ComNumber(7, qEnvironmentVariable("KORVANE_LIEN_DJEZZY"));
-    moteur.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
-    moteur.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 500, 10, 1, QStringLiteral("TRANSFERT"));
+    moteur.Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 1000, 10));
+    moteur.Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 500, 10));
     return app.exec();
 }
 
@@ -176,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(m_sim->Commander(QStringLiteral("mobilis.panne=") + panne));
         Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
         a.brancher(*m_sim);
-        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Mobilis, 1000, 10));
         QVERIFY(t > 0);
         QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours);
         QCOMPARE(dette(), 1000.0);
@@ -280,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(e.Regler_Visible);
 
         // The next transfer on that telephone waits for the reading that settles the first.
-        const int t3 = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 200, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t3 = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 200, 10));
         QVERIFY(t3 > 0);
         QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
         QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t1).toDouble(), livre ? 9000.0 : 10000.0);
@@ -328,7 +332,7 @@ private Q_SLOTS:
         Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
         a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
         a.brancher(*m_sim);
-        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 1000, 10));
         QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), muetApres, 30000));
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
         QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu, 20000);
@@ -362,7 +366,7 @@ private Q_SLOTS:
         a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
         a.brancher(*m_sim);
         QSqlDatabase db = Serveur_Test::Base();
-        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Djezzy, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 1000, 10));
         QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("*760*"), 30000));
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
         QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu, 20000);
@@ -402,6 +406,39 @@ private Q_SLOTS:
         QCOMPARE(dette(), 0.0);
     }
 
+    // A relaunch copies the stored row, whatever the window's copy shows of it, and the copy
+    // follows: the new row (with its customer as stored) appears, the old one never sent goes.
+    void relanceDepuisLaBase()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Mode_ID, Correspondant_Num, "
+                                                "Montant_Transfert, Message_Transfert, User_ID, Status, Date, Heure, "
+                                                "Supplement, Reponse, Choix, DateHeure, Requete_Envoyee) VALUES (1, ?, 700, "
+                                                "'ECHEC', 1, ?, CURDATE(), CURTIME(), 10, 1, 'TRANSFERT', 'r1', 0)"),
+                             {Numero_Djezzy, Valeur_Stockee(Statut_Transfert::Echec)}));
+        const int ancien = Valeur_SQL(db, QStringLiteral("SELECT MAX(Transfert_ID) FROM transfert_table")).toInt();
+        Poste a(Serveur_Test::Dossier_Programme(), db, 3000);
+        QVERIFY(a.journal->Ligne_Par_ID(ancien));
+        a.journal->Modifier_Ligne(ancien, [](Ligne_Transfert &l) {
+            l.Montant_Transfert = 5;
+            l.Correspondant_Num = Numero_Mobilis;
+            l.client = QStringLiteral("AUTRE");
+        });
+
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QString erreur;
+        const int t = a.moteur->Relancer_Operation(ancien, 1, &refus, &erreur);
+        QVERIFY2(t > 0, qPrintable(erreur));
+        QCOMPARE(colonne(QStringLiteral("Montant_Transfert"), t).toDouble(), 700.0);
+        QCOMPARE(colonne(QStringLiteral("Correspondant_Num"), t).toString(), Numero_Djezzy);
+        const Ligne_Transfert *nouvelle = a.journal->Ligne_Par_ID(t);
+        QVERIFY(nouvelle);
+        QCOMPARE(nouvelle->Montant_Transfert, 700.0);
+        QCOMPARE(nouvelle->client, QStringLiteral("ALI"));
+        QVERIFY(!a.journal->Ligne_Par_ID(ancien));
+        QVERIFY(a.moteur->File(Djezzy).size() >= 1);
+    }
+
     // Two stations on one server: the second one's start leaves the first one's operation
     // alone, cannot delete it while it runs, and once it ended deletes it; marking it paid on
     // the first station then says the row is gone and moves no debt.
@@ -410,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(m_sim->Commander(QStringLiteral("mobilis.delai_ms=500")));
         Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
         a.brancher(*m_sim);
-        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Mobilis, 1000, 10));
 
         QTemporaryDir dossierB;
         Serveur_Test::Pointer_Dossier_Client(dossierB.path());
@@ -448,7 +485,7 @@ private Q_SLOTS:
         connect(&surveillance, &Surveillance_Connexion::Connexion_Retablie, a.moteur.get(),
                 &Execution::Reprendre_Apres_Reconnexion);
         QSignalSpy perdue(&surveillance, &Surveillance_Connexion::Connexion_Perdue);
-        const int t = a.moteur->Lancer_Operation(Mode_Operation::Transfert, 1, QString(), Numero_Mobilis, 1000, 10, 1, QStringLiteral("TRANSFERT"));
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Mobilis, 1000, 10));
         QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours);
 
         // The test server writes its log to disk once a second: the row taken is kept.

@@ -81,7 +81,7 @@ private Q_SLOTS:
         m_programme->Parametres().Jouer_Sons = false;
 
         m_fenetre = std::make_unique<TKorvane_Form>(*m_programme, [] {});
-        m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), &m_fenetre->Journal(),
+        m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(),
                                                m_fenetre.get(), m_programme->Dossier());
         m_fenetre->Attacher_Moteur(m_moteur.get());
         Durees_Saisie durees;

@@ -471,7 +471,7 @@ void TestJournalChargement::relecturesSansAttenteDansLOrdre()
         }
         QCOMPARE(ordre, ids);
         QCOMPARE(t.Ligne_Par_ID(ids.first())->Message_Transfert, QStringLiteral("RELU"));
-        QCOMPARE(t.Ligne_Par_ID(ids.last())->Status_Calcule, Texte_Status(3));
+        QCOMPARE(t.Ligne_Par_ID(ids.last())->Status_Calcule, Texte_Status(Statut_Transfert::Echec));
         QVERIFY(!t.Ligne_Par_ID(disparue));
         verrou.close();
     }

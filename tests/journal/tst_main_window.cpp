@@ -126,8 +126,8 @@ struct Session
         durees.Afficher_Credits = afficherCredits;
         durees.Alerte_Credit = 10;
         fenetre = std::make_unique<TKorvane_Form>(*programme, [this] { ++fins; }, nullptr, durees);
-        moteur = std::make_unique<Execution>(programme->Parametres(), programme->Base(), &fenetre->Journal(),
-                                             fenetre.get(), dossier.path());
+        moteur = std::make_unique<Execution>(programme->Parametres(), programme->Base(), fenetre.get(),
+                                             dossier.path());
         fenetre->Attacher_Moteur(moteur.get());
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
@@ -178,7 +178,7 @@ struct Session
     bool repos()
     {
         for (Operateur op : Tous_Les_Operateurs)
-            if (moteur->Etat_Port(op) != 0 || moteur->Liaison_De(op).Port_Occupe || !moteur->File(op).empty())
+            if (moteur->Etat_Port(op) != Etat_Port::Libre || moteur->Liaison_De(op).Port_Occupe || !moteur->File(op).empty())
                 return false;
         return true;
     }
@@ -398,8 +398,8 @@ private Q_SLOTS:
         l.payee = payee;
         const int id = operation(l);
         Session s;
-        s.moteur->Liaison_De(Djezzy).Etat_Port = portDjezzy;
-        s.moteur->Liaison_De(Mobilis).Etat_Port = portMobilis;
+        s.moteur->Liaison_De(Djezzy).Etat_Port = Etat_Port(portDjezzy);
+        s.moteur->Liaison_De(Mobilis).Etat_Port = Etat_Port(portMobilis);
         s.ouvrirMenu(id);
         TKorvane_Form &f = *s.fenetre;
         auto lettre = [](bool oui, char c) { return QString(oui ? QChar(c) : QChar('.')); };
@@ -839,13 +839,13 @@ private Q_SLOTS:
             return toutes.size();
         };
         QLabel *credit = s.fenetre->Panneau(Djezzy)->Credit_Label;
-        s.moteur->Liaison_De(Djezzy).Etat_Port = 1;
+        s.moteur->Liaison_De(Djezzy).Etat_Port = Etat_Port::Flexy;
         QTest::mouseClick(credit, Qt::LeftButton);
         QCOMPARE(lignes(), 0);
-        s.moteur->Liaison_De(Djezzy).Etat_Port = 2;
+        s.moteur->Liaison_De(Djezzy).Etat_Port = Etat_Port::Consultation;
         QTest::mouseClick(credit, Qt::LeftButton);
         QCOMPARE(lignes(), 0);
-        s.moteur->Liaison_De(Djezzy).Etat_Port = 0;
+        s.moteur->Liaison_De(Djezzy).Etat_Port = Etat_Port::Libre;
         QTest::mouseClick(credit, Qt::LeftButton);
         QCOMPARE(lignes(), 1);
     }
@@ -895,7 +895,7 @@ private Q_SLOTS:
         QTest::keyClicks(&s.grille(), "0");
         QVERIFY(s.moteur->Annulation_Demandee());
         s.moteur.reset();
-        s.moteur = std::make_unique<Execution>(s.programme->Parametres(), s.programme->Base(), &f.Journal(), &f,
+        s.moteur = std::make_unique<Execution>(s.programme->Parametres(), s.programme->Base(), &f,
                                                s.dossier.path());
         f.Attacher_Moteur(s.moteur.get());
         s.touche(Qt::Key_Escape);

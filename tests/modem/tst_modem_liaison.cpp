@@ -120,7 +120,7 @@ private Q_SLOTS:
         const Operateur op = Operateur(operateur);
         Liaison &lien = banc.Lien(op);
         QVERIFY(banc.Commande(op, commande));
-        lien.Etat_Port = 2;
+        lien.Etat_Port = Etat_Port::Consultation;
         QSignalSpy reponses(&lien, &Liaison::Reponse_Consultation);
         for (int i = 0; i < morceaux.size(); ++i) {
             QVERIFY2(banc.Livrer(op, morceaux.at(i)), "the link read nothing");
@@ -159,7 +159,7 @@ private Q_SLOTS:
         Banc banc;
         Liaison &lien = banc.Lien(Djezzy);
         QVERIFY(banc.Commande(Djezzy, QStringLiteral("AT")));
-        lien.Etat_Port = etat;
+        lien.Etat_Port = ::Etat_Port(etat);
         QSignalSpy flexy(&lien, &Liaison::Reponse_Flexy);
         QSignalSpy consultation(&lien, &Liaison::Reponse_Consultation);
         QSignalSpy recues(&lien, &Liaison::Reponse_Recue);
@@ -180,7 +180,7 @@ private Q_SLOTS:
         Banc banc;
         Liaison &lien = banc.Lien(Mobilis);
         QVERIFY(banc.Commande(Mobilis, QStringLiteral("AT")));
-        lien.Etat_Port = 1;
+        lien.Etat_Port = Etat_Port::Flexy;
         QSignalSpy traces(&lien, &Liaison::Trace);
         QSignalSpy volet(&lien, &Liaison::Lignes_Reponse);
         QVERIFY(banc.Livrer(Mobilis, "\r\nOK\r\n"));
@@ -275,13 +275,13 @@ private Q_SLOTS:
         Banc b;
         Liaison &l = b.Lien(Djezzy);
         QVERIFY(b.Commande(Djezzy, QStringLiteral("AT+CUSD=1,\"*760*0770123456*500*1234#\",15")));
-        l.Etat_Port = 1;
+        l.Etat_Port = Etat_Port::Flexy;
         QStringList ordre;
         connect(&l, &Liaison::Reponse_Flexy, this, [&](const QString &r) {
             ordre << QStringLiteral("debut ") + r.trimmed();
             b.Pty(Djezzy).Ecrire("\r\n+CUSD: 0,\"DEUX\",15\r\n");
             QTest::qWait(300); // a modal box would spin the loop the same way
-            l.Etat_Port = 2;
+            l.Etat_Port = Etat_Port::Consultation;
             ordre << QStringLiteral("fin");
         });
         connect(&l, &Liaison::Reponse_Consultation, this, [&](const QString &r) { ordre << QStringLiteral("consultation ") + r.trimmed(); });
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(!lien.Port().Est_Ouvert());
         QCOMPARE(lien.Port().ComNumber(), 3);
 
-        lien.Etat_Port = 2;
+        lien.Etat_Port = Etat_Port::Consultation;
         QSignalSpy reponses(&lien, &Liaison::Reponse_Consultation);
         QVERIFY(banc.Commande(Djezzy, QStringLiteral("AT")));
         QVERIFY(banc.Livrer(Djezzy, "de 7 DA\",15\r\n"));

@@ -27,7 +27,7 @@ class TestModemSimulateur : public QObject
     QString Ussd(Operateur op, const QString &requete, int etat = 1)
     {
         Liaison &lien = Lien(op);
-        lien.Etat_Port = etat;
+        lien.Etat_Port = ::Etat_Port(etat);
         return Echanger(lien, QStringLiteral("AT+CUSD=1,\"") + Coder_Requete(requete, lien.Mode_Codage) + QStringLiteral("\",15"));
     }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
     void device_that_vanishes_and_comes_back()
     {
         Liaison &lien = Lien(Djezzy);
-        lien.Etat_Port = 2;
+        lien.Etat_Port = Etat_Port::Consultation;
         QVERIFY(Echanger(lien, QStringLiteral("AT+CSQ")).contains(QLatin1String("+CSQ: 18,99")));
 
         QSignalSpy ferme(&lien.Port(), &Port_Serie::Ferme);
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void sms_on_the_mobilis_link_and_the_activation_port()
     {
         Liaison &lien = Lien(Mobilis);
-        lien.Etat_Port = 1;
+        lien.Etat_Port = Etat_Port::Flexy;
         QSignalSpy flexy(&lien, &Liaison::Reponse_Flexy);
         lien.Ecrire_Ligne(QStringLiteral("AT+CMGF=1"));
         QTRY_VERIFY(lien.Tampon_Reponse().contains(QLatin1String("OK")));

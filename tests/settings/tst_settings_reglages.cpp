@@ -8,9 +8,11 @@
 #include "settings/reglages.h"
 #include "settings/reglages_ports.h"
 #include "settings/reglages_supplements.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
 #include "storage/sql.h"
+#include "support/demande_transfert.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
 
@@ -424,7 +426,8 @@ private Q_SLOTS:
         Enregistreur ui;
         Transfert journal(db);
         QVERIFY(journal.Charger(Transfert::Source_Journal));
-        Execution moteur(p, db, &journal, &ui, dossier(), d);
+        Execution moteur(p, db, &ui, dossier(), d);
+        Relier_Copie_Journal(moteur, journal);
         moteur.Les_Liaisons().Affecter_les_ComNumber(&ui);
 
         Valeurs_Reglages v = Lire_Reglages(dossier(), p);
@@ -450,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(ui.alerte.value(Mobilis), false);
         QVERIFY2(sim.Attendre_Commande(QStringLiteral("ooredoo"), requete), qPrintable(sim.Commandes("ooredoo").join('|')));
         QVERIFY(sim.Commandes(QStringLiteral("mobilis")).filter(QStringLiteral("*632*")).isEmpty());
-        QTRY_VERIFY(moteur.Etat_Port(Ooredoo) == 0 && !moteur.Liaison_De(Ooredoo).Port_Occupe);
+        QTRY_VERIFY(moteur.Etat_Port(Ooredoo) == Etat_Port::Libre && !moteur.Liaison_De(Ooredoo).Port_Occupe);
 
         // The day log shows the request with its PIN hidden, old or new.
         QDir logs(m_dir->filePath(QStringLiteral("Log Gros")));
@@ -473,7 +476,8 @@ private Q_SLOTS:
         Charger_Les_Parametres_Fichier_Ini(p, dossier());
         Enregistreur ui;
         Transfert journal(db);
-        Execution moteur(p, db, &journal, &ui, dossier());
+        Execution moteur(p, db, &ui, dossier());
+        Relier_Copie_Journal(moteur, journal);
         IniFile structure(dossier(), Fichiers_Ini::Structure_Gros);
         structure.writeString(QStringLiteral("Ports"), QStringLiteral("COM4"), m_dir->filePath(QStringLiteral("nulle")));
         moteur.Les_Liaisons().Affecter_les_ComNumber(&ui);
@@ -509,10 +513,11 @@ private Q_SLOTS:
         Enregistreur ui;
         Transfert journal(db);
         QVERIFY(journal.Charger(Transfert::Source_Journal));
-        Execution moteur(p, db, &journal, &ui, dossier(), d);
+        Execution moteur(p, db, &ui, dossier(), d);
+        Relier_Copie_Journal(moteur, journal);
         moteur.Les_Liaisons().Affecter_les_ComNumber(&ui);
         moteur.Definir_Consulter_Avec_Chaque_Operation(false);
-        const int t = moteur.Lancer_Operation(Mode_Operation::Transfert, 1, QString(), QStringLiteral("0661234567"), 500, 0, 1, QStringLiteral("TRANSFERT"));
+        const int t = moteur.Lancer_Operation(Demande_Transfert(QString(), QStringLiteral("0661234567"), 500, 0));
         QVERIFY(sim.Attendre_Commande(QStringLiteral("mobilis"), QStringLiteral("*631*")));
 
         Valeurs_Reglages v = Lire_Reglages(dossier(), p);

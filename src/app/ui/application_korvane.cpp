@@ -73,9 +73,9 @@ void Application_Korvane::Ouvrir_Session()
 {
     QApplication::setQuitOnLastWindowClosed(true);
     m_main = std::make_unique<TKorvane_Form>(*m_programme, [this] { Fin_Du_Programme(); });
-    // The engine edits the main window's journal copy and speaks through the main window.
-    m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), &m_main->Journal(),
-                                           m_main.get(), m_programme->Dossier());
+    // The engine speaks through the main window, whose journal copy follows its changes.
+    m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), m_main.get(),
+                                           m_programme->Dossier());
     m_main->Attacher_Moteur(m_moteur.get());
     // What an earlier run of this station left under way (a crash, a power cut) is settled before
     // anything is sent: never sent fails, maybe sent becomes of unknown outcome.

@@ -38,7 +38,7 @@ private:
     std::unique_ptr<Programme> m_programme;
     std::unique_ptr<TLogin_Form> m_login;
     std::unique_ptr<TKorvane_Form> m_main;
-    std::unique_ptr<Execution> m_moteur; // after the window: it holds the window's journal copy
+    std::unique_ptr<Execution> m_moteur; // after the window: it speaks through it
     QPointer<TExecution_Form> m_vue_moteur; // deletes itself with the engine
     bool m_termine = false;
 };

@@ -55,7 +55,16 @@ Fenetres_Saisie::Fenetres_Saisie(Programme &programme, TKorvane_Form &principale
                 *erreur = QStringLiteral("Le moteur des opérations n'est pas démarré!");
             return 0;
         }
-        return m_moteur->Lancer_Operation(mode, userId, client, numero, montant, supplement, reponse, choix, erreur);
+        Demande_Operation d;
+        d.Mode_ID = mode;
+        d.User_ID = userId;
+        d.Client = client;
+        d.Numero = numero;
+        d.Montant = montant;
+        d.Supplement = supplement;
+        d.Reponse = reponse;
+        d.Choix = choix;
+        return m_moteur->Lancer_Operation(d, erreur);
     };
     Envoyer_Form = new TEnvoyer_Form(db, programme.Parametres(), dossier, user, comDe, lancer, Client_Dialog,
                                      &principale, durees);

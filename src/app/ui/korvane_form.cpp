@@ -3,6 +3,7 @@
 #include "engine/sons.h"
 
 #include "app/programme.h"
+#include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "journal/actions_operation.h"
 #include "journal/ligne_transfert.h"
@@ -43,16 +44,6 @@ static void initialiserRessourcesUi()
 }
 
 namespace {
-
-int indice(Operateur op)
-{
-    switch (op) {
-    case Mobilis: return 0;
-    case Djezzy: return 1;
-    case Ooredoo: return 2;
-    default: return -1;
-    }
-}
 
 QPushButton *bouton(const QString &nom, const QString &texte, const QString &astuce, QWidget *parent)
 {
@@ -114,7 +105,7 @@ TKorvane_Form::TKorvane_Form(Programme &programme, std::function<void()> finDuPr
     for (Operateur op : Tous_Les_Operateurs) {
         auto *p = new Panneau_Operateur(op, panneaux);
         p->setFixedHeight(158);
-        m_panneaux[size_t(indice(op))] = p;
+        m_panneaux[op] = p;
         panneauxLayout->addWidget(p, op == Djezzy ? 1 : 0);
         connect(p, &Panneau_Operateur::Credit_Clique, this, [this, op] { Credit_Clique(op); });
         connect(p, &Panneau_Operateur::Ne_Plus_Consulter, this, [this, op] { Ne_Plus_Consulter(op); });
@@ -376,11 +367,15 @@ void TKorvane_Form::Commencer()
 
 void TKorvane_Form::Attacher_Moteur(Execution *moteur)
 {
-    if (m_moteur)
+    if (m_moteur) {
         disconnect(m_moteur, nullptr, this, nullptr);
+        Delier_Copie_Journal(*m_moteur, *m_journal);
+    }
     m_moteur = moteur;
     if (!m_moteur)
         return;
+    // The copy shows what the engine wrote to the journal.
+    Relier_Copie_Journal(*m_moteur, *m_journal);
     for (Operateur op : Tous_Les_Operateurs)
         m_moteur->Remettre_Compteur_Essais(op);
     connect(m_moteur, &QObject::destroyed, this, [this] { m_moteur = nullptr; });
@@ -388,13 +383,12 @@ void TKorvane_Form::Attacher_Moteur(Execution *moteur)
 
 Panneau_Operateur *TKorvane_Form::Panneau(Operateur op) const
 {
-    const int i = indice(op);
-    return i < 0 ? nullptr : m_panneaux[size_t(i)];
+    return op == Aucun_Operateur ? nullptr : m_panneaux[op];
 }
 
-int TKorvane_Form::etat_port(Operateur op) const
+Etat_Port TKorvane_Form::etat_port(Operateur op) const
 {
-    return m_moteur ? m_moteur->Etat_Port(op) : 0;
+    return m_moteur ? m_moteur->Etat_Port(op) : Etat_Port::Libre;
 }
 
 Operateur TKorvane_Form::operateur_de(const Ligne_Transfert &ligne) const
@@ -524,25 +518,23 @@ void TKorvane_Form::Afficher_Credits_TimerTimer()
 void TKorvane_Form::Alerte_Credit_TimerTimer()
 {
     for (Operateur op : Tous_Les_Operateurs)
-        Panneau(op)->Alerte_Credit_Label->setVisible(m_alertes[size_t(indice(op))]);
+        Panneau(op)->Alerte_Credit_Label->setVisible(m_alertes[op]);
 }
 
 void TKorvane_Form::Definir_Alerte_Credit(Operateur op, bool credit_bas)
 {
-    const int i = indice(op);
-    if (i >= 0)
-        m_alertes[size_t(i)] = credit_bas;
+    if (op != Aucun_Operateur)
+        m_alertes[op] = credit_bas;
 }
 
 bool TKorvane_Form::Alerte_Credit(Operateur op) const
 {
-    const int i = indice(op);
-    return i >= 0 && m_alertes[size_t(i)];
+    return op != Aucun_Operateur && m_alertes[op];
 }
 
 void TKorvane_Form::Credit_Clique(Operateur op)
 {
-    if (!m_moteur || etat_port(op) != 0)
+    if (!m_moteur || etat_port(op) != Etat_Port::Libre)
         return;
     // The engine notes the manual request in the day log and resets the retry counter.
     m_moteur->Demander_Credit(op);

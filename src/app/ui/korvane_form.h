@@ -210,7 +210,7 @@ private:
     void Afficher_Credits_TimerTimer();
     void soldes_plus_tard();
     Operateur operateur_de(const Ligne_Transfert &ligne) const;
-    int etat_port(Operateur op) const;
+    Etat_Port etat_port(Operateur op) const;
     QString texte_recap() const;
     void memoriser_ligne_menu();
 
@@ -222,7 +222,7 @@ private:
     Execution *m_moteur = nullptr;
     Durees_Fenetre m_durees;
 
-    std::array<Panneau_Operateur *, 3> m_panneaux{}; // Mobilis, Djezzy, Ooredoo
+    Par_Operateur<Panneau_Operateur *> m_panneaux;
     QHash<int, QAction *> m_actions;
     QHash<int, std::function<void(int)>> m_ouvertures;
 
@@ -230,7 +230,7 @@ private:
     bool m_affichageALaDemande = false;
     bool m_soldesPrevus = false;
     bool m_toucheDansLaGrille = false;
-    std::array<bool, 3> m_alertes{};
+    Par_Operateur<bool> m_alertes;
     QHash<int, QSoundEffect *> m_sons;
 
     // The row the context menu was opened on.

@@ -12,11 +12,6 @@
 
 namespace {
 
-int rang(Operateur op)
-{
-    return op == Djezzy ? 0 : (op == Ooredoo ? 1 : 2);
-}
-
 QPlainTextEdit *volet_texte(const QString &nom)
 {
     auto *t = new QPlainTextEdit;
@@ -72,7 +67,7 @@ TExecution_Form::TExecution_Form(Execution *moteur, QWidget *parent)
         Rafraichir_Etat(op);
     }
     racine->addLayout(grille, 1);
-    connect(m_moteur, &Execution::Etat_Port_Change, this, [this](Operateur op, int) { Rafraichir_Etat(op); });
+    connect(m_moteur, &Execution::Etat_Port_Change, this, [this](Operateur op, Etat_Port) { Rafraichir_Etat(op); });
     // The view never outlives the engine it shows (the engine goes first at program end).
     connect(m_moteur, &QObject::destroyed, this, &QObject::deleteLater);
     resize(1100, 600);
@@ -80,12 +75,12 @@ TExecution_Form::TExecution_Form(Execution *moteur, QWidget *parent)
 
 TExecution_Form::Volet &TExecution_Form::volet(Operateur op)
 {
-    return m_volets[rang(op)];
+    return m_volets[op];
 }
 
 const TExecution_Form::Volet &TExecution_Form::volet(Operateur op) const
 {
-    return m_volets[rang(op)];
+    return m_volets[op];
 }
 
 QPlainTextEdit *TExecution_Form::Memo(Operateur op) const
@@ -106,7 +101,7 @@ QPushButton *TExecution_Form::Bouton_Envoi(Operateur op) const
 void TExecution_Form::Rafraichir_Etat(Operateur op)
 {
     static const char *const etats[] = {"Libre", "Flexy", "Consultation"};
-    const int e = m_moteur->Etat_Port(op);
+    const int e = int(m_moteur->Etat_Port(op));
     volet(op).etat->setText(QStringLiteral("État: ") + QLatin1String(e >= 0 && e <= 2 ? etats[e] : "?")
                             + QStringLiteral("   File: ") + QString::number(m_moteur->File(op).size()));
 }

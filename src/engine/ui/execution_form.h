@@ -37,5 +37,5 @@ private:
     void Rafraichir_Etat(Operateur op);
 
     Execution *m_moteur;
-    Volet m_volets[3];
+    Par_Operateur<Volet> m_volets;
 };

@@ -141,7 +141,7 @@ void TUSSD_Form::envoyer()
     if (!m_liaisons)
         return;
     Liaison &l = (*m_liaisons)[m_operateur];
-    if (!m_attente && (l.Port_Occupe || l.Etat_Port != 0)) {
+    if (!m_attente && (l.Port_Occupe || l.Etat_Port != Etat_Port::Libre)) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("La ligne de %1 est occupée par une opération; réessayez quand elle sera "
                                             "terminée.")

@@ -1,0 +1,33 @@
+#pragma once
+// The outcome writes of the engine, in order. A write the lost server refused waits, with every
+// later one behind it, until the reconnection: a row's steps keep their order. Each write is
+// made so that running it again changes nothing twice.
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+class Interface_Utilisateur;
+
+// A database error for the user; a lost server is told once by the main window's notice.
+void Signaler_Erreur_SQL(Interface_Utilisateur &ui, const QString &erreur);
+
+class Ecritures_Issues
+{
+public:
+    using Ecriture = std::function<bool(QString *)>;
+
+    explicit Ecritures_Issues(Interface_Utilisateur &ui) : m_ui(ui) {}
+
+    void Ecrire(const Ecriture &ecriture);
+    // The server is back: the waiting writes run in order; false when it is gone again.
+    bool Reprendre();
+    // The session ends: what still waits is tried once more, in order, without a word.
+    void Terminer();
+    int En_Attente() const { return int(m_attente.size()); }
+
+private:
+    Interface_Utilisateur &m_ui;
+    std::deque<Ecriture> m_attente;
+};
