@@ -435,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(nouvelle);
         QCOMPARE(nouvelle->Montant_Transfert, 700.0);
         QCOMPARE(nouvelle->client, QStringLiteral("ALI"));
-        QVERIFY(!a.journal->Ligne_Par_ID(ancien));
+        QTRY_VERIFY(!a.journal->Ligne_Par_ID(ancien)); // re-read off the window thread
         QVERIFY(a.moteur->File(Djezzy).size() >= 1);
     }
 
