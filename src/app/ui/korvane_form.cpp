@@ -742,20 +742,27 @@ void TKorvane_Form::issue_action(int transfertId, Issue_Action issue, const QStr
     Afficher_Recap_Du_Jour();
 }
 
-void TKorvane_Form::Relancer_Click()
+bool TKorvane_Form::ligne_relancable_ou_supprimable(int id)
 {
-    const int id = m_menuTransfertId;
     if (id == 0 || !ligne_a_jour(id))
-        return;
+        return false;
     const Statut_Transfert status = m_journal->Ligne_Par_ID(id)->Status;
     if (status == Statut_Transfert::En_Attente || status == Statut_Transfert::En_Cours) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
-        return;
+        return false;
     }
     if (status == Statut_Transfert::Inconnu) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TKorvane_Form::Relancer_Click()
+{
+    const int id = m_menuTransfertId;
+    if (!ligne_relancable_ou_supprimable(id))
+        return;
     if (!Poser_Question(QStringLiteral("Voulez-vous vraiment relancer cette opération ?")))
         return;
     Relancer_Operation(id);
@@ -794,17 +801,8 @@ void TKorvane_Form::Relancer_Operation(int transfertId)
 void TKorvane_Form::Supprimer_Click()
 {
     const int id = m_menuTransfertId;
-    if (id == 0 || !ligne_a_jour(id))
+    if (!ligne_relancable_ou_supprimable(id))
         return;
-    const Statut_Transfert status = m_journal->Ligne_Par_ID(id)->Status;
-    if (status == Statut_Transfert::En_Attente || status == Statut_Transfert::En_Cours) {
-        Afficher_Message(Texte_Issue_Action(Issue_Action::En_Cours));
-        return;
-    }
-    if (status == Statut_Transfert::Inconnu) {
-        Afficher_Message(Texte_Issue_Action(Issue_Action::Inconnue));
-        return;
-    }
     if (!Poser_Question(QStringLiteral("Voulez-vous vraiment supprimer cette opération ?")))
         return;
     QString erreur;

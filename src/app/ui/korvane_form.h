@@ -193,6 +193,9 @@ protected:
 private:
     // Reads the row's stored state into the copy; false (the user told) when it is gone.
     bool ligne_a_jour(int transfertId);
+    // Relaunch and delete: the row as stored now, neither under way nor of unknown outcome
+    // (the clerk is told why otherwise).
+    bool ligne_relancable_ou_supprimable(int transfertId);
     // An action that changed nothing: says why and shows the row as stored.
     void issue_action(int transfertId, Issue_Action issue, const QString &erreur);
     void marquer_payee(bool payee);
