@@ -25,6 +25,7 @@ struct Journal_Lignes::Relecture
     QString numero; // Completion: the number to look up
     int user_id = 0;
     bool touchee = false; // edited here after it was asked: read once more
+    bool perimee = false; // a later read by key already applied the row's state
     bool lue = false;
     bool appliquee = false;
     bool ok = false;
@@ -476,29 +477,30 @@ bool Journal_Lignes::Recharger_Ligne(int transfert_id, QString *erreur)
             *erreur = Message_Base_Perdue();
         return false;
     }
+    if (erreur) {
+        // The caller decides now from the stored row: one read by key on this connection (a
+        // plain read, it waits for no lock), applied at once. Re-reads of the row still in
+        // flight would bring an older state: they are dropped when they come.
+        Relecture r;
+        r.id = transfert_id;
+        r.ok = lire_etat(m_db, transfert_id, r.trouvee, r.etat, r.erreur);
+        for (auto &[n, e] : m_relectures)
+            if (e->genre == Relecture::Etat && e->id == transfert_id)
+                e->perimee = true;
+        m_application = true;
+        appliquer_etat(r);
+        m_application = false;
+        if (!r.ok)
+            *erreur = r.erreur;
+        return r.ok;
+    }
     auto r = std::make_shared<Relecture>();
     r->id = transfert_id;
     const quint64 n = ++m_numero_relecture;
     m_relectures.emplace_back(n, r);
     ++m_relues_en_cours[transfert_id];
     lire_en_fond(n, r);
-    if (!erreur)
-        return true;
-    // The caller decides from the stored row: it gets it once applied, the event loop running
-    // meanwhile (the window and the devices go on).
-    const QDeadlineTimer limite(60000);
-    while (!r->appliquee && !limite.hasExpired()) {
-        QEventLoop boucle;
-        QTimer::singleShot(2, &boucle, &QEventLoop::quit);
-        boucle.exec();
-    }
-    if (!r->appliquee) {
-        *erreur = QStringLiteral("Le serveur de base de données ne répond pas: réessayez dans un instant.");
-        return false;
-    }
-    if (!r->ok)
-        *erreur = r->erreur;
-    return r->ok;
+    return true;
 }
 
 void Journal_Lignes::lire_en_fond(quint64 numero, const std::shared_ptr<Relecture> &r)
@@ -539,7 +541,7 @@ void Journal_Lignes::relecture_lue(quint64 numero, std::shared_ptr<Relecture> lu
     for (auto &[n, r] : m_relectures) {
         if (n != numero)
             continue;
-        if (r->genre == Relecture::Etat && r->touchee && r->ok) {
+        if (r->genre == Relecture::Etat && r->touchee && r->ok && !r->perimee) {
             // The row changed here meanwhile: what was read may predate it; read again, in place
             // (the reading is over, nothing else writes the request now).
             r->touchee = false;
@@ -581,30 +583,38 @@ void Journal_Lignes::appliquer_relectures()
         const auto it = m_relues_en_cours.find(r->id);
         if (it != m_relues_en_cours.end() && --*it <= 0)
             m_relues_en_cours.erase(it);
-        if (!r->ok) {
-            Q_EMIT Ligne_Relue(r->id, false, r->erreur);
-            continue;
-        }
-        if (!r->trouvee) {
-            // No longer stored: the row leaves the copy.
-            Supprimer_Ligne(r->id);
-        } else {
-            const Ligne_Transfert &e = r->etat;
-            Modifier_Ligne(r->id, [&e](Ligne_Transfert &l) {
-                l.Status = e.Status;
-                l.Message_Transfert = e.Message_Transfert;
-                l.Operation_Payee = e.Operation_Payee;
-                l.Ancien_Credit = e.Ancien_Credit;
-                l.Nouveau_Credit = e.Nouveau_Credit;
-                l.Requete_Envoyee = e.Requete_Envoyee;
-                l.Verification = e.Verification;
-                l.Ecart = e.Ecart;
-                l.Remplacee_Par = e.Remplacee_Par;
-                l.Supprimee = e.Supprimee;
-            });
-        }
-        Q_EMIT Ligne_Relue(r->id, true, QString());
+        if (r->perimee)
+            Q_EMIT Ligne_Relue(r->id, true, QString());
+        else
+            appliquer_etat(*r);
     }
+}
+
+void Journal_Lignes::appliquer_etat(const Relecture &r)
+{
+    if (!r.ok) {
+        Q_EMIT Ligne_Relue(r.id, false, r.erreur);
+        return;
+    }
+    if (!r.trouvee) {
+        // No longer stored: the row leaves the copy.
+        Supprimer_Ligne(r.id);
+    } else {
+        const Ligne_Transfert &e = r.etat;
+        Modifier_Ligne(r.id, [&e](Ligne_Transfert &l) {
+            l.Status = e.Status;
+            l.Message_Transfert = e.Message_Transfert;
+            l.Operation_Payee = e.Operation_Payee;
+            l.Ancien_Credit = e.Ancien_Credit;
+            l.Nouveau_Credit = e.Nouveau_Credit;
+            l.Requete_Envoyee = e.Requete_Envoyee;
+            l.Verification = e.Verification;
+            l.Ecart = e.Ecart;
+            l.Remplacee_Par = e.Remplacee_Par;
+            l.Supprimee = e.Supprimee;
+        });
+    }
+    Q_EMIT Ligne_Relue(r.id, true, QString());
 }
 
 void Journal_Lignes::Appliquer_Changements(const QList<int> &transferts, const Lignes_Journal &lignes)

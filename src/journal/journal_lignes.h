@@ -110,8 +110,9 @@ public:
     bool Modifier_Ligne(int transfert_id, const std::function<void(Ligne_Transfert &)> &modifier);
     bool Supprimer_Ligne(int transfert_id);
     // Asks the stored state of one row again, off the window's thread; applied when it comes,
-    // re-reads in the order they were asked (Ligne_Relue). False with erreur when the database
-    // is not open.
+    // re-reads in the order they were asked (Ligne_Relue). With erreur, the caller needs the
+    // stored state to decide: the row is read by key at once and applied before the return
+    // (false with erreur when it could not be read).
     bool Recharger_Ligne(int transfert_id, QString *erreur = nullptr);
     // Re-reads asked and not yet applied.
     int Relectures_En_Cours() const { return int(m_relectures.size()); }
@@ -142,6 +143,7 @@ private:
     void lire_en_fond(quint64 numero, const std::shared_ptr<Relecture> &r);
     void relecture_lue(quint64 numero, std::shared_ptr<Relecture> lue);
     void appliquer_relectures();
+    void appliquer_etat(const Relecture &r);
     void completer(Ligne_Transfert &ligne);
     void jeter(Contenu_Journal &ancien);
 
