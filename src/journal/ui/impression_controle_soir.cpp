@@ -10,19 +10,9 @@
 
 namespace {
 
-QFont police(int points, bool gras = false)
+void preparer_controle(QPrinter &imprimante)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(points);
-    f.setBold(gras);
-    return f;
-}
-
-void preparer(QPrinter &imprimante)
-{
-    imprimante.setPageSize(QPageSize(QPageSize::A4));
-    imprimante.setPageOrientation(QPageLayout::Landscape);
-    imprimante.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+    Mettre_En_Page_Impression(imprimante);
     imprimante.setDocName(QStringLiteral("Contrôle du soir"));
 }
 
@@ -33,7 +23,7 @@ class Dessin
 public:
     Dessin(QPainter &p, QPrinter *imprimante, const QRect &page, const Document_Controle_Soir &d, int pages)
         : m_p(p), m_imprimante(imprimante), m_page(page), m_d(d), m_pages(pages),
-          m_normal(police(9), p.device())
+          m_normal(Police_Impression(9), p.device())
     {
         m_ligne = m_normal.height() * 3 / 2;
         m_pied = m_normal.height() * 2;
@@ -62,7 +52,7 @@ private:
     {
         if (!peindre())
             return;
-        m_p.setFont(police(8));
+        m_p.setFont(Police_Impression(8));
         const QRect r(m_page.left(), m_page.bottom() - m_pied / 2, m_page.width(), m_pied / 2);
         m_p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 / %2").arg(m_numero).arg(m_pages));
     }
@@ -91,12 +81,12 @@ private:
         }
         int yb = m_y;
         if (!b.Raison_Sociale.isEmpty()) {
-            m_p.setFont(police(13, true));
+            m_p.setFont(Police_Impression(13, true));
             const int h = QFontMetrics(m_p.font(), m_p.device()).height();
             texte(QRect(x, yb, m_page.right() - x, h), Qt::AlignLeft | Qt::AlignVCenter, b.Raison_Sociale);
             yb += h;
         }
-        m_p.setFont(police(9));
+        m_p.setFont(Police_Impression(9));
         for (const QString &l : b.Coordonnees) {
             texte(QRect(x, yb, m_page.right() - x, m_normal.height()), Qt::AlignLeft | Qt::AlignVCenter, l);
             yb += m_normal.height();
@@ -105,11 +95,11 @@ private:
               m_d.Imprime_Le);
         m_y = qMax(yb, m_y + (avecLogo ? hLogo : 0)) + m_normal.height();
 
-        m_p.setFont(police(16, true));
+        m_p.setFont(Police_Impression(16, true));
         const int ht = QFontMetrics(m_p.font(), m_p.device()).height();
         texte(QRect(m_page.left(), m_y, m_page.width(), ht), Qt::AlignHCenter | Qt::AlignVCenter, m_d.Titre);
         m_y += ht;
-        m_p.setFont(police(10, true));
+        m_p.setFont(Police_Impression(10, true));
         texte(QRect(m_page.left(), m_y, m_page.width(), m_normal.height()), Qt::AlignHCenter | Qt::AlignVCenter,
               m_d.Periode);
         m_y += m_normal.height() * 2;
@@ -133,7 +123,7 @@ private:
     {
         if (peindre())
             m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), m_ligne), QColor(220, 226, 240));
-        m_p.setFont(police(9, true));
+        m_p.setFont(Police_Impression(9, true));
         QStringList titres;
         for (const Colonne_Document &c : s.Colonnes)
             titres << c.Titre;
@@ -147,7 +137,7 @@ private:
 
     void section(const Section_Document &s)
     {
-        m_p.setFont(police(11, true));
+        m_p.setFont(Police_Impression(11, true));
         const int ht = QFontMetrics(m_p.font(), m_p.device()).height();
         // A section title never ends a page alone.
         if (m_y + ht + 2 * m_ligne > bas())
@@ -155,7 +145,7 @@ private:
         texte(QRect(m_page.left(), m_y, m_page.width(), ht), Qt::AlignLeft | Qt::AlignVCenter, s.Titre);
         m_y += ht;
         if (s.Lignes.isEmpty()) {
-            m_p.setFont(police(9));
+            m_p.setFont(Police_Impression(9));
             texte(QRect(m_page.left(), m_y, m_page.width(), m_ligne), Qt::AlignLeft | Qt::AlignVCenter, s.Si_Vide);
             m_y += m_ligne + m_normal.height();
             return;
@@ -168,7 +158,7 @@ private:
             }
             if (i % 2 == 1 && peindre())
                 m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), m_ligne), QColor(243, 243, 243));
-            m_p.setFont(police(9, s.Lignes_Grasses.contains(i)));
+            m_p.setFont(Police_Impression(9, s.Lignes_Grasses.contains(i)));
             ligne(s.Colonnes, s.Lignes.at(i));
             m_y += m_ligne;
         }
@@ -207,7 +197,7 @@ bool Enregistrer_Controle_Soir_PDF(const Document_Controle_Soir &document, const
         QPrinter imprimante(QPrinter::HighResolution);
         imprimante.setOutputFormat(QPrinter::PdfFormat);
         imprimante.setOutputFileName(chemin);
-        preparer(imprimante);
+        preparer_controle(imprimante);
         if (Dessiner_Controle_Soir(imprimante, document) && QFileInfo(chemin).isFile())
             return true;
     }
@@ -219,7 +209,7 @@ bool Enregistrer_Controle_Soir_PDF(const Document_Controle_Soir &document, const
 void Apercu_Controle_Soir(const Document_Controle_Soir &document, QWidget *parent)
 {
     QPrinter imprimante(QPrinter::HighResolution);
-    preparer(imprimante);
+    preparer_controle(imprimante);
     QPrintPreviewDialog apercu(&imprimante, parent);
     apercu.setObjectName(QStringLiteral("Apercu_Controle_Soir"));
     apercu.setWindowTitle(QStringLiteral("Aperçu avant impression"));

@@ -20,16 +20,9 @@
 
 namespace {
 
-void mettre_en_page(QPagedPaintDevice &support)
-{
-    support.setPageSize(QPageSize(QPageSize::A4));
-    support.setPageOrientation(QPageLayout::Landscape);
-    support.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
-}
-
 void preparer(QPrinter &imprimante)
 {
-    mettre_en_page(imprimante);
+    Mettre_En_Page_Impression(imprimante);
     imprimante.setDocName(QStringLiteral("Journal Korvane"));
 }
 
@@ -38,14 +31,6 @@ QRect zone(const QPagedPaintDevice &support, int resolution)
 {
     const QRect r = support.pageLayout().paintRectPixels(resolution);
     return r.translated(-r.topLeft());
-}
-
-QFont police(int points, bool gras = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(points);
-    f.setBold(gras);
-    return f;
 }
 
 // Page geometry and pagination of one document on one printer.
@@ -65,9 +50,9 @@ Mise_En_Page mesurer(const QPainter &p, const QRect &page, const Document_Journa
 {
     Mise_En_Page m;
     m.page = page;
-    const QFontMetrics normal(police(9), p.device());
-    const QFontMetrics titre(police(16, true), p.device());
-    const QFontMetrics boutique(police(13, true), p.device());
+    const QFontMetrics normal(Police_Impression(9), p.device());
+    const QFontMetrics titre(Police_Impression(16, true), p.device());
+    const QFontMetrics boutique(Police_Impression(13, true), p.device());
     m.hauteurLigne = normal.height() * 3 / 2;
     const int logo = d.Logo.isEmpty() ? 0 : normal.height() * 5;
     const int blocBoutique = qMax(logo, (d.Raison_Sociale.isEmpty() ? 0 : boutique.height())
@@ -97,7 +82,7 @@ Mise_En_Page mesurer(const QPainter &p, const QRect &page, const Document_Journa
 int dessinerEntete(QPainter &p, const Mise_En_Page &m, const Document_Journal &d)
 {
     const QRect &page = m.page;
-    const QFontMetrics normal(police(9), p.device());
+    const QFontMetrics normal(Police_Impression(9), p.device());
     int y = page.top();
     int x = page.left();
     if (!d.Logo.isEmpty()) {
@@ -111,12 +96,12 @@ int dessinerEntete(QPainter &p, const Mise_En_Page &m, const Document_Journal &d
     }
     int yb = y;
     if (!d.Raison_Sociale.isEmpty()) {
-        p.setFont(police(13, true));
+        p.setFont(Police_Impression(13, true));
         const int h = QFontMetrics(p.font(), p.device()).height();
         p.drawText(QRect(x, yb, page.right() - x, h), Qt::AlignLeft | Qt::AlignVCenter, d.Raison_Sociale);
         yb += h;
     }
-    p.setFont(police(9));
+    p.setFont(Police_Impression(9));
     for (const QString &l : d.Coordonnees) {
         p.drawText(QRect(x, yb, page.right() - x, normal.height()), Qt::AlignLeft | Qt::AlignVCenter, l);
         yb += normal.height();
@@ -124,14 +109,14 @@ int dessinerEntete(QPainter &p, const Mise_En_Page &m, const Document_Journal &d
     p.drawText(QRect(page.left(), y, page.width(), normal.height()), Qt::AlignRight | Qt::AlignVCenter, d.Imprime_Le);
     y = qMax(yb, y + (d.Logo.isEmpty() ? 0 : normal.height() * 5)) + normal.height();
 
-    p.setFont(police(16, true));
+    p.setFont(Police_Impression(16, true));
     const int ht = QFontMetrics(p.font(), p.device()).height();
     p.drawText(QRect(page.left(), y, page.width(), ht), Qt::AlignHCenter | Qt::AlignVCenter, d.Titre);
     y += ht;
-    p.setFont(police(10, true));
+    p.setFont(Police_Impression(10, true));
     p.drawText(QRect(page.left(), y, page.width(), normal.height()), Qt::AlignHCenter | Qt::AlignVCenter, d.Periode);
     y += normal.height();
-    p.setFont(police(9));
+    p.setFont(Police_Impression(9));
     p.drawText(QRect(page.left(), y, page.width(), normal.height()), Qt::AlignHCenter | Qt::AlignVCenter,
                QStringLiteral("Filtre: ") + d.Filtre);
     return page.top() + m.hauteurEntete;
@@ -153,7 +138,7 @@ int dessinerTitresColonnes(QPainter &p, const Mise_En_Page &m, int y, const Docu
 {
     const QRect bande(m.page.left(), y, m.page.width(), m.hauteurLigne);
     p.fillRect(bande, QColor(220, 226, 240));
-    p.setFont(police(9, true));
+    p.setFont(Police_Impression(9, true));
     QStringList titres;
     for (const Colonne_Document &c : d.Colonnes)
         titres << c.Titre;
@@ -165,12 +150,27 @@ int dessinerTitresColonnes(QPainter &p, const Mise_En_Page &m, int y, const Docu
 
 void dessinerPied(QPainter &p, const Mise_En_Page &m, int numero)
 {
-    p.setFont(police(8));
+    p.setFont(Police_Impression(8));
     const QRect pied(m.page.left(), m.page.bottom() - m.hauteurPied / 2, m.page.width(), m.hauteurPied / 2);
     p.drawText(pied, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 / %2").arg(numero).arg(m.nombrePages));
 }
 
 } // namespace
+
+void Mettre_En_Page_Impression(QPagedPaintDevice &support)
+{
+    support.setPageSize(QPageSize(QPageSize::A4));
+    support.setPageOrientation(QPageLayout::Landscape);
+    support.setPageMargins(QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter);
+}
+
+QFont Police_Impression(int points, bool gras)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(points);
+    f.setBold(gras);
+    return f;
+}
 
 bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d, const Suivi_Pages &suivre)
 {
@@ -196,7 +196,7 @@ bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d, 
         }
         if (i % 2 == 1)
             p.fillRect(QRect(page.left(), y, page.width(), m.hauteurLigne), QColor(243, 243, 243));
-        p.setFont(police(9));
+        p.setFont(Police_Impression(9));
         dessinerLigne(p, Cases_Colonnes(page, y, m.hauteurLigne, d.Colonnes), d.Lignes.at(i), d.Colonnes);
         y += m.hauteurLigne;
     }
@@ -211,7 +211,7 @@ bool Dessiner_Document_Journal(QPrinter &imprimante, const Document_Journal &d, 
     y += m.hauteurTotaux - int(d.Totaux.size()) * m.hauteurLigne;
     const int largeur = page.width() / 3;
     for (int i = 0; i < d.Totaux.size(); ++i) {
-        p.setFont(police(10, i == 0));
+        p.setFont(Police_Impression(10, i == 0));
         p.drawText(QRect(page.right() - largeur, y, largeur, m.hauteurLigne), Qt::AlignRight | Qt::AlignVCenter,
                    d.Totaux.at(i));
         y += m.hauteurLigne;
@@ -226,7 +226,7 @@ int Pages_Document_Journal(const Document_Journal &document)
     rien.open(QIODevice::WriteOnly);
     QPdfWriter mesure(&rien);
     mesure.setResolution(QPrinter(QPrinter::HighResolution).resolution()); // as the drawing's printer
-    mettre_en_page(mesure);
+    Mettre_En_Page_Impression(mesure);
     QPainter p(&mesure);
     return mesurer(p, zone(mesure, mesure.resolution()), document).nombrePages;
 }

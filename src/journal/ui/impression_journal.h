@@ -11,8 +11,15 @@
 
 #include <functional>
 
+class QFont;
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
+
+// The page and the type every printout of the shop uses: A4 landscape with its margins, and
+// DejaVu Sans at the given size.
+void Mettre_En_Page_Impression(QPagedPaintDevice &support);
+QFont Police_Impression(int points, bool gras = false);
 
 // Called as each page is done (page, pages); false stops the drawing there.
 using Suivi_Pages = std::function<bool(int page, int pages)>;
