@@ -12,6 +12,7 @@
 #include "journal/ui/detail_operation_form.h"
 #include "journal/ui/grille_journal.h"
 #include "app/ui/panneau_operateur.h"
+#include "commun/ui/cadence_affichage.h"
 #include "storage/poste.h"
 #include "storage/sql.h"
 
@@ -76,6 +77,7 @@ TKorvane_Form::TKorvane_Form(Programme &programme, std::function<void()> finDuPr
 {
     initialiserRessourcesUi();
     setObjectName(QStringLiteral("Korvane_Form"));
+    new Cadence_Affichage(this);
     setWindowTitle(QStringLiteral("Korvane"));
     setStyleSheet(QStringLiteral(
         "#Korvane_Form { background:#e9edf2; }"
