@@ -2,6 +2,7 @@
 
 #include "journal/ligne_transfert.h"
 #include "storage/mouvement_dette.h"
+#include "storage/requetes_preparees.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -38,23 +39,24 @@ struct Charge
 Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QString *erreur)
 {
     Charge c;
-    QSqlQuery q = Executer_Requete(db,
-                                   QStringLiteral("SELECT Status, Montant_Transfert, Client_Debite, Depanneur_Debite, "
-                                                  "Operation_Payee, User_ID, Requete_Envoyee, Remplacee_Par, Ancien_Credit FROM ")
-                                       + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
-                                   {id}, erreur, ok);
-    if (*ok && q.next()) {
-        c.trouvee = true;
-        c.Status = Statut_Lu(q.value(0));
-        c.Montant = q.value(1).toDouble();
-        c.Client_Debite = q.value(2).toInt();
-        c.Depanneur_Debite = q.value(3).toInt();
-        c.Payee = q.value(4).toInt() == 1;
-        c.User_ID = q.value(5).toInt();
-        c.Requete_Envoyee = q.value(6).toInt() == 1;
-        c.Remplacee_Par = q.value(7).toInt();
-        c.Ancien_Credit = q.value(8);
-    }
+    *ok = Executer_Preparee(db,
+                            QStringLiteral("SELECT Status, Montant_Transfert, Client_Debite, Depanneur_Debite, "
+                                           "Operation_Payee, User_ID, Requete_Envoyee, Remplacee_Par, Ancien_Credit FROM ")
+                                + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
+                            {id}, erreur, [&c](QSqlQuery &q) {
+                                if (!q.next())
+                                    return;
+                                c.trouvee = true;
+                                c.Status = Statut_Lu(q.value(0));
+                                c.Montant = q.value(1).toDouble();
+                                c.Client_Debite = q.value(2).toInt();
+                                c.Depanneur_Debite = q.value(3).toInt();
+                                c.Payee = q.value(4).toInt() == 1;
+                                c.User_ID = q.value(5).toInt();
+                                c.Requete_Envoyee = q.value(6).toInt() == 1;
+                                c.Remplacee_Par = q.value(7).toInt();
+                                c.Ancien_Credit = q.value(8);
+                            });
     return c;
 }
 
@@ -139,16 +141,16 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
             return annuler(m_db);
     }
     ++m_instructions;
-    QSqlQuery q = Executer_Requete(
+    int id = 0;
+    ok = Executer_Preparee(
         m_db,
         QStringLiteral("Insert Into Transfert_Table (Mode_ID,Correspondant_Num, Montant_Transfert, Supplement, "
                        "Date, Heure, Status, Reponse, Choix, User_ID, DateHeure, Poste) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
         {Valeur_Stockee(op.Mode_ID), op.Correspondant_Num, op.Montant, op.Supplement, op.Date, op.Heure, Valeur_Stockee(op.Status),
          op.Reponse, op.Choix.left(255), op.User_ID, op.DateHeure, m_poste.isEmpty() ? QVariant() : QVariant(m_poste)},
-        erreur, &ok);
+        erreur, [&id](QSqlQuery &q) { id = q.lastInsertId().toInt(); });
     if (!ok)
         return transaction ? annuler(m_db) : false;
-    const int id = q.lastInsertId().toInt();
     if (id == 0) {
         if (erreur)
             *erreur = QStringLiteral("Clé de l'opération introuvable");
@@ -199,22 +201,32 @@ bool Registre_Journal::Prendre(int transfert_id, bool *pris, QString *erreur)
     *pris = false;
     if (!Debuter_Transaction(m_db, erreur))
         return false;
-    bool ok = false;
-    QSqlQuery q = Executer_Requete(m_db,
-                                   QStringLiteral("SELECT t.Status, t.Montant_Transfert, (SELECT cn.Client_ID FROM "
-                                                  "client_numero_table cn WHERE cn.Numero_Tel=t.Correspondant_Num LIMIT 1), "
-                                                  "t.User_ID FROM transfert_table t WHERE t.Transfert_ID=? FOR UPDATE"),
-                                   {transfert_id}, erreur, &ok);
+    bool trouvee = false;
+    Statut_Transfert status = Statut_Transfert::Inconnu;
+    double montant = 0;
+    int user_id = 0;
+    // The number's customer, read with the row (null: nobody owns the number).
+    QVariant client;
+    const bool ok = Executer_Preparee(
+        m_db,
+        QStringLiteral("SELECT t.Status, t.Montant_Transfert, (SELECT cn.Client_ID FROM "
+                       "client_numero_table cn WHERE cn.Numero_Tel=t.Correspondant_Num LIMIT 1), "
+                       "t.User_ID FROM transfert_table t WHERE t.Transfert_ID=? FOR UPDATE"),
+        {transfert_id}, erreur, [&](QSqlQuery &q) {
+            if (!q.next())
+                return;
+            trouvee = true;
+            status = Statut_Lu(q.value(0));
+            montant = q.value(1).toDouble();
+            client = q.value(2).isNull() ? QVariant() : q.value(2);
+            user_id = q.value(3).toInt();
+        });
     if (!ok)
         return annuler(m_db);
-    if (!q.next() || Statut_Lu(q.value(0)) != Statut_Transfert::En_Attente) {
+    if (!trouvee || status != Statut_Transfert::En_Attente) {
         m_db.rollback();
         return true;
     }
-    const double montant = q.value(1).toDouble();
-    const int user_id = q.value(3).toInt();
-    // The number's customer, read with the row (null: nobody owns the number).
-    const QVariant client = q.value(2).isNull() ? QVariant() : q.value(2);
     m_instructions += 2;
     // From here on the request may reach the telephone: the row is kept whatever follows.
     if (!Executer_SQL(m_db, QStringLiteral("UPDATE transfert_table SET Status=?, Poste=?, Client_Debite=?, Requete_Envoyee=1, "

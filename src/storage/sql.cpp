@@ -1,5 +1,7 @@
 #include "storage/sql.h"
 
+#include "storage/requetes_preparees.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -70,6 +72,8 @@ QSqlQuery Executer_Requete(QSqlDatabase db, const QString &sql, const QVariantLi
 
 bool Executer_SQL(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur)
 {
+    if (!valeurs.isEmpty())
+        return Executer_Preparee(db, sql, valeurs, erreur);
     bool ok = false;
     Executer_Requete(db, sql, valeurs, erreur, &ok);
     return ok;
@@ -77,6 +81,14 @@ bool Executer_SQL(QSqlDatabase db, const QString &sql, const QVariantList &valeu
 
 QVariant Valeur_SQL(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur)
 {
+    if (!valeurs.isEmpty()) {
+        QVariant v;
+        Executer_Preparee(db, sql, valeurs, erreur, [&v](QSqlQuery &q) {
+            if (q.next())
+                v = q.value(0);
+        });
+        return v;
+    }
     bool ok = false;
     QSqlQuery q = Executer_Requete(db, sql, valeurs, erreur, &ok);
     if (!ok || !q.next())

@@ -1,5 +1,6 @@
 // SQL helpers against the real server: text helpers, bound values, new rows.
 #include "storage/sql.h"
+#include "storage/requetes_preparees.h"
 #include "support/serveur_test.h"
 
 #include <QLocale>
@@ -92,6 +93,43 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Nom FROM client_table WHERE Nom=?"), {nom}).toString(), nom);
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table")).toDouble(), 1500.5);
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM client_table")).toInt(), 1);
+    }
+
+    // Statements kept prepared on their connection: each run binds its own values, a failed run
+    // leaves the next one sound, a statement run while another reads its rows gets its own, and
+    // after the connection is closed and opened again each statement runs exactly once.
+    void requetes_preparees()
+    {
+        Serveur_Test::Reinitialiser();
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("CREATE TEMPORARY TABLE p (ID int PRIMARY KEY, Nom varchar(20))")));
+        const QString inserer = QStringLiteral("INSERT INTO p VALUES (?, ?)");
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(Executer_SQL(db, inserer, {i, QStringLiteral("n%1").arg(i)}));
+        QString erreur;
+        QVERIFY(!Executer_SQL(db, inserer, {2, QStringLiteral("double")}, &erreur));
+        QVERIFY2(erreur.startsWith(QStringLiteral("Cette valeur est déjà enregistrée")), qPrintable(erreur));
+        QVERIFY(Executer_SQL(db, inserer, {4, QStringLiteral("n4")}));
+        const QString lire = QStringLiteral("SELECT Nom FROM p WHERE ID>=? ORDER BY ID");
+        QStringList noms;
+        QVERIFY(Executer_Preparee(db, lire, {3}, &erreur, [&](QSqlQuery &q) {
+            while (q.next()) {
+                noms << q.value(0).toString();
+                // The same statement from inside the reading: its own rows, the outer ones intact.
+                noms << Valeur_SQL(db, lire, {4}).toString();
+            }
+        }));
+        QCOMPARE(noms, QStringList({"n3", "n4", "n4", "n4"}));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Nom FROM p WHERE ID=?"), {1}).toString(), QStringLiteral("n1"));
+
+        // Closed and opened again: the kept statements are of the old connection.
+        db.close();
+        QVERIFY(db.open());
+        QVERIFY(Executer_SQL(db, QStringLiteral("CREATE TEMPORARY TABLE p (ID int PRIMARY KEY, Nom varchar(20))")));
+        QVERIFY2(Executer_SQL(db, inserer, {7, QStringLiteral("n7")}, &erreur), qPrintable(erreur));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM p WHERE ID=?"), {7}).toInt(), 1);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM p")).toInt(), 1);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Nom FROM p WHERE ID=?"), {7}).toString(), QStringLiteral("n7"));
     }
 
     // A refused statement comes back as the clerk's French sentence, never the driver's words.
