@@ -3,9 +3,9 @@
 // around it), and the clock runs from the first journal row to the last recorded outcome.
 // Prints, for N = 100 and N = 1000: transfers_per_second, sql_statements_per_transfer; then
 // the same 1000 transfers with the real main window behind the engine (logged in, its journal
-// holding 100 000 rows of today, footer and grid following each row):
-// transfers_per_second_main_window and ui_longest_stall_ms (the longest gap of a 5 ms timer on
-// the window's thread); busy_hour_ui_longest_stall_ms, the same gap while 300 transfers come at
+// holding 100 000 rows of today, footer and grid following each row), three times over:
+// transfers_per_second_main_window (the median of the three) and ui_longest_stall_ms (the
+// longest gap of a 5 ms timer on the window's thread); busy_hour_ui_longest_stall_ms, the same gap while 300 transfers come at
 // a shop's busy pace (one every 200 ms) on the simulated devices; then peak_rss_mb.
 
 #include "sonde_blocage.h"
@@ -30,7 +30,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -110,8 +112,10 @@ struct Fenetre
     }
 };
 
-// intervalleMs > 0: one transfer launched every intervalleMs instead of all at once.
-Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
+// intervalleMs > 0: one transfer launched every intervalleMs instead of all at once. passages:
+// the n transfers run that many times over the same set-up, the median rate is kept (this
+// 2-core machine's figures vary by ±15 % from one run to the next).
+Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0, int passages = 1)
 {
     Mesure m;
     Serveur_Test::Reinitialiser();
@@ -162,57 +166,63 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0)
     QObject::connect(&exe, &Execution::Operation_Terminee, [&termines](int) { ++termines; });
     const QStringList numeros = {QStringLiteral("0770000001"), QStringLiteral("0550000001"), QStringLiteral("0660000001")};
 
-    const int deja_reussis = Valeur_SQL(base, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
-    const qint64 avant = instructions(base);
-    Sonde_Blocage sonde;
-    sonde.Demarrer();
-    QElapsedTimer chrono;
-    chrono.start();
-    int lances = 0;
-    const auto lancer = [&] {
-        exe.Lancer_Operation(Demande_Transfert(QString(), numeros.at(lances % 3), 100, 10));
-        ++lances;
-    };
-    QTimer cadence;
-    if (intervalleMs > 0) {
-        QObject::connect(&cadence, &QTimer::timeout, [&] {
-            if (lances < n)
+    std::vector<double> debits;
+    for (int passage = 0; passage < passages; ++passage) {
+        termines = 0;
+        const int deja_reussis = Valeur_SQL(base, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt();
+        const qint64 avant = instructions(base);
+        Sonde_Blocage sonde;
+        sonde.Demarrer();
+        QElapsedTimer chrono;
+        chrono.start();
+        int lances = 0;
+        const auto lancer = [&] {
+            exe.Lancer_Operation(Demande_Transfert(QString(), numeros.at(lances % 3), 100, 10));
+            ++lances;
+        };
+        QTimer cadence;
+        if (intervalleMs > 0) {
+            QObject::connect(&cadence, &QTimer::timeout, [&] {
+                if (lances < n)
+                    lancer();
+            });
+            cadence.start(intervalleMs);
+        } else {
+            while (lances < n)
                 lancer();
-        });
-        cadence.start(intervalleMs);
-    } else {
-        while (lances < n)
-            lancer();
-    }
-    const auto repos = [&exe] {
-        for (Operateur op : Tous_Les_Operateurs)
-            if (exe.Etat_Port(op) != Etat_Port::Libre || exe.Liaison_De(op).Port_Occupe || !exe.File(op).empty())
-                return false;
-        return true;
-    };
-    QElapsedTimer limite;
-    limite.start();
-    // The loop sleeps between events as the program's own does (a busy loop would take a core
-    // from the server and the simulator); the heartbeat wakes it to check the time limit.
-    QTimer battement;
-    battement.start(50);
-    while (termines < n && limite.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double secondes = chrono.nsecsElapsed() / 1e9;
-    sonde.Arreter();
-    while (!repos() && limite.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 apres = instructions(base);
+        }
+        const auto repos = [&exe] {
+            for (Operateur op : Tous_Les_Operateurs)
+                if (exe.Etat_Port(op) != Etat_Port::Libre || exe.Liaison_De(op).Port_Occupe || !exe.File(op).empty())
+                    return false;
+            return true;
+        };
+        QElapsedTimer limite;
+        limite.start();
+        // The loop sleeps between events as the program's own does (a busy loop would take a core
+        // from the server and the simulator); the heartbeat wakes it to check the time limit.
+        QTimer battement;
+        battement.start(50);
+        while (termines < n && limite.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double secondes = chrono.nsecsElapsed() / 1e9;
+        sonde.Arreter();
+        while (!repos() && limite.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const qint64 apres = instructions(base);
 
-    const int reussis =
-        Valeur_SQL(base, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt() - deja_reussis;
-    if (termines != n || reussis != n) {
-        std::fprintf(stderr, "bench_engine: %d of %d transfers ended, %d succeeded\n", termines, n, reussis);
-        return m;
+        const int reussis =
+            Valeur_SQL(base, QStringLiteral("select count(*) from transfert_table where Status=2")).toInt() - deja_reussis;
+        if (termines != n || reussis != n) {
+            std::fprintf(stderr, "bench_engine: %d of %d transfers ended, %d succeeded\n", termines, n, reussis);
+            return m;
+        }
+        debits.push_back(n / secondes);
+        m.sql_par_transfert = double(apres - avant) / n;
+        m.blocage_ms = std::max(m.blocage_ms, sonde.Plus_Long_Ms());
     }
-    m.par_seconde = n / secondes;
-    m.sql_par_transfert = double(apres - avant) / n;
-    m.blocage_ms = sonde.Plus_Long_Ms();
+    std::sort(debits.begin(), debits.end());
+    m.par_seconde = debits[debits.size() / 2];
     m.ok = true;
     if (avecFenetre)
         f.fenetre->Attacher_Moteur(nullptr);
@@ -238,7 +248,7 @@ int main(int argc, char *argv[])
         }
         std::fflush(stdout);
     }
-    const Mesure f = mesurer(1000, true);
+    const Mesure f = mesurer(1000, true, 0, 3);
     if (!f.ok)
         return 1;
     std::printf("transfers_per_second_main_window: %.1f\n", f.par_seconde);
