@@ -376,16 +376,20 @@ bool Journal_Lignes::ajouter(Ligne_Transfert ligne, bool de_la_session)
         m_session.insert(l.Transfert_ID);
     toucher(l.Transfert_ID);
     compter(l, 1);
-    if (m_filtre.Accepte(l)) {
-        const int p = m_c.Position_Insertion(m_ordre, slot);
-        if (m_suivi)
-            m_suivi->Avant_Insertion(p, p);
-        m_c.vue.insert(m_c.vue.begin() + p, slot);
-        if (m_suivi)
-            m_suivi->Apres_Insertion();
-    }
+    if (m_filtre.Accepte(l))
+        montrer(slot);
     Q_EMIT Recap_Change();
     return true;
+}
+
+void Journal_Lignes::montrer(int slot)
+{
+    const int p = m_c.Position_Insertion(m_ordre, slot);
+    if (m_suivi)
+        m_suivi->Avant_Insertion(p, p);
+    m_c.vue.insert(m_c.vue.begin() + p, slot);
+    if (m_suivi)
+        m_suivi->Apres_Insertion();
 }
 
 bool Journal_Lignes::Modifier_Ligne(int transfert_id, const std::function<void(Ligne_Transfert &)> &modifier)
@@ -408,14 +412,8 @@ bool Journal_Lignes::Modifier_Ligne(int transfert_id, const std::function<void(L
     const bool visible = m_filtre.Accepte(l);
 
     if (avant_modif < 0) {
-        if (visible) {
-            const int p = m_c.Position_Insertion(m_ordre, slot);
-            if (m_suivi)
-                m_suivi->Avant_Insertion(p, p);
-            m_c.vue.insert(m_c.vue.begin() + p, slot);
-            if (m_suivi)
-                m_suivi->Apres_Insertion();
-        }
+        if (visible)
+            montrer(slot);
         return true;
     }
     if (!visible) {

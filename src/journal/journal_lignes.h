@@ -137,6 +137,8 @@ private:
     void resultat(const Resultat_Journal &r);
     bool continuer(Contenu_Journal &contenu, const Recap_Journal &recap);
     bool ajouter(Ligne_Transfert ligne, bool de_la_session);
+    // Puts a stored row into the view at its place in the index order.
+    void montrer(int slot);
     std::vector<Ligne_Transfert> lignes_prioritaires() const;
     void compter(const Ligne_Transfert &l, int signe);
     void toucher(int transfert_id);

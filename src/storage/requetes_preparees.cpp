@@ -1,6 +1,7 @@
 #include "storage/requetes_preparees.h"
 
 #include "storage/erreur_base.h"
+#include "storage/sql.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -71,33 +72,19 @@ void poser(QString *erreur, const QSqlError &e, const QSqlDatabase &db)
         *erreur = texte;
 }
 
-bool executer_une_fois(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur,
-                       const std::function<void(QSqlQuery &)> &lire)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        poser(erreur, q.lastError(), db);
-        return false;
-    }
-    for (int i = 0; i < valeurs.size(); ++i)
-        q.bindValue(i, valeurs.at(i));
-    if (!q.exec()) {
-        poser(erreur, q.lastError(), db);
-        return false;
-    }
-    if (lire)
-        lire(q);
-    return true;
-}
-
 } // namespace
 
 bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur,
                        const std::function<void(QSqlQuery &)> &lire)
 {
     Reserve *r = db.isOpen() ? reserve(db) : nullptr;
-    if (!r)
-        return executer_une_fois(db, sql, valeurs, erreur, lire);
+    if (!r) {
+        bool ok = false;
+        QSqlQuery q = Executer_Requete(db, sql, valeurs, erreur, &ok);
+        if (ok && lire)
+            lire(q);
+        return ok;
+    }
     for (int essai = 0;; ++essai) {
         // Out of the set while it runs: a statement run from lire gets its own.
         const auto gardee = r->requetes.constFind(sql);
