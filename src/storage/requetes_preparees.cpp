@@ -1,6 +1,7 @@
 #include "storage/requetes_preparees.h"
 
 #include "storage/erreur_base.h"
+#include "storage/instruction_directe.h"
 #include "storage/sql.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -23,6 +27,8 @@ public:
     explicit Reserve(QObject *pilote) : QObject(pilote) { setObjectName(Nom_Reserve); }
 
     QHash<QString, QSqlQuery> requetes;
+    // Those whose rows nobody reads, run straight through the client library.
+    std::unordered_map<QString, std::unique_ptr<Instruction_Directe>> directes;
     const void *connexion = nullptr;
 };
 
@@ -52,6 +58,7 @@ Reserve *reserve(const QSqlDatabase &db)
     const void *h = poignee(pilote);
     if (r->connexion != h) {
         r->requetes.clear();
+        r->directes.clear();
         r->connexion = h;
     }
     return r;
@@ -84,6 +91,28 @@ bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &
         if (ok && lire)
             lire(q);
         return ok;
+    }
+    if (!lire && Instruction_Directe::Peut_Lier(valeurs)) {
+        if (st_mysql *h = Instruction_Directe::Poignee(db)) {
+            std::unique_ptr<Instruction_Directe> &i = r->directes[sql];
+            if (!i)
+                i = std::make_unique<Instruction_Directe>();
+            QSqlError e;
+            if (!i->Valable(h) && !i->Preparer(h, sql, &e)) {
+                r->directes.erase(sql);
+                poser(erreur, e, db);
+                return false;
+            }
+            // A count that does not match goes to Qt, which tells it in its own words.
+            if (i->Nombre_Parametres() == valeurs.size()) {
+                const bool ok = i->Executer(valeurs, &e);
+                if (!ok)
+                    poser(erreur, e, db);
+                if (r->directes.size() > size_t(Statements_Max))
+                    r->directes.clear();
+                return ok;
+            }
+        }
     }
     for (int essai = 0;; ++essai) {
         // Out of the set while it runs: a statement run from lire gets its own.

@@ -132,6 +132,65 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Nom FROM p WHERE ID=?"), {7}).toString(), QStringLiteral("n7"));
     }
 
+    // A kept statement whose rows nobody reads runs without Qt's reset and binds each value as
+    // Qt's own prepared statement does: both ways store the same bytes and the same nulls.
+    void liaison_comme_qt_data()
+    {
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<QVariant>("valeur");
+        QTest::newRow("int") << "Entier" << QVariant(-2147483647);
+        QTest::newRow("uint") << "Entier_Positif" << QVariant(4294967295u);
+        QTest::newRow("qint64") << "Grand" << QVariant(qint64(-9007199254740993LL));
+        QTest::newRow("quint64") << "Grand_Positif" << QVariant(quint64(18446744073709551615ULL));
+        QTest::newRow("bool vrai") << "Petit" << QVariant(true);
+        QTest::newRow("bool faux") << "Petit" << QVariant(false);
+        QTest::newRow("double") << "Reel" << QVariant(1500.1);
+        QTest::newRow("double dans un décimal") << "Montant" << QVariant(12345.675);
+        QTest::newRow("texte") << "Texte" << QVariant(QStringLiteral("Boutique de l'Est — café 😀"));
+        QTest::newRow("texte vide") << "Texte" << QVariant(QStringLiteral(""));
+        QTest::newRow("texte nul") << "Texte" << QVariant(QString());
+        QTest::newRow("texte dans un nombre") << "Reel" << QVariant(QStringLiteral("1500.5"));
+        QTest::newRow("octets") << "Octets" << QVariant(QByteArray("a\0b\xff", 4));
+        QTest::newRow("octets nuls") << "Octets" << QVariant(QByteArray());
+        QTest::newRow("entier nul") << "Entier" << QVariant(QMetaType::fromType<int>());
+        QTest::newRow("sans type") << "Texte" << QVariant();
+    }
+    void liaison_comme_qt()
+    {
+        QFETCH(QString, colonne);
+        QFETCH(QVariant, valeur);
+        Serveur_Test::Reinitialiser();
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS v")));
+        QVERIFY(Executer_SQL(db, QStringLiteral("CREATE TEMPORARY TABLE v (Chemin int PRIMARY KEY, Entier int, "
+                                                "Entier_Positif int unsigned, Grand bigint, Grand_Positif bigint unsigned, "
+                                                "Petit tinyint, Reel double, Montant decimal(12,2), Texte varchar(60), "
+                                                "Octets blob) DEFAULT CHARSET=utf8mb4")));
+        const QString inserer = QStringLiteral("INSERT INTO v (Chemin, %1) VALUES (?, ?)").arg(colonne);
+        QString erreur;
+        // Qt's own statement.
+        bool ok = false;
+        Executer_Requete(db, inserer, {1, valeur}, &erreur, &ok);
+        QVERIFY2(ok, qPrintable(erreur));
+        // The kept one, twice: its second run sends no reset.
+        QVERIFY2(Executer_SQL(db, inserer, {2, valeur}, &erreur), qPrintable(erreur));
+        const auto compte_resets = [&db] {
+            QSqlQuery q = Executer_Requete(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_reset'"));
+            return q.next() ? q.value(1).toLongLong() : -1;
+        };
+        const qint64 avant = compte_resets();
+        QVERIFY2(Executer_SQL(db, inserer, {3, valeur}, &erreur), qPrintable(erreur));
+        QCOMPARE(compte_resets(), avant);
+
+        QSqlQuery q = Executer_Requete(db, QStringLiteral("SELECT Chemin, HEX(%1), %1 IS NULL FROM v ORDER BY Chemin").arg(colonne));
+        QStringList lignes;
+        while (q.next())
+            lignes << q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+        QCOMPARE(lignes.size(), 3);
+        QCOMPARE(lignes.at(1), lignes.at(0));
+        QCOMPARE(lignes.at(2), lignes.at(0));
+    }
+
     // A refused statement comes back as the clerk's French sentence, never the driver's words.
     void erreur_rendue()
     {

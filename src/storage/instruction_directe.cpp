@@ -1,0 +1,182 @@
+#include "storage/instruction_directe.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QSqlDriver>
+
+#include <mysql.h>
+
+#include <vector>
+
+namespace {
+
+QSqlError erreur_instruction(MYSQL_STMT *s, const char *quoi)
+{
+    return QSqlError(QStringLiteral("QMYSQL: ") + QCoreApplication::translate("QMYSQLResult", quoi),
+                     QString::fromUtf8(mysql_stmt_error(s)), QSqlError::StatementError,
+                     QString::number(mysql_stmt_errno(s)));
+}
+
+// Qt's driver sends these as SQL NULL (a null text or byte array included).
+bool est_nul(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Instruction_Directe::~Instruction_Directe()
+{
+    fermer();
+}
+
+st_mysql *Instruction_Directe::Poignee(const QSqlDatabase &db)
+{
+    const QSqlDriver *pilote = db.driver();
+    if (!pilote || !db.isOpen())
+        return nullptr;
+    const QVariant h = pilote->handle();
+    // Qt names the handle's type "st_mysql*" or "MYSQL*" depending on its version.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "st_mysql*") != 0 && qstrcmp(h.typeName(), "MYSQL*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL *const *>(h.constData());
+}
+
+bool Instruction_Directe::Peut_Lier(const QVariantList &valeurs)
+{
+    for (const QVariant &v : valeurs)
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            break;
+        default:
+            return false;
+        }
+    return true;
+}
+
+bool Instruction_Directe::Valable(st_mysql *poignee) const
+{
+    // The client library unhooks a statement from a handle it closes or reconnects.
+    return m_instruction && poignee && m_poignee == poignee && m_instruction->mysql == poignee;
+}
+
+bool Instruction_Directe::Preparer(st_mysql *poignee, const QString &sql, QSqlError *erreur)
+{
+    fermer();
+    m_instruction = mysql_stmt_init(poignee);
+    if (!m_instruction) {
+        *erreur = QSqlError(QStringLiteral("QMYSQL: Unable to prepare statement"), QString::fromUtf8(mysql_error(poignee)),
+                            QSqlError::StatementError, QString::number(mysql_errno(poignee)));
+        return false;
+    }
+    const QByteArray texte = sql.toUtf8();
+    if (mysql_stmt_prepare(m_instruction, texte.constData(), static_cast<unsigned long>(texte.size())) != 0) {
+        *erreur = erreur_instruction(m_instruction, "Unable to prepare statement");
+        fermer();
+        return false;
+    }
+    m_poignee = poignee;
+    return true;
+}
+
+int Instruction_Directe::Nombre_Parametres() const
+{
+    return m_instruction ? int(mysql_stmt_param_count(m_instruction)) : -1;
+}
+
+bool Instruction_Directe::Executer(const QVariantList &valeurs, QSqlError *erreur)
+{
+    const qsizetype n = valeurs.size();
+    const auto taille = static_cast<size_t>(n);
+    std::vector<MYSQL_BIND> liens(taille, MYSQL_BIND{});
+    std::vector<my_bool> nuls(taille);
+    std::vector<QByteArray> octets(taille);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QVariant &v = valeurs.at(i);
+        MYSQL_BIND &l = liens[size_t(i)];
+        nuls[size_t(i)] = est_nul(v);
+        l.is_null = &nuls[size_t(i)];
+        void *donnee = const_cast<void *>(v.constData());
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            l.buffer_type = MYSQL_TYPE_LONG;
+            l.buffer = donnee;
+            l.buffer_length = sizeof(int);
+            l.is_unsigned = v.typeId() == QMetaType::UInt;
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            l.buffer_type = MYSQL_TYPE_LONGLONG;
+            l.buffer = donnee;
+            l.buffer_length = sizeof(qint64);
+            l.is_unsigned = v.typeId() == QMetaType::ULongLong;
+            break;
+        case QMetaType::Bool:
+            l.buffer_type = MYSQL_TYPE_TINY;
+            l.buffer = donnee;
+            l.buffer_length = sizeof(bool);
+            break;
+        case QMetaType::Double:
+            l.buffer_type = MYSQL_TYPE_DOUBLE;
+            l.buffer = donnee;
+            l.buffer_length = sizeof(double);
+            break;
+        case QMetaType::QByteArray:
+            octets[size_t(i)] = v.toByteArray();
+            l.buffer_type = MYSQL_TYPE_BLOB;
+            l.buffer = const_cast<char *>(octets[size_t(i)].constData());
+            l.buffer_length = static_cast<unsigned long>(octets[size_t(i)].size());
+            break;
+        default: // text, and a value of no type (always null)
+            octets[size_t(i)] = v.toString().toUtf8();
+            l.buffer_type = MYSQL_TYPE_STRING;
+            l.buffer = const_cast<char *>(octets[size_t(i)].constData());
+            l.buffer_length = static_cast<unsigned long>(octets[size_t(i)].size());
+            break;
+        }
+    }
+    if (n > 0 && mysql_stmt_bind_param(m_instruction, liens.data()) != 0) {
+        *erreur = erreur_instruction(m_instruction, "Unable to bind value");
+        return false;
+    }
+    if (mysql_stmt_execute(m_instruction) != 0) {
+        *erreur = erreur_instruction(m_instruction, "Unable to execute statement");
+        return false;
+    }
+    // Rows nobody reads still have to leave the connection before its next command.
+    if (mysql_stmt_field_count(m_instruction) > 0) {
+        const bool lues = mysql_stmt_store_result(m_instruction) == 0;
+        mysql_stmt_free_result(m_instruction);
+        if (!lues) {
+            *erreur = erreur_instruction(m_instruction, "Unable to store statement results");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Instruction_Directe::fermer()
+{
+    if (m_instruction)
+        mysql_stmt_close(m_instruction);
+    m_instruction = nullptr;
+    m_poignee = nullptr;
+}
