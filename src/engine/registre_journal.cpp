@@ -141,14 +141,15 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
             return annuler(m_db);
     }
     ++m_instructions;
-    int id = 0;
-    ok = Executer_Preparee(
+    qint64 cle = 0;
+    ok = Inserer_Preparee(
         m_db,
         QStringLiteral("Insert Into Transfert_Table (Mode_ID,Correspondant_Num, Montant_Transfert, Supplement, "
                        "Date, Heure, Status, Reponse, Choix, User_ID, DateHeure, Poste) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
         {Valeur_Stockee(op.Mode_ID), op.Correspondant_Num, op.Montant, op.Supplement, op.Date, op.Heure, Valeur_Stockee(op.Status),
          op.Reponse, op.Choix.left(255), op.User_ID, op.DateHeure, m_poste.isEmpty() ? QVariant() : QVariant(m_poste)},
-        erreur, [&id](QSqlQuery &q) { id = q.lastInsertId().toInt(); });
+        &cle, erreur);
+    const int id = int(cle);
     if (!ok)
         return transaction ? annuler(m_db) : false;
     if (id == 0) {

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDate>
 #include <QSqlDriver>
+#include <QTime>
 
 #include <mysql.h>
 
@@ -27,6 +29,10 @@ bool est_nul(const QVariant &v)
         return static_cast<const QString *>(v.constData())->isNull();
     case QMetaType::QByteArray:
         return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(v.constData())->isValid();
     default:
         return false;
     }
@@ -64,6 +70,8 @@ bool Instruction_Directe::Peut_Lier(const QVariantList &valeurs)
         case QMetaType::Double:
         case QMetaType::QString:
         case QMetaType::QByteArray:
+        case QMetaType::QDate:
+        case QMetaType::QTime:
             break;
         default:
             return false;
@@ -96,6 +104,11 @@ bool Instruction_Directe::Preparer(st_mysql *poignee, const QString &sql, QSqlEr
     return true;
 }
 
+qint64 Instruction_Directe::Id_Insere() const
+{
+    return m_instruction ? qint64(mysql_stmt_insert_id(m_instruction)) : 0;
+}
+
 int Instruction_Directe::Nombre_Parametres() const
 {
     return m_instruction ? int(mysql_stmt_param_count(m_instruction)) : -1;
@@ -108,6 +121,7 @@ bool Instruction_Directe::Executer(const QVariantList &valeurs, QSqlError *erreu
     std::vector<MYSQL_BIND> liens(taille, MYSQL_BIND{});
     std::vector<my_bool> nuls(taille);
     std::vector<QByteArray> octets(taille);
+    std::vector<MYSQL_TIME> temps(taille, MYSQL_TIME{});
     for (qsizetype i = 0; i < n; ++i) {
         const QVariant &v = valeurs.at(i);
         MYSQL_BIND &l = liens[size_t(i)];
@@ -139,6 +153,31 @@ bool Instruction_Directe::Executer(const QVariantList &valeurs, QSqlError *erreu
             l.buffer = donnee;
             l.buffer_length = sizeof(double);
             break;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            MYSQL_TIME &t = temps[size_t(i)];
+            t.year = unsigned(d.year());
+            t.month = unsigned(d.month());
+            t.day = unsigned(d.day());
+            t.time_type = MYSQL_TIMESTAMP_DATE;
+            l.buffer_type = MYSQL_TYPE_DATE;
+            l.buffer = &t;
+            l.buffer_length = sizeof(MYSQL_TIME);
+            break;
+        }
+        case QMetaType::QTime: {
+            const QTime h = v.toTime();
+            MYSQL_TIME &t = temps[size_t(i)];
+            t.hour = unsigned(h.hour());
+            t.minute = unsigned(h.minute());
+            t.second = unsigned(h.second());
+            t.second_part = static_cast<unsigned long>(h.msec()) * 1000;
+            t.time_type = MYSQL_TIMESTAMP_TIME;
+            l.buffer_type = MYSQL_TYPE_TIME;
+            l.buffer = &t;
+            l.buffer_length = sizeof(MYSQL_TIME);
+            break;
+        }
         case QMetaType::QByteArray:
             octets[size_t(i)] = v.toByteArray();
             l.buffer_type = MYSQL_TYPE_BLOB;

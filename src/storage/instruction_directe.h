@@ -6,7 +6,7 @@
 //
 // The values are still bound parameters, bound as Qt's driver binds them (same types, same
 // nulls), so the server receives the same thing either way. Peut_Lier tells which values go
-// this way; dates and times stay with Qt.
+// this way; a date with its time stays with Qt (its versions bind it differently).
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -36,6 +36,8 @@ public:
     int Nombre_Parametres() const;
     // Binds and runs; rows the statement may return are read and dropped.
     bool Executer(const QVariantList &valeurs, QSqlError *erreur);
+    // The key the server gave the row of the last run (an INSERT's).
+    qint64 Id_Insere() const;
 
 private:
     void fermer();

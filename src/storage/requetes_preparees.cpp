@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -79,6 +80,38 @@ void poser(QString *erreur, const QSqlError &e, const QSqlDatabase &db)
         *erreur = texte;
 }
 
+// Runs a statement whose rows nobody reads straight through the client library; nullopt when
+// this connection or these values go through Qt instead.
+std::optional<bool> executer_directe(Reserve &r, QSqlDatabase db, const QString &sql, const QVariantList &valeurs,
+                                     QString *erreur, qint64 *id_insere)
+{
+    if (!Instruction_Directe::Peut_Lier(valeurs))
+        return std::nullopt;
+    st_mysql *h = Instruction_Directe::Poignee(db);
+    if (!h)
+        return std::nullopt;
+    std::unique_ptr<Instruction_Directe> &i = r.directes[sql];
+    if (!i)
+        i = std::make_unique<Instruction_Directe>();
+    QSqlError e;
+    if (!i->Valable(h) && !i->Preparer(h, sql, &e)) {
+        r.directes.erase(sql);
+        poser(erreur, e, db);
+        return false;
+    }
+    // A count that does not match goes to Qt, which tells it in its own words.
+    if (i->Nombre_Parametres() != valeurs.size())
+        return std::nullopt;
+    const bool ok = i->Executer(valeurs, &e);
+    if (!ok)
+        poser(erreur, e, db);
+    else if (id_insere)
+        *id_insere = i->Id_Insere();
+    if (r.directes.size() > size_t(Statements_Max))
+        r.directes.clear();
+    return ok;
+}
+
 } // namespace
 
 bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur,
@@ -92,28 +125,9 @@ bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &
             lire(q);
         return ok;
     }
-    if (!lire && Instruction_Directe::Peut_Lier(valeurs)) {
-        if (st_mysql *h = Instruction_Directe::Poignee(db)) {
-            std::unique_ptr<Instruction_Directe> &i = r->directes[sql];
-            if (!i)
-                i = std::make_unique<Instruction_Directe>();
-            QSqlError e;
-            if (!i->Valable(h) && !i->Preparer(h, sql, &e)) {
-                r->directes.erase(sql);
-                poser(erreur, e, db);
-                return false;
-            }
-            // A count that does not match goes to Qt, which tells it in its own words.
-            if (i->Nombre_Parametres() == valeurs.size()) {
-                const bool ok = i->Executer(valeurs, &e);
-                if (!ok)
-                    poser(erreur, e, db);
-                if (r->directes.size() > size_t(Statements_Max))
-                    r->directes.clear();
-                return ok;
-            }
-        }
-    }
+    if (!lire)
+        if (const std::optional<bool> fait = executer_directe(*r, db, sql, valeurs, erreur, nullptr))
+            return *fait;
     for (int essai = 0;; ++essai) {
         // Out of the set while it runs: a statement run from lire gets its own.
         const auto gardee = r->requetes.constFind(sql);
@@ -141,4 +155,13 @@ bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &
         poser(erreur, e, db);
         return false;
     }
+}
+
+bool Inserer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, qint64 *id, QString *erreur)
+{
+    *id = 0;
+    if (Reserve *r = db.isOpen() ? reserve(db) : nullptr)
+        if (const std::optional<bool> fait = executer_directe(*r, db, sql, valeurs, erreur, id))
+            return *fait;
+    return Executer_Preparee(db, sql, valeurs, erreur, [id](QSqlQuery &q) { *id = q.lastInsertId().toLongLong(); });
 }

@@ -21,3 +21,8 @@
 // the statement can be reused. False with *erreur (the clerk's French text) on failure.
 bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur = nullptr,
                        const std::function<void(QSqlQuery &)> &lire = {});
+
+// Runs an INSERT as above; *id is the key the server gave its row (0 for a table without an
+// automatic key).
+bool Inserer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, qint64 *id,
+                      QString *erreur = nullptr);

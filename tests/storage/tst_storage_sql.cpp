@@ -152,6 +152,10 @@ private Q_SLOTS:
         QTest::newRow("texte dans un nombre") << "Reel" << QVariant(QStringLiteral("1500.5"));
         QTest::newRow("octets") << "Octets" << QVariant(QByteArray("a\0b\xff", 4));
         QTest::newRow("octets nuls") << "Octets" << QVariant(QByteArray());
+        QTest::newRow("date") << "Jour" << QVariant(QDate(2024, 6, 13));
+        QTest::newRow("date nulle") << "Jour" << QVariant(QDate());
+        QTest::newRow("heure") << "Heure" << QVariant(QTime(9, 5, 7, 45));
+        QTest::newRow("heure invalide") << "Heure" << QVariant(QTime());
         QTest::newRow("entier nul") << "Entier" << QVariant(QMetaType::fromType<int>());
         QTest::newRow("sans type") << "Texte" << QVariant();
     }
@@ -165,7 +169,8 @@ private Q_SLOTS:
         QVERIFY(Executer_SQL(db, QStringLiteral("CREATE TEMPORARY TABLE v (Chemin int PRIMARY KEY, Entier int, "
                                                 "Entier_Positif int unsigned, Grand bigint, Grand_Positif bigint unsigned, "
                                                 "Petit tinyint, Reel double, Montant decimal(12,2), Texte varchar(60), "
-                                                "Octets blob) DEFAULT CHARSET=utf8mb4")));
+                                                "Octets blob, Jour date, Heure time(3), Cle int AUTO_INCREMENT UNIQUE) "
+                                                "DEFAULT CHARSET=utf8mb4")));
         const QString inserer = QStringLiteral("INSERT INTO v (Chemin, %1) VALUES (?, ?)").arg(colonne);
         QString erreur;
         // Qt's own statement.
@@ -179,8 +184,10 @@ private Q_SLOTS:
             return q.next() ? q.value(1).toLongLong() : -1;
         };
         const qint64 avant = compte_resets();
-        QVERIFY2(Executer_SQL(db, inserer, {3, valeur}, &erreur), qPrintable(erreur));
+        qint64 cle = 0;
+        QVERIFY2(Inserer_Preparee(db, inserer, {3, valeur}, &cle, &erreur), qPrintable(erreur));
         QCOMPARE(compte_resets(), avant);
+        QCOMPARE(cle, Valeur_SQL(db, QStringLiteral("SELECT Cle FROM v WHERE Chemin=3")).toLongLong());
 
         QSqlQuery q = Executer_Requete(db, QStringLiteral("SELECT Chemin, HEX(%1), %1 IS NULL FROM v ORDER BY Chemin").arg(colonne));
         QStringList lignes;

@@ -1,6 +1,7 @@
 #include "app/dossier_donnees.h"
 #include "app/processus.h"
 #include "app/ui/application_korvane.h"
+#include "commun/fuseau_horaire.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    Figer_Fuseau_Horaire();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane Gros"));
     QApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));
