@@ -16,6 +16,7 @@
 #include "engine/execution.h"
 #include "journal/transfert.h"
 #include "app/ui/korvane_form.h"
+#include "commun/fuseau_horaire.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
@@ -235,6 +236,7 @@ Mesure mesurer(int n, bool avecFenetre = false, int intervalleMs = 0, int passag
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Figer_Fuseau_Horaire(); // as the program's main() does
     QApplication app(argc, argv);
     for (int n : {100, 1000}) {
         const Mesure m = mesurer(n);
