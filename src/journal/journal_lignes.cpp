@@ -515,20 +515,15 @@ void Journal_Lignes::lire_en_fond(quint64 numero, const std::shared_ptr<Relectur
             r->ok = lire_etat(db, r->id, r->trouvee, r->etat, r->erreur);
             return r->ok;
         }
+        // Kept prepared on this thread's connection: one of these for each new row.
         if (!r->numero.isEmpty()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("select Client_ID from client_numero_table where Numero_Tel=?"));
-            q.addBindValue(r->numero);
-            if (q.exec() && q.next())
-                r->client_id = q.value(0).toInt();
+            const QVariant client =
+                Valeur_SQL(db, QStringLiteral("select Client_ID from client_numero_table where Numero_Tel=?"), {r->numero});
+            if (client.isValid())
+                r->client_id = client.toInt();
         }
-        if (r->user_id != 0) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("select Nom from user_table where User_ID=?"));
-            q.addBindValue(r->user_id);
-            if (q.exec())
-                r->nom_user = q.next() ? q.value(0).toString() : QString();
-        }
+        if (r->user_id != 0)
+            r->nom_user = Valeur_SQL(db, QStringLiteral("select Nom from user_table where User_ID=?"), {r->user_id}).toString();
         r->ok = true;
         return true;
     }));

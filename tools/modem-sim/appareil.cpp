@@ -280,7 +280,9 @@ void Appareil::Ligne_Seule(const QString &ligne)
         m_mode_texte = maj.endsWith(QLatin1Char('1'));
         Repondre("\r\nOK\r\n");
     } else if (maj.startsWith(QLatin1String("AT+CMGS="))) {
-        const auto m = QRegularExpression(QStringLiteral("^AT\\+CMGS=\"([^\"]*)\"$"), QRegularExpression::CaseInsensitiveOption).match(ligne);
+        static const QRegularExpression cmgs(QStringLiteral("^AT\\+CMGS=\"([^\"]*)\"$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = cmgs.match(ligne);
         if (!m_mode_texte || !m.hasMatch()) {
             Repondre("\r\n+CMS ERROR: 302\r\n");
         } else {
@@ -299,8 +301,9 @@ void Appareil::Ligne_Seule(const QString &ligne)
 void Appareil::Commande_CUSD(const QString &ligne, const QString &majuscules)
 {
     Q_UNUSED(majuscules);
-    const auto m = QRegularExpression(QStringLiteral("^AT\\+CUSD=(\\d)(?:,\"([^\"]*)\"(?:,(\\d+))?)?$"),
-                                      QRegularExpression::CaseInsensitiveOption).match(ligne);
+    static const QRegularExpression cusd(QStringLiteral("^AT\\+CUSD=(\\d)(?:,\"([^\"]*)\"(?:,(\\d+))?)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = cusd.match(ligne);
     if (!m.hasMatch() || m_nom == QLatin1String("activation")) {
         Repondre("\r\nERROR\r\n");
         return;

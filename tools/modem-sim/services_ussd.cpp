@@ -1,14 +1,20 @@
 #include "services_ussd.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
 
 const QString Montant_Re = QStringLiteral("(\\d+(?:\\.\\d+)?)");
 
+// Compiled once each: a benchmark sends thousands of requests a minute.
 QRegularExpressionMatch Correspond(const QString &motif, const QString &texte)
 {
-    return QRegularExpression(QLatin1Char('^') + motif + QLatin1Char('$')).match(texte);
+    static QHash<QString, QRegularExpression> compilees;
+    auto it = compilees.find(motif);
+    if (it == compilees.end())
+        it = compilees.insert(motif, QRegularExpression(QLatin1Char('^') + motif + QLatin1Char('$')));
+    return it->match(texte);
 }
 
 class Service_Djezzy : public Service_USSD
