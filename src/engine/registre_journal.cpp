@@ -141,15 +141,15 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
             return annuler(m_db);
     }
     ++m_instructions;
-    qint64 cle = 0;
-    ok = Inserer_Preparee(
+    Effet_Ecriture effet;
+    ok = Ecrire_Preparee(
         m_db,
         QStringLiteral("Insert Into Transfert_Table (Mode_ID,Correspondant_Num, Montant_Transfert, Supplement, "
                        "Date, Heure, Status, Reponse, Choix, User_ID, DateHeure, Poste) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
         {Valeur_Stockee(op.Mode_ID), op.Correspondant_Num, op.Montant, op.Supplement, op.Date, op.Heure, Valeur_Stockee(op.Status),
          op.Reponse, op.Choix.left(255), op.User_ID, op.DateHeure, m_poste.isEmpty() ? QVariant() : QVariant(m_poste)},
-        &cle, erreur);
-    const int id = int(cle);
+        &effet, erreur);
+    const int id = int(effet.id);
     if (!ok)
         return transaction ? annuler(m_db) : false;
     if (id == 0) {
@@ -288,6 +288,23 @@ bool Registre_Journal::Rendre_Inconnue(int transfert_id, const QString &message,
 Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfert_id, double apres, QString *erreur)
 {
     Verification v;
+    // Nearly every reading only records the balance after: a row that is not unknown, and not a
+    // success whose balance moved by another amount (the same test as below, in one statement).
+    // Any other row, or a NULL in the way, is left for the full check.
+    Effet_Ecriture effet;
+    ++m_instructions;
+    if (!Ecrire_Preparee(m_db,
+                         QStringLiteral("UPDATE transfert_table SET Nouveau_Credit=? WHERE Transfert_ID=? AND Status<>? "
+                                        "AND NOT (Status=? AND Requete_Envoyee=1 AND Ancien_Credit IS NOT NULL "
+                                        "AND ABS((Ancien_Credit-?)-Montant_Transfert)>=0.005)"),
+                         {apres, transfert_id, Valeur_Stockee(Statut_Transfert::Inconnu),
+                          Valeur_Stockee(Statut_Transfert::Succes), apres},
+                         &effet, erreur))
+        return v;
+    if (effet.lignes == 1) {
+        v.Ecrite = true;
+        return v;
+    }
     if (!Debuter_Transaction(m_db, erreur))
         return v;
     bool ok = false;

@@ -82,7 +82,7 @@ public:
     struct Verification
     {
         bool Ecrite = false;       // false: the database failed (*erreur set)
-        Statut_Transfert Status = Statut_Transfert::En_Attente; // the row's status after the check
+        Statut_Transfert Status = Statut_Transfert::En_Attente; // the row's new status, when Verification is set
         int Verification = 0;      // Verification_* when the check changed the row, else 0
         QString Message;           // the new message when the row was settled
         std::optional<double> Ecart;

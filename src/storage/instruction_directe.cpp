@@ -109,6 +109,11 @@ qint64 Instruction_Directe::Id_Insere() const
     return m_instruction ? qint64(mysql_stmt_insert_id(m_instruction)) : 0;
 }
 
+qint64 Instruction_Directe::Lignes_Touchees() const
+{
+    return m_instruction ? qint64(mysql_stmt_affected_rows(m_instruction)) : 0;
+}
+
 int Instruction_Directe::Nombre_Parametres() const
 {
     return m_instruction ? int(mysql_stmt_param_count(m_instruction)) : -1;

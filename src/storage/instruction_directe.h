@@ -36,8 +36,9 @@ public:
     int Nombre_Parametres() const;
     // Binds and runs; rows the statement may return are read and dropped.
     bool Executer(const QVariantList &valeurs, QSqlError *erreur);
-    // The key the server gave the row of the last run (an INSERT's).
+    // The key the server gave the row of the last run (an INSERT's), and the rows it changed.
     qint64 Id_Insere() const;
+    qint64 Lignes_Touchees() const;
 
 private:
     void fermer();

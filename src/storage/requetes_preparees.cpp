@@ -83,7 +83,7 @@ void poser(QString *erreur, const QSqlError &e, const QSqlDatabase &db)
 // Runs a statement whose rows nobody reads straight through the client library; nullopt when
 // this connection or these values go through Qt instead.
 std::optional<bool> executer_directe(Reserve &r, QSqlDatabase db, const QString &sql, const QVariantList &valeurs,
-                                     QString *erreur, qint64 *id_insere)
+                                     QString *erreur, Effet_Ecriture *effet)
 {
     if (!Instruction_Directe::Peut_Lier(valeurs))
         return std::nullopt;
@@ -105,8 +105,8 @@ std::optional<bool> executer_directe(Reserve &r, QSqlDatabase db, const QString 
     const bool ok = i->Executer(valeurs, &e);
     if (!ok)
         poser(erreur, e, db);
-    else if (id_insere)
-        *id_insere = i->Id_Insere();
+    else if (effet)
+        *effet = {i->Id_Insere(), i->Lignes_Touchees()};
     if (r.directes.size() > size_t(Statements_Max))
         r.directes.clear();
     return ok;
@@ -157,11 +157,14 @@ bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &
     }
 }
 
-bool Inserer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, qint64 *id, QString *erreur)
+bool Ecrire_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, Effet_Ecriture *effet,
+                     QString *erreur)
 {
-    *id = 0;
+    *effet = {};
     if (Reserve *r = db.isOpen() ? reserve(db) : nullptr)
-        if (const std::optional<bool> fait = executer_directe(*r, db, sql, valeurs, erreur, id))
+        if (const std::optional<bool> fait = executer_directe(*r, db, sql, valeurs, erreur, effet))
             return *fait;
-    return Executer_Preparee(db, sql, valeurs, erreur, [id](QSqlQuery &q) { *id = q.lastInsertId().toLongLong(); });
+    return Executer_Preparee(db, sql, valeurs, erreur, [effet](QSqlQuery &q) {
+        *effet = {q.lastInsertId().toLongLong(), q.numRowsAffected()};
+    });
 }

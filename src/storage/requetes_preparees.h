@@ -22,7 +22,14 @@
 bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur = nullptr,
                        const std::function<void(QSqlQuery &)> &lire = {});
 
-// Runs an INSERT as above; *id is the key the server gave its row (0 for a table without an
-// automatic key).
-bool Inserer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, qint64 *id,
-                      QString *erreur = nullptr);
+// What a write did: the key the server gave an INSERT's row (0 for a table without an automatic
+// key) and the rows it changed (a row set to the values it held is not counted).
+struct Effet_Ecriture
+{
+    qint64 id = 0;
+    qint64 lignes = 0;
+};
+
+// Runs an INSERT, UPDATE or DELETE as above and tells what it did.
+bool Ecrire_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, Effet_Ecriture *effet,
+                     QString *erreur = nullptr);

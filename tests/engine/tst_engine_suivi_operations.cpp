@@ -359,6 +359,61 @@ private Q_SLOTS:
     // The balance moved by another amount than the transfer's (the SIM received credit meanwhile):
     // the row stays unknown with the reason, a person settles it once, and only then may it be
     // relaunched; the old row stays.
+    // The balance read after an operation, for each state its row can be in: most rows only take
+    // the balance; an unknown one is settled, a success whose balance moved by another amount is
+    // marked; reading the same balance twice changes nothing more.
+    void verificationParSolde_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QVariant>("avant");
+        QTest::addColumn<double>("apres");
+        QTest::addColumn<int>("statusFinal");
+        QTest::addColumn<int>("verification");
+        QTest::addColumn<QVariant>("ecart");
+        const QVariant sans(QMetaType::fromType<double>());
+        const int succes = Valeur_Stockee(Statut_Transfert::Succes);
+        const int echec = Valeur_Stockee(Statut_Transfert::Echec);
+        const int inconnu = Valeur_Stockee(Statut_Transfert::Inconnu);
+        QTest::newRow("succès attendu") << succes << QVariant(1000.0) << 900.0 << succes << 0 << sans;
+        QTest::newRow("succès à moins d'un demi-centime") << succes << QVariant(1000.0) << 900.004 << succes << 0 << sans;
+        QTest::newRow("succès avec écart") << succes << QVariant(1000.0) << 850.0 << succes << Verification_Ecart
+                                           << QVariant(50.0);
+        QTest::newRow("succès sans solde avant") << succes << sans << 900.0 << succes << 0 << sans;
+        QTest::newRow("échec") << echec << QVariant(1000.0) << 1000.0 << echec << 0 << sans;
+        QTest::newRow("inconnu confirmé") << inconnu << QVariant(1000.0) << 900.0 << succes << Verification_Confirmee_Solde
+                                          << sans;
+        QTest::newRow("inconnu infirmé") << inconnu << QVariant(1000.0) << 1000.0 << echec << Verification_Infirmee_Solde
+                                         << sans;
+    }
+    void verificationParSolde()
+    {
+        QFETCH(int, status);
+        QFETCH(QVariant, avant);
+        QFETCH(double, apres);
+        QFETCH(int, statusFinal);
+        QFETCH(int, verification);
+        QFETCH(QVariant, ecart);
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db,
+                             QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                                            "Montant_Transfert, Status, Requete_Envoyee, Ancien_Credit) VALUES (7, 1, ?, 100, ?, 1, ?)"),
+                             {Numero_Djezzy, status, avant}));
+        Registre_Journal registre(db);
+        QString erreur;
+        for (int fois = 0; fois < 2; ++fois) {
+            const Registre_Journal::Verification v = registre.Verifier_Par_Solde(7, apres, &erreur);
+            QVERIFY2(v.Ecrite, qPrintable(erreur));
+            QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), 7).toDouble(), apres);
+            QCOMPARE(Valeur_Stockee(Statut_Lu(colonne(QStringLiteral("Status"), 7))), statusFinal);
+            QCOMPARE(colonne(QStringLiteral("Verification"), 7).toInt(), verification);
+            QCOMPARE(colonne(QStringLiteral("Ecart"), 7).isNull(), ecart.isNull());
+            if (!ecart.isNull())
+                QCOMPARE(colonne(QStringLiteral("Ecart"), 7).toDouble(), ecart.toDouble());
+            if (fois == 0 && status == Valeur_Stockee(Statut_Transfert::Inconnu))
+                QCOMPARE(v.Status, Statut_Lu(statusFinal));
+        }
+    }
+
     void soldeInexpliqueRegleALaMain()
     {
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=1500")));

@@ -184,10 +184,11 @@ private Q_SLOTS:
             return q.next() ? q.value(1).toLongLong() : -1;
         };
         const qint64 avant = compte_resets();
-        qint64 cle = 0;
-        QVERIFY2(Inserer_Preparee(db, inserer, {3, valeur}, &cle, &erreur), qPrintable(erreur));
+        Effet_Ecriture effet;
+        QVERIFY2(Ecrire_Preparee(db, inserer, {3, valeur}, &effet, &erreur), qPrintable(erreur));
         QCOMPARE(compte_resets(), avant);
-        QCOMPARE(cle, Valeur_SQL(db, QStringLiteral("SELECT Cle FROM v WHERE Chemin=3")).toLongLong());
+        QCOMPARE(effet.id, Valeur_SQL(db, QStringLiteral("SELECT Cle FROM v WHERE Chemin=3")).toLongLong());
+        QCOMPARE(effet.lignes, 1);
 
         QSqlQuery q = Executer_Requete(db, QStringLiteral("SELECT Chemin, HEX(%1), %1 IS NULL FROM v ORDER BY Chemin").arg(colonne));
         QStringList lignes;
