@@ -38,6 +38,23 @@ bool est_nul(const QVariant &v)
     }
 }
 
+// The value is read where the QVariant holds it, as Qt's driver does.
+void lier_nombre(MYSQL_BIND &l, enum_field_types type, void *donnee, unsigned long taille, bool non_signe)
+{
+    l.buffer_type = type;
+    l.buffer = donnee;
+    l.buffer_length = taille;
+    l.is_unsigned = non_signe;
+}
+
+void lier_temps(MYSQL_BIND &l, MYSQL_TIME &t, enum_field_types type, enum_mysql_timestamp_type genre)
+{
+    t.time_type = genre;
+    l.buffer_type = type;
+    l.buffer = &t;
+    l.buffer_length = sizeof(MYSQL_TIME);
+}
+
 } // namespace
 
 Instruction_Directe::~Instruction_Directe()
@@ -136,27 +153,17 @@ bool Instruction_Directe::Executer(const QVariantList &valeurs, QSqlError *erreu
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
-            l.buffer_type = MYSQL_TYPE_LONG;
-            l.buffer = donnee;
-            l.buffer_length = sizeof(int);
-            l.is_unsigned = v.typeId() == QMetaType::UInt;
+            lier_nombre(l, MYSQL_TYPE_LONG, donnee, sizeof(int), v.typeId() == QMetaType::UInt);
             break;
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-            l.buffer_type = MYSQL_TYPE_LONGLONG;
-            l.buffer = donnee;
-            l.buffer_length = sizeof(qint64);
-            l.is_unsigned = v.typeId() == QMetaType::ULongLong;
+            lier_nombre(l, MYSQL_TYPE_LONGLONG, donnee, sizeof(qint64), v.typeId() == QMetaType::ULongLong);
             break;
         case QMetaType::Bool:
-            l.buffer_type = MYSQL_TYPE_TINY;
-            l.buffer = donnee;
-            l.buffer_length = sizeof(bool);
+            lier_nombre(l, MYSQL_TYPE_TINY, donnee, sizeof(bool), false);
             break;
         case QMetaType::Double:
-            l.buffer_type = MYSQL_TYPE_DOUBLE;
-            l.buffer = donnee;
-            l.buffer_length = sizeof(double);
+            lier_nombre(l, MYSQL_TYPE_DOUBLE, donnee, sizeof(double), false);
             break;
         case QMetaType::QDate: {
             const QDate d = v.toDate();
@@ -164,10 +171,7 @@ bool Instruction_Directe::Executer(const QVariantList &valeurs, QSqlError *erreu
             t.year = unsigned(d.year());
             t.month = unsigned(d.month());
             t.day = unsigned(d.day());
-            t.time_type = MYSQL_TIMESTAMP_DATE;
-            l.buffer_type = MYSQL_TYPE_DATE;
-            l.buffer = &t;
-            l.buffer_length = sizeof(MYSQL_TIME);
+            lier_temps(l, t, MYSQL_TYPE_DATE, MYSQL_TIMESTAMP_DATE);
             break;
         }
         case QMetaType::QTime: {
@@ -177,10 +181,7 @@ bool Instruction_Directe::Executer(const QVariantList &valeurs, QSqlError *erreu
             t.minute = unsigned(h.minute());
             t.second = unsigned(h.second());
             t.second_part = static_cast<unsigned long>(h.msec()) * 1000;
-            t.time_type = MYSQL_TIMESTAMP_TIME;
-            l.buffer_type = MYSQL_TYPE_TIME;
-            l.buffer = &t;
-            l.buffer_length = sizeof(MYSQL_TIME);
+            lier_temps(l, t, MYSQL_TYPE_TIME, MYSQL_TIMESTAMP_TIME);
             break;
         }
         case QMetaType::QByteArray:
