@@ -1,7 +1,6 @@
 #include "storage/requetes_preparees.h"
 
 #include "storage/erreur_base.h"
-#include "storage/instruction_directe.h"
 #include "storage/sql.h"
 
 #include <QCoreApplication>
@@ -10,9 +9,6 @@
 #include <QSqlError>
 #include <QThread>
 
-#include <memory>
-#include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -28,8 +24,6 @@ public:
     explicit Reserve(QObject *pilote) : QObject(pilote) { setObjectName(Nom_Reserve); }
 
     QHash<QString, QSqlQuery> requetes;
-    // Those whose rows nobody reads, run straight through the client library.
-    std::unordered_map<QString, std::unique_ptr<Instruction_Directe>> directes;
     const void *connexion = nullptr;
 };
 
@@ -59,7 +53,6 @@ Reserve *reserve(const QSqlDatabase &db)
     const void *h = poignee(pilote);
     if (r->connexion != h) {
         r->requetes.clear();
-        r->directes.clear();
         r->connexion = h;
     }
     return r;
@@ -80,38 +73,6 @@ void poser(QString *erreur, const QSqlError &e, const QSqlDatabase &db)
         *erreur = texte;
 }
 
-// Runs a statement whose rows nobody reads straight through the client library; nullopt when
-// this connection or these values go through Qt instead.
-std::optional<bool> executer_directe(Reserve &r, QSqlDatabase db, const QString &sql, const QVariantList &valeurs,
-                                     QString *erreur, Effet_Ecriture *effet)
-{
-    if (!Instruction_Directe::Peut_Lier(valeurs))
-        return std::nullopt;
-    st_mysql *h = Instruction_Directe::Poignee(db);
-    if (!h)
-        return std::nullopt;
-    std::unique_ptr<Instruction_Directe> &i = r.directes[sql];
-    if (!i)
-        i = std::make_unique<Instruction_Directe>();
-    QSqlError e;
-    if (!i->Valable(h) && !i->Preparer(h, sql, &e)) {
-        r.directes.erase(sql);
-        poser(erreur, e, db);
-        return false;
-    }
-    // A count that does not match goes to Qt, which tells it in its own words.
-    if (i->Nombre_Parametres() != valeurs.size())
-        return std::nullopt;
-    const bool ok = i->Executer(valeurs, &e);
-    if (!ok)
-        poser(erreur, e, db);
-    else if (effet)
-        *effet = {i->Id_Insere(), i->Lignes_Touchees()};
-    if (r.directes.size() > size_t(Statements_Max))
-        r.directes.clear();
-    return ok;
-}
-
 } // namespace
 
 bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &valeurs, QString *erreur,
@@ -125,9 +86,6 @@ bool Executer_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &
             lire(q);
         return ok;
     }
-    if (!lire)
-        if (const std::optional<bool> fait = executer_directe(*r, db, sql, valeurs, erreur, nullptr))
-            return *fait;
     for (int essai = 0;; ++essai) {
         // Out of the set while it runs: a statement run from lire gets its own.
         const auto gardee = r->requetes.constFind(sql);
@@ -161,9 +119,6 @@ bool Ecrire_Preparee(QSqlDatabase db, const QString &sql, const QVariantList &va
                      QString *erreur)
 {
     *effet = {};
-    if (Reserve *r = db.isOpen() ? reserve(db) : nullptr)
-        if (const std::optional<bool> fait = executer_directe(*r, db, sql, valeurs, erreur, effet))
-            return *fait;
     return Executer_Preparee(db, sql, valeurs, erreur, [effet](QSqlQuery &q) {
         *effet = {q.lastInsertId().toLongLong(), q.numRowsAffected()};
     });

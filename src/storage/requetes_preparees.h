@@ -1,9 +1,8 @@
 #pragma once
 // Statements a connection runs again and again (a dozen for each transfer) stay prepared on it:
 // a run then costs two round trips to the server (reset, execute) instead of three (prepare,
-// execute, close), and one (execute) for a statement whose rows nobody reads, which runs
-// through the client library without Qt's reset (Instruction_Directe). The values are still
-// bound, never written into the text.
+// execute, close). Everything goes through Qt's driver; the values are bound, never written into
+// the text.
 //
 // The prepared statements live with the connection's driver and go with it. Only statements
 // whose rows the caller does not keep use them: the rows are read inside the call. A statement

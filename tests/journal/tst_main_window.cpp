@@ -722,12 +722,15 @@ private Q_SLOTS:
         Transfert &j = s.fenetre->Journal();
         j.Definir_Premiere_Page(5, 10);
         QSignalSpy partielle(&j, &Transfert::Vue_Partielle);
+        // Counted when the first page shows: the rest may follow before the wait returns.
+        int premiere_page = -1;
+        connect(&j, &Transfert::Vue_Partielle, this, [&] { premiere_page = s.vue().rowCount(); });
         Filtre_Journal tout;
         tout.debut = QDate::currentDate().addDays(-60);
         tout.fin = QDate::currentDate();
         j.Demander_Vue(Transfert::Source_Tout, tout, "TRANSFERT_ID_DESC");
-        QVERIFY(partielle.wait(10000));
-        QCOMPARE(s.vue().rowCount(), 5);
+        QVERIFY(partielle.count() > 0 || partielle.wait(10000));
+        QCOMPARE(premiere_page, 5);
         QTRY_VERIFY(s.fenetre->Recap_Label->text().startsWith("Journal filtré: 30 opérations  Crédit envoyé: 3 435 DA"));
         s.grille().Aller_A_La_Rangee(3);
         QVERIFY(j.Attendre_Chargement());

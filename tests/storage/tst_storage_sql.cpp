@@ -132,8 +132,8 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Nom FROM p WHERE ID=?"), {7}).toString(), QStringLiteral("n7"));
     }
 
-    // A kept statement whose rows nobody reads runs without Qt's reset and binds each value as
-    // Qt's own prepared statement does: both ways store the same bytes and the same nulls.
+    // A kept statement binds each value as a one-off prepared statement does: both ways store the
+    // same bytes and the same nulls, and a write tells its key and the rows it changed.
     void liaison_comme_qt_data()
     {
         QTest::addColumn<QString>("colonne");
@@ -177,16 +177,10 @@ private Q_SLOTS:
         bool ok = false;
         Executer_Requete(db, inserer, {1, valeur}, &erreur, &ok);
         QVERIFY2(ok, qPrintable(erreur));
-        // The kept one, twice: its second run sends no reset.
+        // The kept one, twice.
         QVERIFY2(Executer_SQL(db, inserer, {2, valeur}, &erreur), qPrintable(erreur));
-        const auto compte_resets = [&db] {
-            QSqlQuery q = Executer_Requete(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_reset'"));
-            return q.next() ? q.value(1).toLongLong() : -1;
-        };
-        const qint64 avant = compte_resets();
         Effet_Ecriture effet;
         QVERIFY2(Ecrire_Preparee(db, inserer, {3, valeur}, &effet, &erreur), qPrintable(erreur));
-        QCOMPARE(compte_resets(), avant);
         QCOMPARE(effet.id, Valeur_SQL(db, QStringLiteral("SELECT Cle FROM v WHERE Chemin=3")).toLongLong());
         QCOMPARE(effet.lignes, 1);
 
