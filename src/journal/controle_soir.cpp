@@ -98,6 +98,7 @@ Controle_Soir Calcul_Controle_Soir::Calculer(const QDate &jour, const QList<Oper
     }
     if (dettes)
         c.Dettes = Controler_Dettes(m_db, jour, &c.Erreur_Dettes);
+    c.Caisse = Calculer_Caisse_Du_Soir(m_db, jour);
     c.Ok = true;
     return c;
 }
@@ -307,8 +308,24 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
     if (!remarques.Lignes.isEmpty())
         d.Sections << remarques;
 
+    d.Sections << Sections_Caisse(c.Caisse);
     d.Sections << Section_A_Verifier(c) << Section_Dettes(c);
     return d;
+}
+
+QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse)
+{
+    Section_Document tableau{QStringLiteral("Caisse du jour"), Colonnes_Caisse(), {}, {}, {}};
+    Section_Document remarques{QStringLiteral("Pour compter la caisse"), {{QString(), 1}}, {}, {}, {}};
+    if (!caisse.Ok) {
+        tableau.Si_Vide = QStringLiteral("La caisse n'a pas pu être calculée: ") + caisse.Erreur;
+        return {tableau};
+    }
+    tableau.Lignes = Lignes_Caisse(caisse);
+    tableau.Lignes_Grasses << int(tableau.Lignes.size()) - 1;
+    for (const QString &r : Remarques_Caisse(caisse))
+        remarques.Lignes << QStringList{r};
+    return {tableau, remarques};
 }
 
 Section_Document Section_A_Verifier(const Controle_Soir &c)
