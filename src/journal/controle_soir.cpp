@@ -316,7 +316,7 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
 QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse)
 {
     Section_Document tableau{QStringLiteral("Caisse du jour"), Colonnes_Caisse(), {}, {}, {}};
-    Section_Document remarques{QStringLiteral("Pour compter la caisse"), {{QString(), 1}}, {}, {}, {}};
+    Section_Document remarques{QStringLiteral("Pour compter la caisse"), {{QStringLiteral("Remarque"), 1}}, {}, {}, {}};
     if (!caisse.Ok) {
         tableau.Si_Vide = QStringLiteral("La caisse n'a pas pu être calculée: ") + caisse.Erreur;
         return {tableau};

@@ -157,8 +157,10 @@ private:
         m_p.setFont(Police_Impression(11, true));
         const int ht = QFontMetrics(m_p.font(), m_p.device()).height();
         // A section title never ends a page alone.
-        if (m_y + ht + 2 * m_ligne > bas())
+        if (m_y + ht + 2 * m_ligne > bas()) {
             nouvellePage();
+            m_p.setFont(Police_Impression(11, true)); // the foot of the page left its own
+        }
         texte(QRect(m_page.left(), m_y, m_page.width(), ht), Qt::AlignLeft | Qt::AlignVCenter, s.Titre);
         m_y += ht;
         if (s.Lignes.isEmpty()) {
