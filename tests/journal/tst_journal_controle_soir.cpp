@@ -288,13 +288,22 @@ private Q_SLOTS:
         // The next day: Djezzy was never read, a row of unknown outcome is still listed.
         ligne({20, 1, "0770000020", 1000, Statut_Transfert::Succes, Jour.addDays(1), "10:00:00", "10:00:00.000"});
         ligne({21, 1, "0770000021", 600, Statut_Transfert::Inconnu, Jour.addDays(1), "11:00:00", "11:00:00.000"});
+        // A failure its balance contradicts (a kind of check the list did not know) is listed; a
+        // row settled by a person is not.
+        ligne({22, 1, "0770000022", 800, Statut_Transfert::Echec, Jour.addDays(1), "12:00:00", "12:00:00.000", 42, {}, 5000, 4200});
+        ligne({23, 1, "0770000023", 900, Statut_Transfert::Succes, Jour.addDays(1), "13:00:00", "13:00:00.000",
+               Verification_Reglee_Transfere});
         const Controle_Soir c = Calcul_Controle_Soir(db()).Calculer(Jour.addDays(1), {Djezzy});
         QVERIFY2(c.Ok, qPrintable(c.Erreur));
         const Controle_Telephone &d = c.Telephones.at(0);
         QCOMPARE(d.Lectures, 0);
         QCOMPARE(d.Transferts.Nombre, 0); // nothing counted without a reading
-        QCOMPARE(d.A_Verifier.size(), 1);
+        QCOMPARE(d.A_Verifier.size(), 2);
         QCOMPARE(d.A_Verifier.at(0).Raison, QString("En attente de la prochaine lecture du solde"));
+        QCOMPARE(d.A_Verifier.at(1).Transfert_ID, 22);
+        QCOMPARE(d.A_Verifier.at(1).Etat, QString("Échec contredit par le solde"));
+        QCOMPARE(d.A_Verifier.at(1).Raison,
+                 QString("Le solde a baissé de 800 DA pour un transfert de 800 DA: le solde contredit l'issue enregistrée"));
         const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
         QCOMPARE(lignes.first().Valeurs, QStringList{"Aucune lecture ce jour"});
         for (const Ligne_Chiffres &l : lignes.mid(1))
