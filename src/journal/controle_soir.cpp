@@ -345,7 +345,7 @@ QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse)
 
 Section_Document Section_A_Verifier(const Controle_Soir &c)
 {
-    Section_Document lignes{QStringLiteral("Opérations à vérifier (écart ou résultat inconnu)"),
+    Section_Document lignes{QStringLiteral("Opérations à vérifier (résultat inconnu, écart, contredites par le solde)"),
                             {{QStringLiteral("Opérateur"), 3},
                              {QStringLiteral("Heure"), 2},
                              {QStringLiteral("Numéro"), 3},

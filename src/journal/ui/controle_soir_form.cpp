@@ -149,7 +149,7 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     auto *lk = new QVBoxLayout(boiteCaisse);
     lk->addWidget(Caisse_Table);
     lk->addWidget(Caisse_Label);
-    auto *boiteLignes = new QGroupBox(QStringLiteral("Opérations à vérifier (écart ou résultat inconnu)"), this);
+    auto *boiteLignes = new QGroupBox(QStringLiteral("Opérations à vérifier (résultat inconnu, écart, contredites par le solde)"), this);
     (new QVBoxLayout(boiteLignes))->addWidget(Lignes_Table);
     auto *boiteDettes = new QGroupBox(QStringLiteral("Dettes non expliquées par leurs mouvements"), this);
     auto *ld = new QVBoxLayout(boiteDettes);
