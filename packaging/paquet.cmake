@@ -42,6 +42,9 @@ add_custom_target(paquet_fichiers ALL DEPENDS ${PAQUET_DIR}/korvane-gros.1.gz ${
 install(FILES ${PAQUET_DIR}/korvane-gros.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PAQUET_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvane-gros)
+# The user guide the program shows (Aide, F1), also readable without it.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/aide/guide-utilisateur.html
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvane-gros)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvane-gros)

@@ -47,12 +47,12 @@ QList<Dette_Inexpliquee> Controler_Dettes(QSqlDatabase db, const QDate &depuis, 
             d.Mouvements_Hors_Programme = q.value(4).toInt();
             QStringList pourquoi;
             if (qAbs(d.Credit - d.Somme_Mouvements) > 0.01)
-                pourquoi << QStringLiteral("son crédit (%1) n'est pas la somme de ses mouvements (%2)")
+                pourquoi << QStringLiteral("sa dette (%1) n'est pas la somme de ses mouvements (%2)")
                                 .arg(Formater_Montant_Compte(d.Credit), Formater_Montant_Compte(d.Somme_Mouvements));
             if (d.Mouvements_Hors_Programme > 0)
                 pourquoi << (d.Mouvements_Hors_Programme == 1
-                                 ? QStringLiteral("son crédit a été modifié une fois hors du programme")
-                                 : QStringLiteral("son crédit a été modifié %1 fois hors du programme")
+                                 ? QStringLiteral("sa dette a été modifiée une fois hors du programme")
+                                 : QStringLiteral("sa dette a été modifiée %1 fois hors du programme")
                                        .arg(d.Mouvements_Hors_Programme));
             d.Raison = QStringLiteral("Le %1 « %2 »: %3.")
                            .arg(QString::fromUtf8(c.genre), d.Nom, pourquoi.join(QStringLiteral(" et ")));

@@ -47,7 +47,7 @@ bool Exporter_Releve_Client(QSqlDatabase db, int clientId, const QDate &du, cons
     dateGras.Gras = true;
 
     x.Texte(0, 0, QStringLiteral("Client"), titreBorde);
-    x.Texte(0, 1, QStringLiteral("Total crédit"), titreBorde);
+    x.Texte(0, 1, QStringLiteral("Dette"), titreBorde);
     x.Texte(1, 0, r->Nom);
     x.Nombre(1, 1, r->Credit_Actuel, montant);
     x.Texte(3, 0, QStringLiteral("Relevé du"), titre);
@@ -57,12 +57,12 @@ bool Exporter_Releve_Client(QSqlDatabase db, int clientId, const QDate &du, cons
 
     const QStringList titres = {QStringLiteral("Date"), QStringLiteral("Heure"), QStringLiteral("Motif"),
                                 QStringLiteral("Opération / versement"), QStringLiteral("Montant"),
-                                QStringLiteral("Crédit après")};
+                                QStringLiteral("Dette après")};
     for (int c = 0; c < titres.size(); ++c)
         x.Texte(5, c, titres.at(c), titreBorde);
     int ligne = 6;
     x.Date(ligne, 0, r->Du, dateGras);
-    x.Texte(ligne, 2, QStringLiteral("Crédit au début de la période"), gras);
+    x.Texte(ligne, 2, QStringLiteral("Dette au début de la période"), gras);
     x.Nombre(ligne, 5, r->Dette_Debut, montantGras);
     ++ligne;
     // The debt after each line follows from the one before, so the customer can add it up.
@@ -78,7 +78,7 @@ bool Exporter_Releve_Client(QSqlDatabase db, int clientId, const QDate &du, cons
         ++ligne;
     }
     x.Date(ligne, 0, r->Au, dateGras);
-    x.Texte(ligne, 2, QStringLiteral("Crédit à la fin de la période"), gras);
+    x.Texte(ligne, 2, QStringLiteral("Dette à la fin de la période"), gras);
     x.Nombre(ligne, 5, r->Dette_Fin, montantGras);
     x.Selectionner(0, 0);
     return x.Fermer(erreur);
@@ -104,7 +104,7 @@ bool Exporter_Liste_Clients(QSqlDatabase db, const QString &chemin, QString *err
     Style_Cellule montant;
     montant.Format_Nombre = Format_Montant;
     const QStringList titres = {QStringLiteral("Client_ID"), QStringLiteral("Nom"), QStringLiteral("Numéro"),
-                                QStringLiteral("Crédit")};
+                                QStringLiteral("Dette")};
     for (int c = 0; c < titres.size(); ++c)
         x.Texte(0, c, titres.at(c), titre);
     int ligne = 1, precedent = 0;

@@ -78,6 +78,6 @@ QVariant Modele_Clients::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::UserRole)
         return section == Col_Nom ? QStringLiteral("Nom") : QStringLiteral("Credit");
     if (role == Qt::DisplayRole)
-        return section == Col_Nom ? QStringLiteral("Nom") : QStringLiteral("Crédit");
+        return section == Col_Nom ? QStringLiteral("Nom") : QStringLiteral("Dette");
     return {};
 }

@@ -75,6 +75,12 @@ QVector<Mouvement_Compte> Lire_Mouvements(QSqlDatabase db, Compte_Dette compte, 
         m.Versement_ID = q.value(8).toInt();
         m.Utilisateur = q.value(9).toString();
         m.Poste = q.value(10).toString();
+        // The opening movement written when the ledger began: named for a customer reading his
+        // statement, without the server account that wrote it.
+        if (m.Raison == Raison_Mouvement::Mise_A_Jour) {
+            m.Raison = QStringLiteral("Solde d'ouverture");
+            m.Utilisateur.clear();
+        }
         r.append(m);
     }
     return r;

@@ -347,6 +347,12 @@ bool ancienneTableClients(QSqlDatabase db)
 
 void Initialiser_Table_Supplement(QSqlDatabase db)
 {
+    // Asked first: a creation refused because the table exists would log its error at each start.
+    if (Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+                                      "AND TABLE_NAME='supplement_table'"))
+            .toInt()
+        > 0)
+        return;
     // Same shape as the creation script's table: with its key, the default row of the first
     // upgrade batch cannot be added a second time.
     if (Executer_SQL(db, Creation_Supplement))

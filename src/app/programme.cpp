@@ -90,6 +90,14 @@ Resultat_Login Programme::Valider_Login(const QString &userName, const QString &
 
 void Programme::Entrer_Et_Commencer(const QString &userNameTape)
 {
+    // A change of user in a running session: the schema and the settings stay those of the
+    // session (the engine runs on them); only the name proposed at the next login changes.
+    if (m_commencee) {
+        IniFile(m_dossier, Fichiers_Ini::Structure_Gros)
+            .writeString(QStringLiteral("Login"), QStringLiteral("UserName"), Quoter_SQL(userNameTape));
+        return;
+    }
+    m_commencee = true;
     Effectuer_Mises_A_Jour(Base(), m_dossier);
 
     IniFile structure(m_dossier, Fichiers_Ini::Structure_Gros);

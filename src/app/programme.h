@@ -49,7 +49,8 @@ public:
     Resultat_Login Valider_Login(const QString &userName, const QString &motDePasse, QString *erreur);
 
     // The core steps of the session start: upgrades, saved name and test mode, the one-time
-    // and every-login upgrades, then the settings loader.
+    // and every-login upgrades, then the settings loader. A later login of the same run (a
+    // change of user) only saves the name.
     void Entrer_Et_Commencer(const QString &userNameTape);
 
     // No user yet: the first start creates the first administrator.
@@ -73,5 +74,6 @@ private:
     std::unique_ptr<Serveur_Local> m_serveur;
     QString m_erreurServeur;
     bool m_maj285Faite = false;
+    bool m_commencee = false;
     Cout_Hachage m_cout = Cout_Hachage::Interactif;
 };

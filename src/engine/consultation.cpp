@@ -198,6 +198,7 @@ void Poste_Operateur::enregistrer_lecture(const QString &r, qsizetype position)
         m_ecritures.Ecrire([this, suivant, chiffre](QString *err) { return m_registre.Ancien_Credit(suivant, chiffre, err); });
     }
     m_ui->Definir_Alerte_Credit(m_op, m_parametres.Operateur(m_op).Seil_Alerte_Credit > lecture.credit);
+    m_alerte_reseau = false; // its waiting label clears at the end of this reading
     m_lecture_faite = true;
 }
 
@@ -227,9 +228,14 @@ void Poste_Operateur::reessayer_ou_renoncer()
     if (m_texte_credit == QLatin1String("En attente..") || m_texte_credit == Texte_Telephone_Eteint())
         credit_label(QStringLiteral("Problème de réseau"));
     m_ui->Afficher_Attente(m_op, QStringLiteral("Problème de réseau"));
-    son(Son::Echec);
+    // Sounded once: the retries below would repeat it every minute while the network is down.
+    if (!std::exchange(m_alerte_reseau, true))
+        son(Son::Echec);
     liberer_lecture();
     Envoyer_la_requette();
+    // The telephone is asked again until it answers, so that the alert goes as soon as the
+    // network is back rather than at the next operation.
+    m_credit_requette_timer.start(m_durees.Reprise_Reseau);
 }
 
 void Poste_Operateur::liberer_lecture()

@@ -13,4 +13,5 @@ struct Durees_Moteur
     int Pause_SMS = 1000;         // between the three writes of an activation SMS
     int Silence_Appareil = 4000;  // a device that sent no byte at all since a command is silent
     int Sonde_Appareil = 5000;    // while silent: "AT" at this interval, until it answers
+    int Reprise_Reseau = 60000;   // after "Problème de réseau": the balance asked again, until it answers
 };

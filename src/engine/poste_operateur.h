@@ -193,6 +193,7 @@ private:
     Etape m_etape = Etape::Aucune;
     Attente_Consultation m_attente = Attente_Consultation::Aucune;
     bool m_lecture_faite = false;
+    bool m_alerte_reseau = false; // "Problème de réseau" shown, the balance asked again until it answers
     int m_inattendus = 0;
     int m_generation_sms = 0;
 

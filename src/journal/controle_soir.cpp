@@ -68,6 +68,13 @@ QString raison(Statut_Transfert status, int verification, const QVariant &ecart,
             return QStringLiteral("En attente de la prochaine lecture du solde");
         }
     }
+    if (verification != Verification_Ecart) {
+        // A stored outcome the balance contradicts (a failure that left, a settlement by hand).
+        if (soldes)
+            return mouvement + QStringLiteral(" pour un transfert de ") + Texte_Montant_Controle(montant)
+                + QStringLiteral(": le solde contredit l'issue enregistrée");
+        return message.isEmpty() ? QStringLiteral("Le solde contredit l'issue enregistrée") : message;
+    }
     const double e = !ecart.isNull() ? ecart.toDouble() : baisse - montant;
     QString texte = QStringLiteral("Écart de %1").arg(Texte_Montant_Controle(e));
     if (soldes)
@@ -98,6 +105,7 @@ Controle_Soir Calcul_Controle_Soir::Calculer(const QDate &jour, const QList<Oper
     }
     if (dettes)
         c.Dettes = Controler_Dettes(m_db, jour, &c.Erreur_Dettes);
+    c.Caisse = Calculer_Caisse_Du_Soir(m_db, jour);
     c.Ok = true;
     return c;
 }
@@ -174,11 +182,18 @@ bool Calcul_Controle_Soir::lire_cumuls(const QDate &jour, Controle_Telephone &t,
 
 bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone &t, QString *erreur)
 {
+    // Unknown rows, and every row a balance contradicts (kinds added later included).
+    QVariantList lignes = valeursLignes(jour, t.Op) + QVariantList{Valeur_Stockee(Statut_Transfert::Inconnu)};
+    QStringList marques;
+    for (int v : Verifications_Sans_Doute) {
+        lignes << v;
+        marques << QStringLiteral("?");
+    }
     const QString select = QStringLiteral(
         "SELECT Transfert_ID, COALESCE(Envoi_Le, TIMESTAMP(Date, Heure)) AS Moment, Correspondant_Num,"
         " Montant_Transfert, Status, Verification, Ecart, Ancien_Credit, Nouveau_Credit, Message_Transfert")
-        + Condition_Lignes + QStringLiteral(" AND (Status=? OR Verification=?)");
-    const QVariantList lignes = valeursLignes(jour, t.Op) + QVariantList{Valeur_Stockee(Statut_Transfert::Inconnu), Verification_Ecart};
+        + Condition_Lignes + QStringLiteral(" AND (Status=? OR Verification NOT IN (") + marques.join(QLatin1Char(','))
+        + QStringLiteral("))");
     bool ok = false;
     QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT * FROM (") + lesDeuxTables(select)
                                              + QStringLiteral(") m WHERE Moment>=? AND Moment<? ORDER BY Moment, Transfert_ID"),
@@ -193,8 +208,9 @@ bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone
         l.Montant = q.value(3).toDouble();
         l.Status = Statut_Lu(q.value(4));
         l.Verification = q.value(5).toInt();
-        l.Etat = l.Status == Statut_Transfert::Inconnu ? QStringLiteral("Résultat inconnu")
-                                                       : Texte_Status(l.Status) + QStringLiteral(" avec écart");
+        l.Etat = l.Status == Statut_Transfert::Inconnu      ? QStringLiteral("Résultat inconnu")
+            : l.Verification == Verification_Ecart           ? Texte_Status(l.Status) + QStringLiteral(" avec écart")
+                                                             : Texte_Status(l.Status) + QStringLiteral(" contredit par le solde");
         l.Raison = raison(l.Status, l.Verification, q.value(6), q.value(7), q.value(8), l.Montant, q.value(9).toString());
         t.A_Verifier << l;
     }
@@ -307,13 +323,29 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
     if (!remarques.Lignes.isEmpty())
         d.Sections << remarques;
 
+    d.Sections << Sections_Caisse(c.Caisse);
     d.Sections << Section_A_Verifier(c) << Section_Dettes(c);
     return d;
 }
 
+QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse)
+{
+    Section_Document tableau{QStringLiteral("Caisse du jour"), Colonnes_Caisse(), {}, {}, {}};
+    Section_Document remarques{QStringLiteral("Pour compter la caisse"), {{QStringLiteral("Remarque"), 1}}, {}, {}, {}};
+    if (!caisse.Ok) {
+        tableau.Si_Vide = QStringLiteral("La caisse n'a pas pu être calculée: ") + caisse.Erreur;
+        return {tableau};
+    }
+    tableau.Lignes = Lignes_Caisse(caisse);
+    tableau.Lignes_Grasses << int(tableau.Lignes.size()) - 1;
+    for (const QString &r : Remarques_Caisse(caisse))
+        remarques.Lignes << QStringList{r};
+    return {tableau, remarques};
+}
+
 Section_Document Section_A_Verifier(const Controle_Soir &c)
 {
-    Section_Document lignes{QStringLiteral("Opérations à vérifier (écart ou résultat inconnu)"),
+    Section_Document lignes{QStringLiteral("Opérations à vérifier (résultat inconnu, écart, contredites par le solde)"),
                             {{QStringLiteral("Opérateur"), 3},
                              {QStringLiteral("Heure"), 2},
                              {QStringLiteral("Numéro"), 3},

@@ -13,6 +13,7 @@
 // left the shop's stock, which is the telephone of its operator.
 
 #include "accounts/controle_dettes.h"
+#include "journal/caisse_du_soir.h"
 #include "commun/operateur.h"
 #include "journal/codes_transfert.h"
 #include "journal/document_journal.h"
@@ -77,6 +78,7 @@ struct Controle_Soir
     QList<Controle_Telephone> Telephones; // in the order asked
     QList<Dette_Inexpliquee> Dettes;      // debts their movements do not explain
     QString Erreur_Dettes;                // the debt check could not run
+    Caisse_Du_Soir Caisse;                // the day's cash, whatever the operators asked
     bool Ok = false;
     QString Erreur;
 };
@@ -135,6 +137,8 @@ struct Document_Controle_Soir
 // The rows to look at, and the debts not explained, as printed and shown.
 Section_Document Section_A_Verifier(const Controle_Soir &controle);
 Section_Document Section_Dettes(const Controle_Soir &controle);
+// The day's cash per user and its total; its remarks (what is not counted) as a second section.
+QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse);
 
 Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &controle, const Entete_Boutique &boutique,
                                                        const QDateTime &maintenant);

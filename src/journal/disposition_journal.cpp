@@ -5,7 +5,8 @@
 
 QList<int> Largeurs_Initiales_Journal()
 {
-    return {42, 120, 133, 124, 113, 90, 141, 121, 121, 90, 114, 60, 70};
+    // The status column holds its longest forms ("Succès (supprimée)") at 1366 pixels.
+    return {42, 120, 133, 124, 113, 90, 141, 121, 121, 88, 132, 54, 70};
 }
 
 void Ecrire_Disposition_Initiale_Journal(const QString &dossierProgramme, const QString &section)

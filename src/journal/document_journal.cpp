@@ -45,6 +45,12 @@ QString Description_Filtre(QSqlDatabase db, const Filtre_Journal &f)
         c << QStringLiteral("Statut: Succès");
     else if (f.statut == Filtre_Journal::Statut::Echec)
         c << QStringLiteral("Statut: Échec");
+    else if (f.statut == Filtre_Journal::Statut::Inconnu)
+        c << QStringLiteral("Statut: Résultat inconnu");
+    else if (f.statut == Filtre_Journal::Statut::Ecart)
+        c << QStringLiteral("Statut: Écart");
+    else if (f.statut == Filtre_Journal::Statut::A_Verifier)
+        c << QStringLiteral("Opérations à vérifier");
     if (f.paiement == Filtre_Journal::Paiement::Payee)
         c << QStringLiteral("Opérations payées");
     else if (f.paiement == Filtre_Journal::Paiement::Non_Payee)
@@ -69,11 +75,12 @@ Document_Journal Preparer_Document_Journal(QSqlDatabase db, const Transfert &jou
     d.Filtre = Description_Filtre(db, filtre);
     d.Imprime_Le = QStringLiteral("Imprimé le %1 à %2").arg(date(aujourdhui), maintenant.time().toString(QStringLiteral("HH:mm")));
 
-    d.Colonnes = {{QStringLiteral("Date & Heure"), 14}, {QStringLiteral("Utilisateur"), 13},
-                  {QStringLiteral("Mode"), 12},         {QStringLiteral("Client"), 15},
+    // The status takes room enough for its longest forms ("Succès (supprimée)", "Échec (relancée)").
+    d.Colonnes = {{QStringLiteral("Date & Heure"), 13}, {QStringLiteral("Utilisateur"), 12},
+                  {QStringLiteral("Mode"), 11},         {QStringLiteral("Client"), 15},
                   {QStringLiteral("Numéro"), 11},       {QStringLiteral("Opérateur"), 7},
-                  {QStringLiteral("Montant"), 10, true}, {QStringLiteral("Supplément"), 10, true},
-                  {QStringLiteral("Statut"), 8},        {QStringLiteral("Payée"), 6}};
+                  {QStringLiteral("Montant"), 9, true}, {QStringLiteral("Supplément"), 9, true},
+                  {QStringLiteral("Statut"), 14},       {QStringLiteral("Payée"), 5}};
     const std::vector<int> ids = journal.Ids_En_Vue();
     d.Lignes.reserve(qsizetype(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) {

@@ -77,6 +77,12 @@ bool Filtre_Journal::Accepte(const Ligne_Transfert &l) const
         return false;
     if (statut == Statut::Echec && l.Status != Statut_Transfert::Echec)
         return false;
+    if (statut == Statut::Inconnu && l.Status != Statut_Transfert::Inconnu)
+        return false;
+    if (statut == Statut::Ecart && l.Verification != Verification_Ecart)
+        return false;
+    if (statut == Statut::A_Verifier && !Verification_A_Verifier(l.Verification))
+        return false;
     if (paiement == Paiement::Payee && l.Operation_Payee != 1)
         return false;
     if (paiement == Paiement::Non_Payee && l.Operation_Payee.value_or(0) != 0)
@@ -117,6 +123,20 @@ QString Filtre_Journal::Condition_SQL(QVariantList &v, const QString &alias) con
         c << QStringLiteral("(%1Status=2)").arg(p);
     else if (statut == Statut::Echec)
         c << QStringLiteral("(%1Status=3)").arg(p);
+    else if (statut == Statut::Inconnu) {
+        c << QStringLiteral("(%1Status=?)").arg(p);
+        v << Valeur_Stockee(Statut_Transfert::Inconnu);
+    } else if (statut == Statut::Ecart) {
+        c << QStringLiteral("(%1Verification=?)").arg(p);
+        v << Verification_Ecart;
+    } else if (statut == Statut::A_Verifier) {
+        QStringList marques;
+        for (int x : Verifications_Sans_Doute) {
+            marques << QStringLiteral("?");
+            v << x;
+        }
+        c << QStringLiteral("(%1Verification NOT IN (%2))").arg(p, marques.join(QLatin1Char(',')));
+    }
     if (paiement == Paiement::Payee)
         c << QStringLiteral("(%1Operation_Payee=1)").arg(p);
     else if (paiement == Paiement::Non_Payee)

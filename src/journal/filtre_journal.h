@@ -18,7 +18,9 @@
 class Filtre_Journal
 {
 public:
-    enum class Statut { Tout, Succes, Echec };
+    // Inconnu: outcome unknown; Ecart: a success whose balance moved by another amount;
+    // A_Verifier: any row a balance contradicts (Verification_A_Verifier).
+    enum class Statut { Tout, Succes, Echec, Inconnu, Ecart, A_Verifier };
     enum class Paiement { Tout, Payee, Non_Payee };
 
     QString prefixe_numero;             // "Correspondant_Num like '<digits>%'"

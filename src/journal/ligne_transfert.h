@@ -24,6 +24,18 @@ constexpr int Verification_Ecart = 5;                // success whose balance mo
 constexpr int Verification_Solde_Inexplique = 6;     // still unknown: the balance moved by another amount
 constexpr int Verification_Solde_Non_Lu = 7;         // still unknown: no usable balance reading
 
+// A person must look at the row: every value but none, checked by the balance and settled by a
+// person, so that a kind of contradiction added later is found too.
+constexpr int Verifications_Sans_Doute[] = {Verification_Aucune, Verification_Confirmee_Solde, Verification_Infirmee_Solde,
+                                            Verification_Reglee_Transfere, Verification_Reglee_Non_Transfere};
+constexpr bool Verification_A_Verifier(int verification)
+{
+    for (int v : Verifications_Sans_Doute)
+        if (v == verification)
+            return false;
+    return true;
+}
+
 struct Ligne_Transfert
 {
     // Columns of the journal table.

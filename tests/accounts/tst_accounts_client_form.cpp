@@ -427,7 +427,7 @@ private Q_SLOTS:
         cleanup();
         // The next window is built as saved.
         ouvrir();
-        QCOMPARE(m_form->Clients_DBGrids->model()->headerData(0, Qt::Horizontal).toString(), QString("Crédit"));
+        QCOMPARE(m_form->Clients_DBGrids->model()->headerData(0, Qt::Horizontal).toString(), QString("Dette"));
         QCOMPARE(m_form->Clients_DBGrids->model()->index(0, 0).data().toString(), QString("10,00 DA"));
         QCOMPARE(m_form->Clients_DBGrids->horizontalHeader()->sectionSize(0), 150);
         QFile::remove(dossier + "/" + Fichiers_Ini::DBGrid_Gros);

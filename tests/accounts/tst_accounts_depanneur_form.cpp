@@ -276,7 +276,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ini.readString("Depanneur_DBGrid", "FieldName0"), QString("Credit"));
         cleanup();
         ouvrir();
-        QCOMPARE(m_form->Depanneur_DBGrid->model()->headerData(0, Qt::Horizontal).toString(), QString("Crédit"));
+        QCOMPARE(m_form->Depanneur_DBGrid->model()->headerData(0, Qt::Horizontal).toString(), QString("Dette"));
         QFile::remove(dossier + "/" + Fichiers_Ini::DBGrid_Gros);
     }
 };

@@ -290,6 +290,22 @@ private Q_SLOTS:
                  qPrintable(l.first().Raison));
     }
 
+    // The opening movement of a debt kept from before the ledger reads as such on a statement,
+    // without the database account that wrote it.
+    void ouvertureNommeePourLeClient()
+    {
+        QVERIFY(Executer_SQL(db(), "INSERT INTO mouvement_dette_table (Depanneur, Compte_ID, Montant, Credit_Apres, Raison, "
+                                   "Utilisateur_Base, Le) VALUES (0, ?, 0, 1000, ?, 'korvane@localhost', NOW())",
+                             {m_ali, Raison_Mouvement::Mise_A_Jour}));
+        bool ok = false;
+        QString erreur;
+        const QVector<Mouvement_Compte> m =
+            Lire_Mouvements(db(), Compte_Dette::Client, m_ali, QDate::currentDate(), QDate::currentDate(), &ok, &erreur);
+        QVERIFY2(ok, qPrintable(erreur));
+        QCOMPARE(m.last().Raison, QString("Solde d'ouverture"));
+        QCOMPARE(m.last().Utilisateur, QString());
+    }
+
     void mouvementIntouchable()
     {
         QString erreur;
@@ -338,19 +354,19 @@ private Q_SLOTS:
         const std::optional<Classeur_Lu> lu = Lire_Classeur(chemin, &erreur);
         QVERIFY2(lu, qPrintable(erreur));
         const QVector<QStringList> attendu = {
-            {"Client", "Total crédit"},
+            {"Client", "Dette"},
             {"OMAR", "3800.00"},
             {},
             {"Relevé du", "01/03/2024", "au", "31/03/2024"},
             {},
-            {"Date", "Heure", "Motif", "Opération / versement", "Montant", "Crédit après"},
-            {"01/03/2024", "", "Crédit au début de la période", "", "", "1500.00"},
+            {"Date", "Heure", "Motif", "Opération / versement", "Montant", "Dette après"},
+            {"01/03/2024", "", "Dette au début de la période", "", "", "1500.00"},
             {"02/03/2024", "10:15:00", "Transfert", QString("Opération n° %1 (06 61 00 00 01, 2 000 DA)").arg(t1),
              "2000.00", "3500.00"},
             {"09/03/2024", "18:00:00", "Versement", QString("Versement n° %1").arg(p), "-1000.00", "2500.00"},
             {"31/03/2024", "23:59:59", "Transfert", QString("Opération n° %1 (06 61 00 00 01, 1 000 DA)").arg(t2),
              "1000.00", "3500.00"},
-            {"31/03/2024", "", "Crédit à la fin de la période", "", "", "3500.00"},
+            {"31/03/2024", "", "Dette à la fin de la période", "", "", "3500.00"},
         };
         QCOMPARE(lu->Feuilles.first().Lignes, attendu);
 
@@ -359,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(erreur, QString("Ce client n'existe plus!"));
     }
 
-    // The client window: "Mouvements du crédit" lists the current client's movements with the
+    // The client window: "Mouvements de la dette" lists the current client's movements with the
     // debt at both ends; "Exporter client" asks the period and writes that statement.
     void fenetreClient()
     {

@@ -201,17 +201,17 @@ private Q_SLOTS:
             lignes[r][1] = QString(); // the time of day
         const QString j = jour.toString("dd/MM/yyyy");
         const QVector<QStringList> attendu = {
-            {"Client", "Total crédit"},
+            {"Client", "Dette"},
             {"=HYPERLINK(\"x\")", "1249.50"},
             {},
             {"Relevé du", j, "au", j},
             {},
-            {"Date", "Heure", "Motif", "Opération / versement", "Montant", "Crédit après"},
-            {j, "", "Crédit au début de la période", "", "", "0.00"},
+            {"Date", "Heure", "Motif", "Opération / versement", "Montant", "Dette après"},
+            {j, "", "Dette au début de la période", "", "", "0.00"},
             {j, "", "Crédit initial", "", "2000.00", "2000.00"},
             {j, "", "Versement", QString("Versement n° %1").arg(p1), "-500.00", "1500.00"},
             {j, "", "Versement", QString("Versement n° %1").arg(p2), "-250.50", "1249.50"},
-            {j, "", "Crédit à la fin de la période", "", "", "1249.50"},
+            {j, "", "Dette à la fin de la période", "", "", "1249.50"},
         };
         QCOMPARE(lignes, attendu);
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
         const std::optional<Classeur_Lu> lu = Lire_Classeur(chemin, &erreur);
         QVERIFY2(lu, qPrintable(erreur));
         const QVector<QStringList> attendu = {
-            {"Client_ID", "Nom", "Numéro", "Crédit"},
+            {"Client_ID", "Nom", "Numéro", "Dette"},
             {QString::number(ali), "ALI", "0661234567", "1500.00"},
             {QString::number(ali), "ALI", "0771234567"},
             {QString::number(seul), "BACHIR", "", "0.00"},

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(Executer_SQL(db, "INSERT INTO client_numero_table (Client_ID, Numero_Tel) VALUES (?, '0770123456')",
                              {client}));
         const int user = Valeur_SQL(db, "SELECT User_ID FROM user_table WHERE UserName='ADMIN'").toInt();
-        const QList<QPair<int, int>> lignes{{1, 2}, {7, 4}, {1, 6}, {1, 3}, {11, 11}, {156, 10}, {8, 5}};
+        const QList<QPair<int, int>> lignes{{1, 2}, {7, 4}, {1, 6}, {1, 3}, {11, 11}, {156, 10}, {8, 5}, {1, 2}, {1, 3}};
         int n = 0;
         for (const auto &[mode, status] : lignes) {
             ++n;
@@ -195,6 +195,9 @@ private Q_SLOTS:
                                  {mode, user, status, QDate::currentDate(), QTime(23, 59, 50 + n),
                                   QStringLiteral("x%1").arg(n), client}));
         }
+        // The longest statuses: a success deleted from the journal, a relaunched failure.
+        QVERIFY(Executer_SQL(db, "UPDATE transfert_table SET Supprimee=1, Requete_Envoyee=1 WHERE DateHeure='x8'"));
+        QVERIFY(Executer_SQL(db, "UPDATE transfert_table SET Remplacee_Par=1, Requete_Envoyee=1 WHERE DateHeure='x9'"));
 
         m_principale = std::make_unique<TKorvane_Form>(*m_programme, [] {});
         m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(),

@@ -661,8 +661,10 @@ void TestExecution::lectureCredit()
 }
 
 // Three ERROR replies are retried, the fourth gives up; a label that shows a balance keeps it.
+// The telephone is asked again until it answers (the failure sounded once), and the alert goes.
 void TestExecution::erreursCredit()
 {
+    m_d.Reprise_Reseau = 1000;
     demarrer();
     QVERIFY(m_exe->Demander_Credit(Djezzy));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
@@ -683,6 +685,12 @@ void TestExecution::erreursCredit()
     QVERIFY(m_exe->Demander_Credit(Mobilis));
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 20000);
     QCOMPARE(m_ui.credit[Mobilis], QStringLiteral("Problème de réseau"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->Commandes(QStringLiteral("djezzy")).filter(QStringLiteral("*766#")).size() >= 1 + 4 + 4, 30000);
+    QVERIFY(m_sim->Commander(QStringLiteral("mobilis.panne=aucune")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_ui.credit[Mobilis].startsWith(QStringLiteral("Crédit total: ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ui.attente[Mobilis], QString(), 20000);
+    QCOMPARE(m_ui.sons.count(Son::Echec), 2);
 }
 
 // The device disappears after the request: the transfer ends of unknown outcome, still charged,

@@ -6,6 +6,7 @@
 #include "engine/execution.h"
 #include "engine/requetes.h"
 #include "entry/chaine_envoi.h"
+#include "journal/operations_interrompues.h"
 #include "journal/actions_operation.h"
 #include "journal/menu_journal.h"
 #include "journal/transfert.h"
@@ -264,6 +265,11 @@ private Q_SLOTS:
         Poste a(dossier.path(), db, 3000);
         a.brancher(*m_sim);
         QCOMPARE(a.moteur->Recuperer_Operations_Interrompues(), QList<int>{t1});
+        // The restart names it to the clerk.
+        const QString message = Message_Operations_Interrompues(db, {t1});
+        QVERIFY2(message.startsWith(QStringLiteral("Le programme s'est arrêté pendant un transfert."))
+                     && message.contains(Numero_Affiche(Numero_Djezzy) + QStringLiteral(", 1 000 DA, lancé le ")),
+                 qPrintable(message));
         QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t1)), Statut_Transfert::Inconnu);
         QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t2)), Statut_Transfert::Echec);
         QCOMPARE(dette(), 1000.0); // may have gone out: still charged

@@ -74,18 +74,20 @@ void TestJournalChargement::remplir(int n)
         const QString table = d < m_aujourdhui.addDays(-30) ? QStringLiteral("transfert_archive_table")
                                                            : QStringLiteral("transfert_table");
         const int modes[] = {1, 1, 1, 2, 7, 8, 11, 156};
-        const int statuts[] = {2, 2, 3, 4, 5, 10, 11};
+        const int statuts[] = {2, 2, 3, 4, 5, 10, 11, 6};
+        const int verifications[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 9};
         QVariantList v = {i, modes[rng->bounded(8)], numeros.at(rng->bounded(numeros.size())),
-                          double(rng->bounded(1, 50) * 100), statuts[rng->bounded(7)], d,
+                          double(rng->bounded(1, 50) * 100), statuts[rng->bounded(8)], d,
                           QTime(rng->bounded(24), rng->bounded(60), rng->bounded(60)), rng->bounded(1, 3)};
         v << (rng->bounded(3) ? QVariant(rng->bounded(2)) : QVariant(QMetaType::fromType<int>()));
         v << (rng->bounded(4) ? QVariant(QMetaType::fromType<int>()) : QVariant(rng->bounded(1, 3)));
         v << (rng->bounded(2) ? QVariant(double(rng->bounded(100000))) : QVariant(QMetaType::fromType<double>()));
+        v << verifications[rng->bounded(11)];
         QVERIFY(Executer_SQL(db(),
                              QStringLiteral("insert into ") + table
                                  + QStringLiteral(" (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Status, Date, Heure, "
-                                                  "User_ID, Operation_Payee, Depanneur_ID, Ancien_Credit, Message_Transfert) "
-                                                  "values (?,?,?,?,?,?,?,?,?,?,?, 'L''OPÉRATEUR')"),
+                                                  "User_ID, Operation_Payee, Depanneur_ID, Ancien_Credit, Verification, Message_Transfert) "
+                                                  "values (?,?,?,?,?,?,?,?,?,?,?,?, 'L''OPÉRATEUR')"),
                              v));
     }
 }
@@ -221,6 +223,13 @@ void TestJournalChargement::filtreSqlEtCopie_data()
     f.mode_id = Mode_Operation::Transfert_Numero_01;
     f.depanneur_id = 1;
     QTest::newRow("receptions of a sub-reseller") << f;
+    for (const auto &[statut, nom] : {std::pair{Filtre_Journal::Statut::Inconnu, "unknown outcome"},
+                                      std::pair{Filtre_Journal::Statut::Ecart, "gap"},
+                                      std::pair{Filtre_Journal::Statut::A_Verifier, "to check"}}) {
+        f = Filtre_Journal();
+        f.statut = statut;
+        QTest::newRow(nom) << f;
+    }
 }
 
 void TestJournalChargement::filtreSqlEtCopie()
@@ -443,7 +452,7 @@ void TestJournalChargement::relecturesSansAttenteDansLOrdre()
         ids << t.Ligne(r).Transfert_ID;
     const int disparue = ids.at(3);
     const Ligne_Transfert avant = *t.Ligne_Par_ID(ids.first());
-    QVERIFY(Executer_SQL(db(), QStringLiteral("update transfert_table set Status=3, Message_Transfert='RELU' where Transfert_ID in (%1, %2)")
+    QVERIFY(Executer_SQL(db(), QStringLiteral("update transfert_table set Status=3, Verification=0, Message_Transfert='RELU' where Transfert_ID in (%1, %2)")
                                    .arg(ids.first()).arg(ids.last())));
     QVERIFY(Executer_SQL(db(), QStringLiteral("delete from transfert_table where Transfert_ID=?"), {disparue}));
 

@@ -4,7 +4,9 @@
 // without reading; the window offscreen; the PDF read back with pdftotext.
 
 #include "storage/reglages_informations.h"
+#include "journal/actions_operation.h"
 #include "journal/controle_soir.h"
+#include "storage/mouvement_dette.h"
 #include "journal/ligne_transfert.h"
 #include "journal/ui/controle_soir_form.h"
 #include "storage/sql.h"
@@ -202,18 +204,106 @@ private Q_SLOTS:
         QVERIFY(Remarques_Controle(o).first().startsWith("Aucune lecture du solde ce jour"));
     }
 
+    // The drawer of a day per user, from the ledger and the journal: payments (one deleted),
+    // walk-in sales in both tables, supplements, a customer's operation marked paid, and what is
+    // not cash (a customer's unpaid transfer, a failure, an unknown walk-in sale, a correction).
+    void cashDrawerPerUser()
+    {
+        QString erreur;
+        QVERIFY2(Installer_Mouvements_Dette(db(), &erreur), qPrintable(erreur));
+        QVERIFY(Executer_SQL(db(), "INSERT INTO user_table (User_ID, Nom, UserName, PassWord, Type_ID, Actif) VALUES "
+                                   "(1, 'Samir', 'SAMIR', '', 1, 1), (2, 'Nadia', 'NADIA', '', 0, 1)"));
+        QVERIFY(Executer_SQL(db(), "INSERT INTO client_table (Client_ID, Nom, Credit) VALUES (1, 'CLIENT A', 0)"));
+        QVERIFY(Executer_SQL(db(), "INSERT INTO depanneur_table (Depanneur_ID, Nom, Credit) VALUES (1, 'DEP', 0)"));
+        const QDate jour = Valeur_SQL(db(), "SELECT CURDATE()").toDate(); // the ledger stamps with the server's clock
+        auto operation = [&](const char *table, int id, int user, double montant, double supplement, Statut_Transfert st,
+                             const QVariant &client) {
+            QVERIFY(Executer_SQL(db(),
+                                 QString("INSERT INTO %1 (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Supplement,"
+                                         " Status, Date, Heure, User_ID, Client_Debite) VALUES (?, 1, '0550000100', ?, ?, ?, ?, '10:00:00', ?, ?)")
+                                     .arg(table),
+                                 {id, montant, supplement, Valeur_Stockee(st), jour, user, client}));
+        };
+        const QVariant aucun(QMetaType::fromType<int>());
+        operation("transfert_table", 101, 1, 1000, 20, Statut_Transfert::Succes, aucun);       // walk-in
+        operation("transfert_archive_table", 102, 2, 400, 10, Statut_Transfert::Succes, aucun); // walk-in, archived
+        operation("transfert_table", 103, 1, 1500, 30, Statut_Transfert::Succes, 1);           // customer, paid below
+        operation("transfert_table", 104, 1, 900, 0, Statut_Transfert::Succes, 1);             // customer, on credit
+        operation("transfert_table", 105, 2, 500, 10, Statut_Transfert::Echec, aucun);         // failed: no sale
+        operation("transfert_table", 106, 2, 700, 0, Statut_Transfert::Inconnu, aucun);        // walk-in, unknown
+        operation("transfert_table", 107, 1, 800, 0, Statut_Transfert::Succes, aucun);
+        QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Date=? WHERE Transfert_ID=107", {jour.addDays(-1)})); // another day
+
+        const Auteur_Mouvement samir{1, "POSTE-1"}, nadia{2, "POSTE-2"};
+        QVERIFY2(Mouvoir_Dette(db(), Compte_Dette::Client, 1, 2400, Contexte(Raison_Mouvement::Transfert, samir, 103), &erreur),
+                 qPrintable(erreur));
+        QCOMPARE(Marquer_Operation_Payee(db(), 103, true, &erreur, {1, "POSTE-1"}), Issue_Action::Faite);
+        QVERIFY(Mouvoir_Dette(db(), Compte_Dette::Client, 1, -2000, Contexte(Raison_Mouvement::Versement, nadia), &erreur));
+        QVERIFY(Mouvoir_Dette(db(), Compte_Dette::Depanneur, 1, -3000, Contexte(Raison_Mouvement::Versement, nadia), &erreur));
+        QVERIFY(Mouvoir_Dette(db(), Compte_Dette::Depanneur, 1, 500, Contexte(Raison_Mouvement::Suppression_Versement, nadia), &erreur));
+        QVERIFY(Mouvoir_Dette(db(), Compte_Dette::Client, 1, -300, Contexte(Raison_Mouvement::Modification, nadia), &erreur));
+        QVERIFY(Mouvoir_Dette(db(), Compte_Dette::Client, 1, -50, Contexte("Correction: erreur de saisie", samir), &erreur));
+
+        const Caisse_Du_Soir c = Calculer_Caisse_Du_Soir(db(), jour);
+        QVERIFY2(c.Ok, qPrintable(c.Erreur));
+        QCOMPARE(c.Utilisateurs.size(), 2);
+        const Caisse_Utilisateur &n = c.Utilisateurs.at(0), &s = c.Utilisateurs.at(1);
+        QCOMPARE(n.Nom, QString("Nadia"));
+        QCOMPARE(n.Versements.Montant, 4500.0);
+        QCOMPARE(n.Versements.Nombre, 3);
+        QCOMPARE(n.Ventes_Comptant.Montant, 400.0);
+        QCOMPARE(n.Supplements.Montant, 10.0);
+        QCOMPARE(n.Ventes_En_Suspens.Montant, 700.0);
+        QCOMPARE(n.Corrections.Nombre, 1);
+        QCOMPARE(n.Attendu(), 4910.0);
+        QCOMPARE(s.Nom, QString("Samir"));
+        QCOMPARE(s.Ventes_Comptant.Montant, 1000.0);
+        QCOMPARE(s.Operations_Payees.Montant, 1500.0);
+        QCOMPARE(s.Supplements.Montant, 50.0);
+        QCOMPARE(s.Corrections.Nombre, 1); // a kind of correction the ledger did not know before
+        QCOMPARE(s.Attendu(), 2550.0);
+        QCOMPARE(c.Total.Attendu(), 7460.0);
+
+        const QList<QStringList> lignes = Lignes_Caisse(c);
+        QCOMPARE(lignes.size(), 3);
+        QCOMPARE(lignes.last(), (QStringList{"Total du jour", "4 500 DA (3)", "1 400 DA (2)", "1 500 DA (1)", "60 DA (3)",
+                                             "7 460 DA", "-350 DA (2)"}));
+        QCOMPARE(lignes.at(1).at(5), QString("2 550 DA"));
+        const QStringList remarques = Remarques_Caisse(c);
+        QVERIFY(remarques.at(0).contains("7 460 DA"));
+        QVERIFY(remarques.at(1).startsWith("1 vente(s) au comptant au résultat inconnu (700 DA)"));
+
+        // Marked unpaid again: the cash goes back.
+        QCOMPARE(Marquer_Operation_Payee(db(), 103, false, &erreur, {1, "POSTE-1"}), Issue_Action::Faite);
+        QCOMPARE(Calculer_Caisse_Du_Soir(db(), jour).Total.Attendu(), 5960.0);
+        // A day without cash says so.
+        const Caisse_Du_Soir vide = Calculer_Caisse_Du_Soir(db(), jour.addDays(-3));
+        QVERIFY(vide.Ok && vide.Utilisateurs.isEmpty());
+        QCOMPARE(Lignes_Caisse(vide).first().at(5), QString("0 DA"));
+        QVERIFY(Remarques_Caisse(vide).first().startsWith("Aucun encaissement ce jour"));
+    }
+
     void dayWithoutReading()
     {
         // The next day: Djezzy was never read, a row of unknown outcome is still listed.
         ligne({20, 1, "0770000020", 1000, Statut_Transfert::Succes, Jour.addDays(1), "10:00:00", "10:00:00.000"});
         ligne({21, 1, "0770000021", 600, Statut_Transfert::Inconnu, Jour.addDays(1), "11:00:00", "11:00:00.000"});
+        // A failure its balance contradicts (a kind of check the list did not know) is listed; a
+        // row settled by a person is not.
+        ligne({22, 1, "0770000022", 800, Statut_Transfert::Echec, Jour.addDays(1), "12:00:00", "12:00:00.000", 42, {}, 5000, 4200});
+        ligne({23, 1, "0770000023", 900, Statut_Transfert::Succes, Jour.addDays(1), "13:00:00", "13:00:00.000",
+               Verification_Reglee_Transfere});
         const Controle_Soir c = Calcul_Controle_Soir(db()).Calculer(Jour.addDays(1), {Djezzy});
         QVERIFY2(c.Ok, qPrintable(c.Erreur));
         const Controle_Telephone &d = c.Telephones.at(0);
         QCOMPARE(d.Lectures, 0);
         QCOMPARE(d.Transferts.Nombre, 0); // nothing counted without a reading
-        QCOMPARE(d.A_Verifier.size(), 1);
+        QCOMPARE(d.A_Verifier.size(), 2);
         QCOMPARE(d.A_Verifier.at(0).Raison, QString("En attente de la prochaine lecture du solde"));
+        QCOMPARE(d.A_Verifier.at(1).Transfert_ID, 22);
+        QCOMPARE(d.A_Verifier.at(1).Etat, QString("Échec contredit par le solde"));
+        QCOMPARE(d.A_Verifier.at(1).Raison,
+                 QString("Le solde a baissé de 800 DA pour un transfert de 800 DA: le solde contredit l'issue enregistrée"));
         const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
         QCOMPARE(lignes.first().Valeurs, QStringList{"Aucune lecture ce jour"});
         for (const Ligne_Chiffres &l : lignes.mid(1))
@@ -229,6 +319,10 @@ private Q_SLOTS:
         info.Ville = "Blida";
         QString erreur;
         QVERIFY2(Enregistrer_Informations(db(), info, &erreur), qPrintable(erreur));
+        // A debt changed outside the program: its long reason wraps on paper instead of being cut.
+        QVERIFY2(Installer_Mouvements_Dette(db(), &erreur), qPrintable(erreur));
+        QVERIFY(Executer_SQL(db(), "INSERT INTO client_table (Client_ID, Nom, Credit) VALUES (7, 'CLIENT DEMO', 0)"));
+        QVERIFY(Executer_SQL(db(), "UPDATE client_table SET Credit=300 WHERE Client_ID=7"));
 
         QTemporaryDir dossier;
         TControle_Soir_Form f(db(), dossier.path());
@@ -255,8 +349,15 @@ private Q_SLOTS:
         QCOMPARE(cellule(f.Lignes_Table, 1, 2), QString("07 70 00 00 04"));
         QCOMPARE(cellule(f.Lignes_Table, 1, 4), QString("Résultat inconnu"));
         QVERIFY(f.Remarques_Label->text().contains("Ooredoo: Aucune lecture du solde ce jour"));
+        // The day's walk-in sales, by their clerk, with the drawer's total in bold.
+        QCOMPARE(f.Caisse_Table->rowCount(), 2);
+        QCOMPARE(cellule(f.Caisse_Table, 0, 0), QString("Utilisateur n° 1"));
+        QCOMPARE(cellule(f.Caisse_Table, 1, 2), QString("8 850 DA (5)"));
+        QVERIFY(f.Caisse_Table->item(1, 5)->font().bold());
+        QVERIFY(f.Caisse_Label->text().contains("1 vente(s) au comptant au résultat inconnu"));
+        QVERIFY(!f.Boutique_Label->isVisible());
         QVERIFY(f.Remarques_Label->text().contains("Djezzy: 1 opération(s) du jour"));
-        QCOMPARE(f.Dettes_Label->text(), QString("Toutes les dettes sont expliquées par leurs mouvements."));
+        QCOMPARE(f.Dettes_Table->rowCount(), 1);
 
         // One operator only.
         f.Operateur_Combo->setCurrentIndex(f.Operateur_Combo->findText("Djezzy"));
@@ -279,8 +380,9 @@ private Q_SLOTS:
              {QString("ETS KORVANE TELECOM"), QString("Contrôle du soir"), QString("Journée du 20/11/2026"),
               QString("Solde expliqué par le journal"), QString("47 550 DA"), QString("-400 DA (il manque 400 DA)"),
               QString("0 DA (aucun écart)"), QString("Aucune lecture ce jour"), QString("07 70 00 00 02"),
-              QString("Succès avec écart"), QString("Toutes les dettes sont expliquées"), QString("Page 1 / 1")})
-            QVERIFY2(texte.contains(attendu), qPrintable(attendu + " absent de:\n" + texte));
+              QString("Succès avec écart"), QString("programme."), QString("Caisse du jour"),
+              QString("Attendu en caisse"), QString("8 850 DA (5)"), QString("Page 1 / 2")})
+            QVERIFY2(texte.contains(attendu), qPrintable(attendu + " absent de:\n" + texte.right(1500)));
         QVERIFY(!f.Enregistrer_PDF_Vers("/dossier/absent/controle.pdf", &erreur));
         QVERIFY(erreur.startsWith("Le fichier PDF n'a pas pu être écrit"));
     }

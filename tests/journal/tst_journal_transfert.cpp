@@ -150,6 +150,14 @@ void TestJournalTransfert::filtre_data()
     QTest::newRow("unpaid includes empty") << "non_payee" << true;
     QTest::newRow("paid") << "payee_non" << false;
     QTest::newRow("sub-reseller") << "depanneur_non" << false;
+    QTest::newRow("unknown outcome") << "inconnu_ok" << true;
+    QTest::newRow("unknown, other status") << "inconnu_non" << false;
+    QTest::newRow("gap") << "ecart_ok" << true;
+    QTest::newRow("gap, settled by hand") << "ecart_non" << false;
+    QTest::newRow("to check: unexplained balance") << "verifier_ok" << true;
+    QTest::newRow("to check: a contradiction added later") << "verifier_nouveau" << true;
+    QTest::newRow("to check: settled by hand") << "verifier_regle" << false;
+    QTest::newRow("to check: confirmed by the balance") << "verifier_confirme" << false;
 }
 
 void TestJournalTransfert::filtre()
@@ -173,6 +181,16 @@ void TestJournalTransfert::filtre()
     if (cas == "non_payee") f.paiement = Filtre_Journal::Paiement::Non_Payee;
     if (cas == "payee_non") f.paiement = Filtre_Journal::Paiement::Payee;
     if (cas == "depanneur_non") f.depanneur_id = 2;
+    if (cas.startsWith("inconnu")) f.statut = Filtre_Journal::Statut::Inconnu;
+    if (cas == "inconnu_ok") l.Status = Statut_Transfert::Inconnu;
+    if (cas.startsWith("ecart")) f.statut = Filtre_Journal::Statut::Ecart;
+    if (cas == "ecart_ok") l.Verification = Verification_Ecart;
+    if (cas == "ecart_non") l.Verification = Verification_Reglee_Transfere;
+    if (cas.startsWith("verifier")) f.statut = Filtre_Journal::Statut::A_Verifier;
+    if (cas == "verifier_ok") l.Verification = Verification_Solde_Inexplique;
+    if (cas == "verifier_nouveau") l.Verification = 42;
+    if (cas == "verifier_regle") l.Verification = Verification_Reglee_Non_Transfere;
+    if (cas == "verifier_confirme") l.Verification = Verification_Confirmee_Solde;
     QCOMPARE(f.Accepte(l), accepte);
 }
 

@@ -265,7 +265,7 @@ private Q_SLOTS:
         for (int i = 0; i < 13; ++i)
             QCOMPARE(g.model()->headerData(i, Qt::Horizontal).toString(), titres[i]);
         // No "DBGrid_Gros.ini" yet: the first start writes readable widths there and uses them.
-        const QList<int> largeurs{42, 120, 133, 124, 113, 90, 141, 121, 121, 90, 114, 60};
+        const QList<int> largeurs{42, 120, 133, 124, 113, 90, 141, 121, 121, 88, 132, 54};
         IniFile ini(s.dossier.path(), "DBGrid_Gros.ini");
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(g.horizontalHeader()->sectionSize(i), largeurs[i]);

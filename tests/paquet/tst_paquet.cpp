@@ -107,7 +107,7 @@ private Q_SLOTS:
                               "usr/share/metainfo/dz.korvane.KorvaneGros.metainfo.xml",
                               "usr/share/icons/hicolor/scalable/apps/korvane-gros.svg",
                               "usr/share/man/man1/korvane-gros.1.gz", "usr/share/doc/korvane-gros/copyright",
-                              "usr/share/doc/korvane-gros/changelog.gz"})
+                              "usr/share/doc/korvane-gros/changelog.gz", "usr/share/doc/korvane-gros/guide-utilisateur.html"})
             QTest::newRow(f) << QString::fromLatin1(f);
         for (int taille : {16, 32, 48, 64, 128, 256})
             QTest::addRow("icon %d", taille)

@@ -143,6 +143,16 @@ private Q_SLOTS:
         QVERIFY(parametre.readBool("Parametres", "MAJ_285", false));
         QVERIFY(parametre.readBool("Parametres", "MAJ_2891_Memo", false));
         QCOMPARE(prog->Session().UserName, QString("L'ALI"));
+
+        // A change of user in the same run: the new name is the session's and the one proposed
+        // next time; the settings the engine runs on are not read again.
+        ajouter("BOB", "pw2");
+        structure.writeInt("Parametres", "Reponse_Requette", 1);
+        QCOMPARE(prog->Valider_Login("BOB", "pw2", &erreur), Resultat_Login::Accepte);
+        prog->Entrer_Et_Commencer("BOB");
+        QCOMPARE(prog->Session().UserName, QString("BOB"));
+        QCOMPARE(prog->Nom_Utilisateur_Enregistre(), QString("BOB"));
+        QVERIFY(prog->Parametres().En_Developpement);
     }
 
     void testModeOffUnlessTwo()

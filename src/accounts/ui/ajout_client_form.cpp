@@ -175,8 +175,8 @@ void Ajout_Client_Form::Enregistrer()
         // An existing client was picked: nothing is created, and a typed debt is not lost unsaid.
         QString texte = QStringLiteral("Le client « %1 » existe déjà: sa fiche va être affichée.").arg(Nom());
         if (Credit() != 0)
-            texte += QStringLiteral("\nLe crédit saisi n'est pas enregistré: utilisez « Modifier client » pour "
-                                    "changer son crédit.");
+            texte += QStringLiteral("\nLa dette saisie n'est pas enregistrée: utilisez « Modifier client » pour "
+                                    "changer sa dette.");
         QMessageBox::information(this, windowTitle(), texte);
     }
     m_confirme = true;

@@ -113,7 +113,7 @@ QTableView *Grille_Comptes(const QString &nom, Colonnes_Grille *colonnes, QAbstr
     colNom.Largeur = 230;
     Colonne_Grille credit;
     credit.Champ = QStringLiteral("Credit");
-    credit.Titre = QStringLiteral("Crédit");
+    credit.Titre = QStringLiteral("Dette");
     credit.Largeur = 130;
     colonnes->Definir_Colonnes({colNom, credit});
     auto *g = new QTableView(parent);
@@ -194,7 +194,7 @@ Champs_Nom_Credit Creer_Champs_Nom_Credit(QWidget *fenetre, const QString &etiqu
     c.Nom->setFont(gras);
     Forcer_Majuscules(c.Nom);
 
-    auto *credit = new QLabel(QStringLiteral("  Crédit"), fenetre);
+    auto *credit = new QLabel(QStringLiteral("  Dette"), fenetre);
     credit->setGeometry(4, 62, 200, 18);
     c.Credit = new Champ_Montant(fenetre);
     c.Credit->setObjectName(QStringLiteral("Montant_Edit"));

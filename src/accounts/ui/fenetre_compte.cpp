@@ -83,7 +83,7 @@ QLayout *Fenetre_Compte::Creer_Versements()
     Ajouter_Versement_Button = Bouton_Compte(QStringLiteral("Ajouter_Versement_Button"), QStringLiteral("Ajouter versement"), this);
     Modifier_Versement_Button = Bouton_Compte(QStringLiteral("Modifier_Versement_Button"), QStringLiteral("Modifier versement"), this);
     Supprimer_Versement_Button = Bouton_Compte(QStringLiteral("Supprimer_Versement_Button"), QStringLiteral("Supprimer versement"), this);
-    Mouvements_Button = Bouton_Compte(QStringLiteral("Mouvements_Button"), QStringLiteral("Mouvements du crédit"), this);
+    Mouvements_Button = Bouton_Compte(QStringLiteral("Mouvements_Button"), QStringLiteral("Mouvements de la dette"), this);
     auto *boutons = new QHBoxLayout;
     boutons->addWidget(Mouvements_Button);
     boutons->addStretch();

@@ -76,7 +76,7 @@ Mouvements_Compte_Form::Mouvements_Compte_Form(QSqlDatabase db, QWidget *parent)
     Mouvements_Grid = new QTableWidget(0, 7, this);
     Mouvements_Grid->setObjectName(QStringLiteral("Mouvements_Grid"));
     Mouvements_Grid->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Motif"), QStringLiteral("Montant"),
-                                                QStringLiteral("Crédit après"), QStringLiteral("Opération / versement"),
+                                                QStringLiteral("Dette après"), QStringLiteral("Opération / versement"),
                                                 QStringLiteral("Utilisateur"), QStringLiteral("Poste")});
     Mouvements_Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Mouvements_Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,10 +118,10 @@ void Mouvements_Compte_Form::Lire()
         return;
     }
     const QString genre = m_compte == Compte_Dette::Client ? QStringLiteral("client") : QStringLiteral("dépanneur");
-    setWindowTitle(QStringLiteral("Mouvements du crédit du %1 %2").arg(genre, r->Nom));
-    Debut_Label->setText(QStringLiteral("Crédit au %1: %2")
+    setWindowTitle(QStringLiteral("Mouvements de la dette du %1 %2").arg(genre, r->Nom));
+    Debut_Label->setText(QStringLiteral("Dette au %1: %2")
                              .arg(r->Du.toString(QStringLiteral("dd/MM/yyyy")), Formater_Montant_Compte(r->Dette_Debut)));
-    Fin_Label->setText(QStringLiteral("Crédit au %1: %2   (crédit actuel: %3)")
+    Fin_Label->setText(QStringLiteral("Dette au %1: %2   (dette actuelle: %3)")
                            .arg(r->Au.toString(QStringLiteral("dd/MM/yyyy")), Formater_Montant_Compte(r->Dette_Fin),
                                 Formater_Montant_Compte(r->Credit_Actuel)));
     Mouvements_Grid->setRowCount(int(r->Lignes.size()));

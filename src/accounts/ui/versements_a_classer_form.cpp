@@ -22,7 +22,7 @@ Versements_A_Classer_Form::Versements_A_Classer_Form(QSqlDatabase db, QWidget *p
         QStringLiteral("Ces versements viennent d'une ancienne version du programme, qui ne distinguait pas les "
                        "versements des clients de ceux des dépanneurs. Leur numéro de titulaire désigne à la fois un "
                        "client et un dépanneur, ou personne: ils ne figurent sur aucune fiche tant que vous ne les "
-                       "avez pas classés. Les crédits ne changent pas en les classant."),
+                       "avez pas classés. Les dettes ne changent pas en les classant."),
         this);
     texte->setWordWrap(true);
     Versements_Grid = new QTableWidget(0, 5, this);

@@ -2,6 +2,7 @@
 
 #include "app/ui/fenetres_tableurs.h"
 #include "app/ui/fenetres_activation.h"
+#include "app/ui/fenetres_aide.h"
 #include "app/processus.h"
 #include "app/programme.h"
 #include "engine/execution.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/execution_form.h"
 #include "app/ui/fenetres_saisie.h"
 #include "journal/document_journal.h"
+#include "journal/operations_interrompues.h"
 #include "journal/recap.h"
 #include "journal/ui/controle_soir_form.h"
 #include "journal/ui/filtre_form.h"
@@ -57,8 +59,19 @@ bool Application_Korvane::Demarrer()
 
     m_login = std::make_unique<TLogin_Form>(*m_programme);
     m_programme->Preparer_Login();
-    connect(m_login.get(), &TLogin_Form::Session_Ouverte, this, &Application_Korvane::Ouvrir_Session);
-    connect(m_login.get(), &TLogin_Form::Annulee, qApp, &QCoreApplication::quit);
+    connect(m_login.get(), &TLogin_Form::Session_Ouverte, this, [this] {
+        if (m_main)
+            session_changee();
+        else
+            Ouvrir_Session();
+    });
+    connect(m_login.get(), &TLogin_Form::Annulee, this, [this] {
+        // Leaving the login during a change of user ends the program as "Quitter" does: asked,
+        // and with the closing steps.
+        if (m_main && !m_main->close())
+            return;
+        QCoreApplication::quit();
+    });
 
     QString erreur;
     if (m_programme->Base_Sans_Utilisateur(&erreur)) {
@@ -79,7 +92,8 @@ void Application_Korvane::Ouvrir_Session()
     m_main->Attacher_Moteur(m_moteur.get());
     // What an earlier run of this station left under way (a crash, a power cut) is settled before
     // anything is sent: never sent fails, maybe sent becomes of unknown outcome.
-    if (!m_moteur->Recuperer_Operations_Interrompues().isEmpty())
+    const QList<int> interrompues = m_moteur->Recuperer_Operations_Interrompues();
+    if (!interrompues.isEmpty())
         m_main->Relire_Vue();
     // A lost server: said once, reconnected by itself; the engine then writes what waited.
     auto *surveillance = new Surveillance_Connexion(m_programme->Base(), m_programme->Dossier(), 3000, m_main.get());
@@ -89,6 +103,30 @@ void Application_Korvane::Ouvrir_Session()
             m_moteur->Reprendre_Apres_Reconnexion();
         m_main->Afficher_Etat_Base(false);
     });
+    brancher_fenetres();
+    m_main->showMaximized();
+    if (!interrompues.isEmpty()) {
+        // Not modal: the engine goes on settling them while the clerk reads.
+        auto *boite = new QMessageBox(QMessageBox::Warning, QStringLiteral("Transferts interrompus"),
+                                      Message_Operations_Interrompues(m_programme->Base(), interrompues), QMessageBox::Ok,
+                                      m_main.get());
+        boite->setObjectName(QStringLiteral("Operations_Interrompues"));
+        boite->setAttribute(Qt::WA_DeleteOnClose);
+        boite->setWindowModality(Qt::NonModal);
+        boite->show();
+        boite->raise();
+        boite->activateWindow();
+    }
+    m_moteur->Les_Liaisons().Affecter_les_ComNumber(m_main.get());
+    m_moteur->Envoyer_Requette_CSCS_GSM_A_Tous();
+    m_main->Afficher_Recap_Du_Jour();
+}
+
+void Application_Korvane::brancher_fenetres()
+{
+    // What the wiring below makes a child of the main window belongs to this session: a change
+    // of user deletes it and wires the windows again for the next user.
+    const QObjectList avant = m_main->children();
     // Send dialog and client windows, children of the main window.
     auto *saisie = new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
     // The journal filter ("Filtre", Ctrl+R), with the shared customer and sub-reseller choosers.
@@ -187,9 +225,45 @@ void Application_Korvane::Ouvrir_Session()
         m_vue_moteur->show();
         m_vue_moteur->raise();
     });
+    // The guide, "À propos", and the change of user.
+    new Fenetres_Aide(*m_programme, *m_main);
+    m_main->Brancher(TKorvane_Form::Entree::Changer_Utilisateur, [this](int) { Changer_Utilisateur(); });
+    m_fenetres_session.clear();
+    for (QObject *o : m_main->children())
+        if (!avant.contains(o))
+            m_fenetres_session << o;
+}
+
+void Application_Korvane::Changer_Utilisateur()
+{
+    // The engine and its telephones go on: only the windows of the user leave.
+    m_main->hide();
+    if (m_vue_moteur)
+        m_vue_moteur->hide();
+    // Windows of their own (filter, evening check...) do not hide with the main window.
+    for (const QPointer<QObject> &o : std::as_const(m_fenetres_session))
+        if (auto *w = qobject_cast<QWidget *>(o.data()); w && w->isWindow())
+            w->hide();
+    m_login->show();
+    m_login->raise();
+    m_login->activateWindow();
+}
+
+void Application_Korvane::session_changee()
+{
+    m_main->Debrancher_Tout();
+    // Deleted in turn: deleting one may already have deleted another.
+    const QList<QPointer<QObject>> anciens = std::exchange(m_fenetres_session, {});
+    for (const QPointer<QObject> &o : anciens)
+        delete o.data();
+    if (m_vue_moteur && !m_programme->Session().Administrateur)
+        m_vue_moteur->close();
+    m_main->Appliquer_Session();
+    brancher_fenetres();
     m_main->showMaximized();
-    m_moteur->Les_Liaisons().Affecter_les_ComNumber(m_main.get());
-    m_moteur->Envoyer_Requette_CSCS_GSM_A_Tous();
+    m_main->raise();
+    m_main->activateWindow();
+    m_main->Vue_Du_Jour();
     m_main->Afficher_Recap_Du_Jour();
 }
 

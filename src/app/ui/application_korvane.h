@@ -4,6 +4,7 @@
 // after a successful login creates the working windows. Each piece of work wires its own
 // windows into Ouvrir_Session().
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,9 +30,16 @@ public:
     Programme &programme() { return *m_programme; }
     TLogin_Form *loginForm() const { return m_login.get(); }
     TKorvane_Form *mainForm() const { return m_main.get(); }
+    Execution *moteur() const { return m_moteur.get(); }
+
+    // "Changer d'utilisateur": the login comes back over the hidden windows, the engine goes on.
+    // The next login wires the windows again for the new user.
+    void Changer_Utilisateur();
 
 private:
     void Ouvrir_Session();
+    void brancher_fenetres();
+    void session_changee();
     void Fin_Du_Programme();
 
     std::unique_ptr<QLockFile> m_verrou;
@@ -41,4 +49,5 @@ private:
     std::unique_ptr<Execution> m_moteur; // after the window: it speaks through it
     QPointer<TExecution_Form> m_vue_moteur; // deletes itself with the engine
     bool m_termine = false;
+    QList<QPointer<QObject>> m_fenetres_session; // made by brancher_fenetres
 };

@@ -255,6 +255,10 @@ void TKorvane_Form::creer_menus()
     entree(Menu_Principal, QStringLiteral("Imprimer le journal"), Entree::Imprimer);
     entree(Menu_Principal, QStringLiteral("Journal en PDF"), Entree::Journal_PDF);
     Menu_Principal->addSeparator();
+    entree(Menu_Principal, QStringLiteral("Aide"), Entree::Aide)->setShortcut(QKeySequence(Qt::Key_F1));
+    entree(Menu_Principal, QStringLiteral("À propos"), Entree::A_Propos);
+    Menu_Principal->addSeparator();
+    entree(Menu_Principal, QStringLiteral("Changer d'utilisateur"), Entree::Changer_Utilisateur);
     Quitter_Action = Menu_Principal->addAction(QStringLiteral("Quitter"));
     connect(Quitter_Action, &QAction::triggered, this, &QWidget::close);
     connect(Menu_Button, &QToolButton::clicked, this, [this] { Menu_Principal->popup(QCursor::pos()); });
@@ -313,6 +317,22 @@ void TKorvane_Form::Brancher(Entree entree, std::function<void(int)> ouvrir)
         a->setEnabled(true);
 }
 
+void TKorvane_Form::Debrancher_Tout()
+{
+    m_ouvertures.clear();
+    for (QAction *a : std::as_const(m_actions))
+        a->setEnabled(false);
+}
+
+void TKorvane_Form::Appliquer_Session()
+{
+    const bool admin = m_programme.Session().Administrateur;
+    Parametres_Button->setVisible(admin);
+    Action(Entree::Utilisateurs)->setVisible(admin);
+    Action(Entree::USSD)->setVisible(admin);
+    Action(Entree::Controle_Soir)->setVisible(admin);
+}
+
 void TKorvane_Form::ouvrir(Entree entree)
 {
     const auto f = m_ouvertures.value(int(entree));
@@ -342,11 +362,7 @@ void TKorvane_Form::Commencer()
     m_journal->Demander_Vue(Transfert::Source_Journal, Filtre_Journal::Du_Jour(QDate::currentDate()),
                             Transfert::Index_Du_Jour);
 
-    const bool admin = m_programme.Session().Administrateur;
-    Parametres_Button->setVisible(admin);
-    Action(Entree::Utilisateurs)->setVisible(admin);
-    Action(Entree::USSD)->setVisible(admin);
-    Action(Entree::Controle_Soir)->setVisible(admin);
+    Appliquer_Session();
 
     for (Panneau_Operateur *p : m_panneaux)
         p->Bonus_Label->clear();
@@ -914,6 +930,10 @@ bool TKorvane_Form::touche(QKeyEvent *e)
     const bool ctrl = mods == Qt::ControlModifier;
     if (k == Qt::Key_F4 && mods == Qt::NoModifier) {
         Afficher_Detail();
+        return true;
+    }
+    if (k == Qt::Key_F1 && mods == Qt::NoModifier) {
+        Action(Entree::Aide)->trigger();
         return true;
     }
     if (k == Qt::Key_F5 && mods == Qt::NoModifier) {

@@ -89,8 +89,15 @@ public:
         Imprimer,            // menu: the recap and the journal rows in view, through a preview
         Journal_PDF,         // menu: the same document written to a PDF file
         Controle_Soir,       // menu "Contrôle du soir", administrators
+        Aide,                // menu "Aide", F1: the user guide
+        A_Propos,            // menu "À propos"
+        Changer_Utilisateur, // menu: back to the login, the engine running
     };
     void Brancher(Entree entree, std::function<void(int)> ouvrir);
+    // A change of user: every entry disabled until the next session's windows plug in again.
+    void Debrancher_Tout();
+    // What the logged-in user may see (administrators' entries and button).
+    void Appliquer_Session();
 
     // Today's journal view: the journal table (not the archive), today's rows, newest first.
     // Asked off the window's thread unless the copy already holds it.

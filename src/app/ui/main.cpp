@@ -1,15 +1,13 @@
 #include "app/dossier_donnees.h"
 #include "app/processus.h"
 #include "app/ui/application_korvane.h"
+#include "app/ui/traductions_francaises.h"
 #include "commun/fuseau_horaire.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -24,11 +22,8 @@ int main(int argc, char *argv[])
         icone.addFile(QStringLiteral(":/desktop/korvane-gros-%1.png").arg(taille), QSize(taille, taille));
     QApplication::setWindowIcon(icone);
     QGuiApplication::setDesktopFileName(QStringLiteral("korvane-gros"));
-    // Standard buttons and dialogs in French ("Oui"/"Non"), whatever the machine's locale.
-    QTranslator qtFrancais;
-    if (qtFrancais.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtFrancais);
+    // Standard buttons and dialogs in French ("Oui"/"Non", "Dossier"), whatever the machine's locale.
+    Installer_Traductions_Francaises(app);
 
     QCommandLineParser ligne;
     ligne.setApplicationDescription(QStringLiteral("Korvane Gros: vente de crédit téléphonique en gros."));

@@ -82,6 +82,9 @@ void Dire_Ou_Est_Le_Fichier(QWidget *parent, const QString &titre, const QString
     boite->setWindowModality(Qt::NonModal);
     boite->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boite->show();
+    // Under a window manager a box shown late would sit behind the window that was clicked last.
+    boite->raise();
+    boite->activateWindow();
 }
 
 Sortie_Classeur::Sortie_Classeur(const QString &dossierProgramme)

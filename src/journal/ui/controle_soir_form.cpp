@@ -1,5 +1,6 @@
 #include "journal/ui/controle_soir_form.h"
 
+#include "commun/ui/sortie_classeur.h"
 #include "journal/ligne_transfert.h"
 #include "journal/ui/impression_controle_soir.h"
 #include "storage/travail_en_fond.h"
@@ -127,12 +128,28 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Dettes_Label->setObjectName(QStringLiteral("Dettes_Label"));
     Dettes_Label->setWordWrap(true);
     Dettes_Table->setMaximumHeight(Dettes_Table->verticalHeader()->defaultSectionSize() * 6);
+    QStringList titresCaisse;
+    for (const Colonne_Document &c : Colonnes_Caisse())
+        titresCaisse << c.Titre;
+    Caisse_Table = table(QStringLiteral("Caisse_Table"), titresCaisse, this);
+    Caisse_Table->setSelectionMode(QAbstractItemView::NoSelection);
+    Caisse_Label = new QLabel(this);
+    Caisse_Label->setObjectName(QStringLiteral("Caisse_Label"));
+    Caisse_Label->setWordWrap(true);
+    Boutique_Label = new QLabel(this);
+    Boutique_Label->setObjectName(QStringLiteral("Boutique_Label"));
+    Boutique_Label->setWordWrap(true);
+    Boutique_Label->hide();
 
     auto *boiteChiffres = new QGroupBox(QStringLiteral("Solde des téléphones"), this);
     auto *lc = new QVBoxLayout(boiteChiffres);
     lc->addWidget(Chiffres_Table);
     lc->addWidget(Remarques_Label);
-    auto *boiteLignes = new QGroupBox(QStringLiteral("Opérations à vérifier (écart ou résultat inconnu)"), this);
+    auto *boiteCaisse = new QGroupBox(QStringLiteral("Caisse du jour"), this);
+    auto *lk = new QVBoxLayout(boiteCaisse);
+    lk->addWidget(Caisse_Table);
+    lk->addWidget(Caisse_Label);
+    auto *boiteLignes = new QGroupBox(QStringLiteral("Opérations à vérifier (résultat inconnu, écart, contredites par le solde)"), this);
     (new QVBoxLayout(boiteLignes))->addWidget(Lignes_Table);
     auto *boiteDettes = new QGroupBox(QStringLiteral("Dettes non expliquées par leurs mouvements"), this);
     auto *ld = new QVBoxLayout(boiteDettes);
@@ -141,7 +158,9 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
+    l->addWidget(Boutique_Label);
     l->addWidget(boiteChiffres);
+    l->addWidget(boiteCaisse);
     l->addWidget(boiteLignes, 1);
     l->addWidget(boiteDettes);
 
@@ -161,6 +180,10 @@ void TControle_Soir_Form::Ouvrir()
         const QSignalBlocker bloque(Jour_Edit);
         Jour_Edit->setDate(QDate::currentDate());
     }
+    const bool sansNom = Lire_Entete_Boutique(m_db).Raison_Sociale.isEmpty();
+    Boutique_Label->setText(QStringLiteral("Le nom du magasin n'est pas renseigné: il manque en tête du contrôle imprimé. "
+                                           "Renseignez la raison sociale dans Paramètres, onglet « Informations »."));
+    Boutique_Label->setVisible(sansNom);
     show();
     raise();
     activateWindow();
@@ -207,6 +230,8 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
         Chiffres_Table->setRowCount(0);
         Lignes_Table->setRowCount(0);
         Dettes_Table->setRowCount(0);
+        Caisse_Table->setRowCount(0);
+        Caisse_Label->clear();
         Remarques_Label->clear();
         Dettes_Label->clear();
         Q_EMIT Controle_Affiche();
@@ -248,6 +273,25 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
             remarques << QStringLiteral("%1: %2").arg(Nom_Operateur(t.Op), r);
     Remarques_Label->setText(remarques.join(QLatin1Char('\n')));
 
+    const QList<Section_Document> caisse = Sections_Caisse(c.Caisse);
+    remplir(Caisse_Table, caisse.first());
+    if (!caisse.first().Lignes.isEmpty()) {
+        QFont g = Caisse_Table->font();
+        g.setBold(true);
+        for (int j = 0; j < Caisse_Table->columnCount(); ++j)
+            Caisse_Table->item(Caisse_Table->rowCount() - 1, j)->setFont(g);
+    }
+    Caisse_Table->setFixedHeight(Caisse_Table->horizontalHeader()->sizeHint().height()
+                                 + Caisse_Table->verticalHeader()->defaultSectionSize() * qMax(1, Caisse_Table->rowCount())
+                                 + 2 * Caisse_Table->frameWidth() + 2);
+    QStringList remarquesCaisse;
+    if (caisse.first().Lignes.isEmpty())
+        remarquesCaisse << caisse.first().Si_Vide;
+    for (int i = 1; i < caisse.size(); ++i)
+        for (const QStringList &r : caisse.at(i).Lignes)
+            remarquesCaisse << r.join(QLatin1Char(' '));
+    Caisse_Label->setText(remarquesCaisse.join(QLatin1Char('\n')));
+
     remplir(Lignes_Table, Section_A_Verifier(c));
     const Section_Document dettes = Section_Dettes(c);
     remplir(Dettes_Table, dettes);
@@ -283,6 +327,8 @@ void TControle_Soir_Form::Enregistrer_PDF()
     QString erreur;
     if (!Enregistrer_PDF_Vers(chemin, &erreur))
         QMessageBox::warning(this, QStringLiteral("Contrôle du soir en PDF"), erreur);
+    else
+        Dire_Ou_Est_Le_Fichier(this, QStringLiteral("Contrôle du soir en PDF"), chemin, QString());
 }
 
 bool TControle_Soir_Form::Enregistrer_PDF_Vers(const QString &chemin, QString *erreur)

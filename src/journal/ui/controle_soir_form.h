@@ -50,6 +50,9 @@ public:
     QTableWidget *Lignes_Table = nullptr;
     QTableWidget *Dettes_Table = nullptr;
     QLabel *Dettes_Label = nullptr;
+    QTableWidget *Caisse_Table = nullptr; // one row per user, the day's total last
+    QLabel *Caisse_Label = nullptr;
+    QLabel *Boutique_Label = nullptr;     // says when the shop's name is missing from the printout
 
 Q_SIGNALS:
     void Controle_Affiche();

@@ -54,7 +54,8 @@ QStringList TFiltre_Form::Operateurs()
 
 QStringList TFiltre_Form::Statuts()
 {
-    return {QStringLiteral("Tout"), QStringLiteral("Succès"), QStringLiteral("Échec")};
+    return {QStringLiteral("Tout"),          QStringLiteral("Succès"), QStringLiteral("Échec"),
+            QStringLiteral("Résultat inconnu"), QStringLiteral("Écart"),  QStringLiteral("À vérifier")};
 }
 
 QStringList TFiltre_Form::Paiements()
@@ -442,6 +443,9 @@ void TFiltre_Form::Generer_Le_Filtre()
     switch (Status_ComboBox->currentIndex()) {
     case 1: f.statut = Filtre_Journal::Statut::Succes; break;
     case 2: f.statut = Filtre_Journal::Statut::Echec; break;
+    case 3: f.statut = Filtre_Journal::Statut::Inconnu; break;
+    case 4: f.statut = Filtre_Journal::Statut::Ecart; break;
+    case 5: f.statut = Filtre_Journal::Statut::A_Verifier; break;
     default: break;
     }
     switch (Payement_ComboBox->currentIndex()) {

@@ -105,34 +105,51 @@ private:
         m_y += m_normal.height() * 2;
     }
 
-    void ligne(const QList<Colonne_Document> &cols, const QStringList &textes)
+    // The height a row takes: long texts (reasons, remarks) wrap inside their column instead of
+    // being cut, and the row grows to hold them.
+    int hauteur(const QList<Colonne_Document> &cols, const QStringList &textes) const
+    {
+        const QFontMetrics fm(m_p.font(), m_p.device());
+        const int marge = fm.averageCharWidth() / 2;
+        const QList<QRect> cases = Cases_Colonnes(m_page, 0, m_ligne, cols);
+        int h = m_ligne;
+        for (int i = 0; i < cases.size() && i < textes.size(); ++i) {
+            const QRect c = cases.at(i).adjusted(marge, 0, -marge, 0);
+            const QRect r = fm.boundingRect(QRect(0, 0, qMax(1, c.width()), 1 << 20), Qt::TextWordWrap, textes.at(i));
+            h = qMax(h, r.height() + m_ligne - fm.height());
+        }
+        return qMin(h, bas() - m_page.top()); // a row never taller than a page
+    }
+
+    void ligne(const QList<Colonne_Document> &cols, const QStringList &textes, int h)
     {
         if (!peindre())
             return;
         const QFontMetrics fm(m_p.font(), m_p.device());
         const int marge = fm.averageCharWidth() / 2;
-        const QList<QRect> cases = Cases_Colonnes(m_page, m_y, m_ligne, cols);
+        const QList<QRect> cases = Cases_Colonnes(m_page, m_y, h, cols);
         for (int i = 0; i < cases.size() && i < textes.size(); ++i) {
             const QRect c = cases.at(i).adjusted(marge, 0, -marge, 0);
             const Qt::Alignment a = (cols.at(i).A_Droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            m_p.drawText(c, int(a), fm.elidedText(textes.at(i), Qt::ElideRight, c.width()));
+            m_p.drawText(c, int(a) | Qt::TextWordWrap, textes.at(i));
         }
     }
 
     void titresColonnes(const Section_Document &s)
     {
-        if (peindre())
-            m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), m_ligne), QColor(220, 226, 240));
         m_p.setFont(Police_Impression(9, true));
         QStringList titres;
         for (const Colonne_Document &c : s.Colonnes)
             titres << c.Titre;
-        ligne(s.Colonnes, titres);
+        const int h = hauteur(s.Colonnes, titres);
+        if (peindre())
+            m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), h), QColor(220, 226, 240));
+        ligne(s.Colonnes, titres, h);
         if (peindre()) {
             m_p.setPen(QPen(Qt::black, 0));
-            m_p.drawLine(m_page.left(), m_y + m_ligne, m_page.right(), m_y + m_ligne);
+            m_p.drawLine(m_page.left(), m_y + h, m_page.right(), m_y + h);
         }
-        m_y += m_ligne;
+        m_y += h;
     }
 
     void section(const Section_Document &s)
@@ -140,8 +157,10 @@ private:
         m_p.setFont(Police_Impression(11, true));
         const int ht = QFontMetrics(m_p.font(), m_p.device()).height();
         // A section title never ends a page alone.
-        if (m_y + ht + 2 * m_ligne > bas())
+        if (m_y + ht + 2 * m_ligne > bas()) {
             nouvellePage();
+            m_p.setFont(Police_Impression(11, true)); // the foot of the page left its own
+        }
         texte(QRect(m_page.left(), m_y, m_page.width(), ht), Qt::AlignLeft | Qt::AlignVCenter, s.Titre);
         m_y += ht;
         if (s.Lignes.isEmpty()) {
@@ -152,15 +171,17 @@ private:
         }
         titresColonnes(s);
         for (int i = 0; i < s.Lignes.size(); ++i) {
-            if (m_y + m_ligne > bas()) {
+            m_p.setFont(Police_Impression(9, s.Lignes_Grasses.contains(i)));
+            const int h = hauteur(s.Colonnes, s.Lignes.at(i));
+            if (m_y + h > bas()) {
                 nouvellePage();
                 titresColonnes(s);
+                m_p.setFont(Police_Impression(9, s.Lignes_Grasses.contains(i)));
             }
             if (i % 2 == 1 && peindre())
-                m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), m_ligne), QColor(243, 243, 243));
-            m_p.setFont(Police_Impression(9, s.Lignes_Grasses.contains(i)));
-            ligne(s.Colonnes, s.Lignes.at(i));
-            m_y += m_ligne;
+                m_p.fillRect(QRect(m_page.left(), m_y, m_page.width(), h), QColor(243, 243, 243));
+            ligne(s.Colonnes, s.Lignes.at(i), h);
+            m_y += h;
         }
         m_y += m_normal.height();
     }

@@ -221,10 +221,13 @@ void TParametrage_Form::creer_general()
     Nbr_Minutes_SpinEdit = new QSpinBox(General_TabSheet);
     Nbr_Minutes_SpinEdit->setObjectName(QStringLiteral("Nbr_Minutes_SpinEdit"));
     Nbr_Minutes_SpinEdit->setRange(0, 60);
+    // 0 reads "jamais", not "toutes les 0 minutes".
+    Nbr_Minutes_SpinEdit->setPrefix(QStringLiteral("toutes les "));
+    Nbr_Minutes_SpinEdit->setSuffix(QStringLiteral(" minutes"));
+    Nbr_Minutes_SpinEdit->setSpecialValueText(QStringLiteral("jamais"));
     auto *periode = new QHBoxLayout;
-    periode->addWidget(new QLabel(QStringLiteral("Consulter les crédits toutes les"), General_TabSheet));
+    periode->addWidget(new QLabel(QStringLiteral("Consulter les crédits"), General_TabSheet));
     periode->addWidget(Nbr_Minutes_SpinEdit);
-    periode->addWidget(new QLabel(QStringLiteral("minutes"), General_TabSheet));
     periode->addStretch();
     grille->addLayout(periode, ligne++, 0, 1, 3);
 

@@ -54,7 +54,8 @@ TLogin_Form::TLogin_Form(Programme &programme, QWidget *parent)
     Valider_Boutton = new QPushButton(QStringLiteral("Entrer"), cadre);
     Valider_Boutton->setDefault(true);
     Annuler_Boutton = new QPushButton(QStringLiteral("Annuler"), cadre);
-    Version_Label = new QLabel(QStringLiteral("13 juin 2024"), cadre);
+    // Said as a version: a bare date in the corner reads as today's.
+    Version_Label = new QLabel(QStringLiteral("Version du 13 juin 2024"), cadre);
 
     auto *grid = new QGridLayout(cadre);
     grid->setContentsMargins(18, 12, 18, 12);

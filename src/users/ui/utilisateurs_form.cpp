@@ -262,6 +262,7 @@ void TUtilisateurs_Form::Nouveau_BouttonClick()
 {
     m_ajout->Preparer_Creation();
     m_ajout->exec();
+    revenir_devant();
     Lire_Utilisateurs(0);
     Aller_A(m_modele->rowCount() - 1);
 }
@@ -274,7 +275,16 @@ void TUtilisateurs_Form::Modifier_BouttonClick()
     const Utilisateur u = m_modele->Utilisateur_A(rangee);
     m_ajout->Preparer_Modification(u);
     m_ajout->exec();
+    revenir_devant();
     Lire_Utilisateurs(u.User_ID);
+}
+
+void TUtilisateurs_Form::revenir_devant()
+{
+    // The dialog belongs to the main window, which a window manager brings forward when it
+    // closes: this window would look closed behind it.
+    raise();
+    activateWindow();
 }
 
 void TUtilisateurs_Form::Activate_BouttonClick()

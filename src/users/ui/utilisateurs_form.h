@@ -61,6 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void revenir_devant();
     void creer_controles();
     // Reads the list again and goes to the user (the first row when absent).
     void Lire_Utilisateurs(int userId);
