@@ -116,7 +116,7 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Remarques_Label->setObjectName(QStringLiteral("Remarques_Label"));
     Remarques_Label->setWordWrap(true);
     Lignes_Table = table(QStringLiteral("Lignes_Table"),
-                         {QStringLiteral("Opérateur"), QStringLiteral("Heure"), QStringLiteral("Numéro"),
+                         {QStringLiteral("Téléphone"), QStringLiteral("Heure"), QStringLiteral("Numéro"),
                           QStringLiteral("Montant"), QStringLiteral("État"), QStringLiteral("Raison")},
                          this);
     Dettes_Table = table(QStringLiteral("Dettes_Table"),
@@ -127,6 +127,16 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Dettes_Label->setObjectName(QStringLiteral("Dettes_Label"));
     Dettes_Label->setWordWrap(true);
     Dettes_Table->setMaximumHeight(Dettes_Table->verticalHeader()->defaultSectionSize() * 6);
+    const Section_Document corrections = Section_Corrections({});
+    QStringList titresCorrections;
+    for (const Colonne_Document &col : corrections.Colonnes)
+        titresCorrections << col.Titre;
+    Corrections_Table = table(QStringLiteral("Corrections_Table"), titresCorrections, this);
+    Corrections_Table->setMaximumHeight(Corrections_Table->verticalHeader()->defaultSectionSize() * 6);
+    Corrections_Table->setWordWrap(true);
+    Corrections_Label = new QLabel(this);
+    Corrections_Label->setObjectName(QStringLiteral("Corrections_Label"));
+    Corrections_Label->setWordWrap(true);
 
     auto *boiteChiffres = new QGroupBox(QStringLiteral("Solde des téléphones"), this);
     auto *lc = new QVBoxLayout(boiteChiffres);
@@ -138,6 +148,9 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     auto *ld = new QVBoxLayout(boiteDettes);
     ld->addWidget(Dettes_Label);
     ld->addWidget(Dettes_Table);
+    ld->addWidget(new QLabel(corrections.Titre + QLatin1Char(':'), boiteDettes));
+    ld->addWidget(Corrections_Label);
+    ld->addWidget(Corrections_Table);
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
@@ -207,6 +220,8 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
         Chiffres_Table->setRowCount(0);
         Lignes_Table->setRowCount(0);
         Dettes_Table->setRowCount(0);
+        Corrections_Table->setRowCount(0);
+        Corrections_Label->clear();
         Remarques_Label->clear();
         Dettes_Label->clear();
         Q_EMIT Controle_Affiche();
@@ -216,7 +231,7 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
 
     QStringList titres;
     for (const Controle_Telephone &t : c.Telephones)
-        titres << Nom_Operateur(t.Op);
+        titres << Nom_Telephone(t);
     const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
     Chiffres_Table->setRowCount(0);
     Chiffres_Table->setColumnCount(int(titres.size()));
@@ -245,7 +260,7 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
     QStringList remarques;
     for (const Controle_Telephone &t : c.Telephones)
         for (const QString &r : Remarques_Controle(t))
-            remarques << QStringLiteral("%1: %2").arg(Nom_Operateur(t.Op), r);
+            remarques << QStringLiteral("%1: %2").arg(Nom_Telephone(t), r);
     Remarques_Label->setText(remarques.join(QLatin1Char('\n')));
 
     remplir(Lignes_Table, Section_A_Verifier(c));
@@ -253,6 +268,10 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
     remplir(Dettes_Table, dettes);
     Dettes_Label->setText(dettes.Lignes.isEmpty() ? dettes.Si_Vide : QString());
     Dettes_Table->setVisible(!dettes.Lignes.isEmpty());
+    const Section_Document corrections = Section_Corrections(c);
+    remplir(Corrections_Table, corrections);
+    Corrections_Label->setText(corrections.Lignes.isEmpty() ? corrections.Si_Vide : QString());
+    Corrections_Table->setVisible(!corrections.Lignes.isEmpty());
     Imprimer_Button->setEnabled(true);
     PDF_Button->setEnabled(true);
     Q_EMIT Controle_Affiche();

@@ -50,6 +50,8 @@ public:
     QTableWidget *Lignes_Table = nullptr;
     QTableWidget *Dettes_Table = nullptr;
     QLabel *Dettes_Label = nullptr;
+    QTableWidget *Corrections_Table = nullptr;
+    QLabel *Corrections_Label = nullptr;
 
 Q_SIGNALS:
     void Controle_Affiche();
