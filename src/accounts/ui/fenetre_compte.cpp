@@ -162,9 +162,10 @@ void Fenetre_Compte::Etat_Boutons()
     Supprimer_Versement_Button->setEnabled(paiements && m_correctionPermise);
 }
 
-bool Fenetre_Compte::Demander_Motif(const QString &question, double avant, double apres, QString *motif)
+bool Fenetre_Compte::Demander_Motif(const QString &titre, const QString &question, double avant, double apres,
+                                    QString *motif)
 {
-    Motif_Correction_Form f(windowTitle(), question, Formater_Montant_Compte(avant), Formater_Montant_Compte(apres), this);
+    Motif_Correction_Form f(titre, question, Formater_Montant_Compte(avant), Formater_Montant_Compte(apres), this);
     if (f.exec() != QDialog::Accepted || f.Motif().isEmpty())
         return false;
     *motif = f.Motif();
@@ -176,7 +177,7 @@ std::optional<Correction_Dette> Fenetre_Compte::Preparer_Correction(const QStrin
 {
     *annulee = false;
     QString motif;
-    if (!Demander_Motif(QStringLiteral("Corriger à la main la dette de « %1 » (%2) ?")
+    if (!Demander_Motif(QStringLiteral("Correction de la dette"), QStringLiteral("Corriger à la main la dette de « %1 » (%2) ?")
                             .arg(nom, (saisie >= montree ? QStringLiteral("+") : QString()) + Formater_Montant_Compte(saisie - montree)),
                         montree, saisie, &motif)) {
         *annulee = true;
@@ -271,7 +272,7 @@ void Fenetre_Compte::Supprimer_Versement()
         return;
     const int id = c->Client_ID;
     QString motif;
-    if (!Demander_Motif(QStringLiteral("Supprimer le versement de %1 de « %2 » ? Sa dette remonte d'autant.")
+    if (!Demander_Motif(QStringLiteral("Suppression d'un versement"), QStringLiteral("Supprimer le versement de %1 de « %2 » ? Sa dette remonte d'autant.")
                             .arg(Formater_Montant_Compte(montant), c->Nom),
                         c->Credit, c->Credit + montant, &motif))
         return;

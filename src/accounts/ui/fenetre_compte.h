@@ -82,7 +82,7 @@ protected:
     bool Confirmer(const QString &question);
     void Erreur(const QString &texte);
     // Asks for the reason of a change of debt, showing it before and after; false: cancelled.
-    bool Demander_Motif(const QString &question, double avant, double apres, QString *motif);
+    bool Demander_Motif(const QString &titre, const QString &question, double avant, double apres, QString *motif);
     // A correction of the debt shown for account nom, typed by hand: its reason asked first.
     std::optional<Correction_Dette> Preparer_Correction(const QString &nom, double montree, double saisie, bool *annulee);
 

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +103,10 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Chiffres_Table->verticalHeader()->show();
     Chiffres_Table->setSelectionMode(QAbstractItemView::NoSelection);
     Chiffres_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The table takes the height of its rows and shares the width: a scroll bar would only
+    // hide the last row (the gap).
+    Chiffres_Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Chiffres_Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont f = Chiffres_Table->font();
     f.setPixelSize(15);
     Chiffres_Table->setFont(f);
@@ -152,11 +157,22 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     ld->addWidget(Corrections_Label);
     ld->addWidget(Corrections_Table);
 
+    // The sections scroll under the buttons: with several telephones and the day's corrections
+    // they are taller than a 768-pixel screen, and squeezed they would be drawn over each other.
+    auto *contenu = new QWidget;
+    auto *sections = new QVBoxLayout(contenu);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->addWidget(boiteChiffres);
+    sections->addWidget(boiteLignes, 1);
+    sections->addWidget(boiteDettes);
+    auto *defilement = new QScrollArea(this);
+    defilement->setObjectName(QStringLiteral("Sections_Defilement"));
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidget(contenu);
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
-    l->addWidget(boiteChiffres);
-    l->addWidget(boiteLignes, 1);
-    l->addWidget(boiteDettes);
+    l->addWidget(defilement, 1);
 
     connect(Afficher_Button, &QPushButton::clicked, this, &TControle_Soir_Form::Calculer);
     connect(Jour_Edit, &QDateEdit::dateChanged, this, &TControle_Soir_Form::Calculer);
