@@ -7,6 +7,7 @@
 #include "journal/transfert.h"
 #include "storage/mouvement_dette.h"
 #include "accounts/montant_compte.h"
+#include "accounts/mouvements_comptes.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
 #include "storage/sql.h"
@@ -393,6 +394,10 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db(), "SELECT CONCAT(Raison, '|', Montant, '|', Motif, '|', User_ID) FROM mouvement_dette_table "
                                   "ORDER BY Mouvement_ID DESC LIMIT 1").toString(),
                  Raison_Mouvement::Modification + "|-1000|Remise accordée|1");
+        // The account's movements window and statement read the reason with it.
+        const QVector<Mouvement_Compte> mouvements =
+            Lire_Mouvements(db(), Compte_Dette::Client, ali, QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(mouvements.last().Raison, Raison_Mouvement::Modification + ": Remise accordée");
 
         const int v = c.Ajouter_Versement(ali, 500, QDate::currentDate(), 1, &erreur);
         QVERIFY(c.Supprimer_Versement(v, &erreur, "Saisi deux fois"));
