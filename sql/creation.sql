@@ -132,7 +132,9 @@ CREATE TABLE depanneur_table (
   PRIMARY KEY (Depanneur_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Payments received. Client_ID holds a Depanneur_ID when Versement_Depanneur is 1.
+-- Payments received. Client_ID holds a Depanneur_ID when Versement_Depanneur is 1. A payment of
+-- an old database still to be classified (2) keeps in Client_A_Classer the customer its id named
+-- once namesakes were merged.
 CREATE TABLE versement_table (
   Versement_ID int(11) NOT NULL AUTO_INCREMENT,
   User_ID int(11) DEFAULT NULL,
@@ -141,6 +143,7 @@ CREATE TABLE versement_table (
   Montant double DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
   Versement_Depanneur tinyint(1) NOT NULL DEFAULT 0,
+  Client_A_Classer int(11) DEFAULT NULL,
   PRIMARY KEY (Versement_ID),
   KEY Client_ID (Client_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
@@ -253,6 +256,8 @@ CREATE TABLE mouvement_dette_table (
   Utilisateur_Base varchar(200) DEFAULT NULL,
   Poste varchar(80) DEFAULT NULL,
   Le datetime(3) NOT NULL,
+  Motif varchar(255) DEFAULT NULL,
   PRIMARY KEY (Mouvement_ID),
-  KEY Compte_Le (Depanneur, Compte_ID, Le)
+  KEY Compte_Le (Depanneur, Compte_ID, Le),
+  KEY Raison_Le (Raison, Le)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -155,25 +155,17 @@ int Comptes_Clients::Creer_Client(const QString &nom, double credit, QString *er
     return fin(erreur) ? id : 0;
 }
 
-bool Comptes_Clients::Modifier_Client(int clientId, const QString &nom, std::optional<double> credit, QString *erreur)
+bool Comptes_Clients::Modifier_Client(int clientId, const QString &nom, const std::optional<Correction_Dette> &correction,
+                                      QString *erreur)
 {
-    if (!credit)
+    if (!correction)
         return Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"),
                             {nom.trimmed(), clientId}, erreur);
     if (!debut(erreur))
         return false;
-    // The debt as stored now, locked: a transfer of another station moves it by its own movement.
-    bool ok = false;
-    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT IFNULL(Credit, 0) FROM client_table WHERE Client_ID=? FOR UPDATE"),
-                                   {clientId}, erreur, &ok);
-    if (!ok)
-        return annuler();
-    const double ecart = q.next() ? *credit - q.value(0).toDouble() : 0;
-    if (!Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"), {nom.trimmed(), clientId},
-                      erreur)
-        || (ecart != 0
-            && !Mouvoir_Dette(m_db, Compte_Dette::Client, clientId, ecart,
-                              Contexte(Raison_Mouvement::Modification, m_auteur), erreur)))
+    if (!Corriger_Dette(m_db, Compte_Dette::Client, clientId, *correction, m_auteur, erreur)
+        || !Executer_SQL(m_db, QStringLiteral("UPDATE client_table SET Nom=? WHERE Client_ID=?"), {nom.trimmed(), clientId},
+                         erreur))
         return annuler();
     return fin(erreur);
 }
@@ -213,9 +205,9 @@ bool Comptes_Clients::Modifier_Versement(int versementId, double nouveauMontant,
     return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Modifier(versementId, nouveauMontant, erreur);
 }
 
-bool Comptes_Clients::Supprimer_Versement(int versementId, QString *erreur)
+bool Comptes_Clients::Supprimer_Versement(int versementId, QString *erreur, const QString &motif)
 {
-    return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Supprimer(versementId, erreur);
+    return Versements_Comptes(m_db, Titulaire_Versement::Client, m_auteur).Supprimer(versementId, erreur, motif);
 }
 
 int Comptes_Clients::Enregistrer_Contact(int clientChoisi, const QString &nom, int transfertId, QString *erreur)

@@ -7,9 +7,10 @@
 //
 // A debt (Credit) moves only through Mouvoir_Dette (a relative update and its movement), in the
 // same transaction as the row that justifies it, so a failure leaves the payment and the debt as
-// they were. The modify command sets the debt the user typed, as the difference with the stored
-// debt read under a row lock, and only when the user changed it.
+// they were. The modify command moves the debt by what the user typed minus what he was shown,
+// only when he changed it and the stored debt is still the one shown (Corriger_Dette).
 
+#include "accounts/correction_dette.h"
 #include "accounts/versements_comptes.h"
 
 #include <QDate>
@@ -70,9 +71,9 @@ public:
 
     // Writes. Each is all or nothing; false (0 for the creations) with the database error.
     int Creer_Client(const QString &nom, double credit, QString *erreur = nullptr);
-    // credit: the new debt, or nullopt to leave the stored debt as it is (the user did not
-    // change it: a transfer may have moved it since the window was filled).
-    bool Modifier_Client(int clientId, const QString &nom, std::optional<double> credit,
+    // correction: the debt typed by hand (Corriger_Dette: refused when the stored debt is no
+    // longer the one shown), or nullopt to leave the stored debt as it is.
+    bool Modifier_Client(int clientId, const QString &nom, const std::optional<Correction_Dette> &correction,
                          QString *erreur = nullptr);
     // The client and his numbers; his payments stay.
     bool Supprimer_Client(int clientId, QString *erreur = nullptr);
@@ -85,8 +86,8 @@ public:
                           QString *erreur = nullptr);
     // New amount of a payment; the debt moves by the difference with the stored amount.
     bool Modifier_Versement(int versementId, double nouveauMontant, QString *erreur = nullptr);
-    // Deletes the payment and gives its stored amount back to the debt.
-    bool Supprimer_Versement(int versementId, QString *erreur = nullptr);
+    // Deletes the payment and gives its stored amount back to the debt, with the person's motive.
+    bool Supprimer_Versement(int versementId, QString *erreur = nullptr, const QString &motif = QString());
 
     // "Enregistrer le contact" on a walk-in journal row: the row's number goes to the existing
     // client clientChoisi (who takes the typed name) or to a new client of that name. The row's

@@ -61,3 +61,35 @@ QList<Dette_Inexpliquee> Controler_Dettes(QSqlDatabase db, const QDate &depuis, 
     }
     return r;
 }
+
+QList<Correction_Du_Jour> Lire_Corrections_Du_Jour(QSqlDatabase db, const QDate &jour, QString *erreur)
+{
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(
+        db,
+        QStringLiteral("SELECT m.Le, m.Depanneur, COALESCE(c.Nom, d.Nom, ''), m.Raison, m.Montant, "
+                       "COALESCE(NULLIF(u.Nom, ''), u.UserName, ''), COALESCE(m.Poste, ''), COALESCE(m.Motif, '') "
+                       "FROM mouvement_dette_table m "
+                       "LEFT JOIN client_table c ON m.Depanneur=0 AND c.Client_ID=m.Compte_ID "
+                       "LEFT JOIN depanneur_table d ON m.Depanneur=1 AND d.Depanneur_ID=m.Compte_ID "
+                       "LEFT JOIN user_table u ON u.User_ID=m.User_ID "
+                       "WHERE m.Raison IN (?, ?) AND m.Le>=? AND m.Le<? ORDER BY m.Le, m.Mouvement_ID"),
+        {Raison_Mouvement::Modification, Raison_Mouvement::Suppression_Versement, jour.startOfDay(),
+         jour.addDays(1).startOfDay()},
+        erreur, &ok);
+    QList<Correction_Du_Jour> r;
+    while (ok && q.next()) {
+        Correction_Du_Jour c;
+        c.Le = q.value(0).toDateTime();
+        c.Compte = q.value(1).toInt() == 1 ? Compte_Dette::Depanneur : Compte_Dette::Client;
+        c.Nom = q.value(2).toString();
+        c.Genre = q.value(3).toString() == Raison_Mouvement::Modification ? QStringLiteral("Dette corrigée")
+                                                                          : QStringLiteral("Versement supprimé");
+        c.Montant = q.value(4).toDouble();
+        c.Utilisateur = q.value(5).toString();
+        c.Poste = q.value(6).toString();
+        c.Motif = q.value(7).toString();
+        r << c;
+    }
+    return r;
+}

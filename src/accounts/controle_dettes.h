@@ -6,6 +6,7 @@
 #include "storage/mouvement_dette.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,6 +22,22 @@ struct Dette_Inexpliquee
     // Why it is named, in the clerk's words.
     QString Raison;
 };
+
+// A debt corrected by hand or a payment deleted: who, when and why (the evening check lists them).
+struct Correction_Du_Jour
+{
+    QDateTime Le;
+    Compte_Dette Compte = Compte_Dette::Client;
+    QString Nom;         // the account's name ("" when it is gone)
+    QString Genre;       // "Dette corrigée" or "Versement supprimé"
+    double Montant = 0;  // how the debt moved
+    QString Utilisateur; // the user's name
+    QString Poste;
+    QString Motif;
+};
+
+// The day's corrections and deleted payments in time order; empty with *erreur on a failure.
+QList<Correction_Du_Jour> Lire_Corrections_Du_Jour(QSqlDatabase db, const QDate &jour, QString *erreur);
 
 // The accounts whose debt differs from the sum of their movements (by more than a centime), and
 // those with movements made outside the program since depuis (a null date: ever). Empty on a

@@ -52,28 +52,18 @@ int Comptes_Depanneurs::Creer_Depanneur(const QString &nom, double credit, QStri
     return t.Valider(erreur) ? id : 0;
 }
 
-bool Comptes_Depanneurs::Modifier_Depanneur(int depanneurId, const QString &nom, std::optional<double> credit,
-                                            QString *erreur)
+bool Comptes_Depanneurs::Modifier_Depanneur(int depanneurId, const QString &nom,
+                                            const std::optional<Correction_Dette> &correction, QString *erreur)
 {
-    if (!credit)
+    if (!correction)
         return Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=? WHERE Depanneur_ID=?"),
                             {nom.trimmed(), depanneurId}, erreur);
     Transaction_Compte t(m_db, erreur);
     if (!t.Ouverte())
         return false;
-    // The debt as stored now, locked: the typed debt is recorded as the difference with it.
-    bool ok = false;
-    QSqlQuery q = Executer_Requete(m_db,
-                                   QStringLiteral("SELECT IFNULL(Credit, 0) FROM depanneur_table WHERE Depanneur_ID=? FOR UPDATE"),
-                                   {depanneurId}, erreur, &ok);
-    if (!ok)
-        return false;
-    const double ecart = q.next() ? *credit - q.value(0).toDouble() : 0;
-    return Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=? WHERE Depanneur_ID=?"),
+    return Corriger_Dette(m_db, Compte_Dette::Depanneur, depanneurId, *correction, m_auteur, erreur)
+        && Executer_SQL(m_db, QStringLiteral("UPDATE depanneur_table SET Nom=? WHERE Depanneur_ID=?"),
                         {nom.trimmed(), depanneurId}, erreur)
-        && (ecart == 0
-            || Mouvoir_Dette(m_db, Compte_Dette::Depanneur, depanneurId, ecart,
-                             Contexte(Raison_Mouvement::Modification, m_auteur), erreur))
         && t.Valider(erreur);
 }
 
@@ -97,9 +87,9 @@ bool Comptes_Depanneurs::Modifier_Versement_Depanneur(int versementId, double no
     return versements().Modifier(versementId, nouveauMontant, erreur);
 }
 
-bool Comptes_Depanneurs::Supprimer_Versement_Depanneur(int versementId, QString *erreur)
+bool Comptes_Depanneurs::Supprimer_Versement_Depanneur(int versementId, QString *erreur, const QString &motif)
 {
-    return versements().Supprimer(versementId, erreur);
+    return versements().Supprimer(versementId, erreur, motif);
 }
 
 void Recherche_Depanneur::Definir_Liste(QVector<Depanneur_Compte> liste)

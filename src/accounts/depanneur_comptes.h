@@ -5,12 +5,13 @@
 // call it; the extra operation books its debt through Ajouter_Dette.
 //
 // As for clients, the debt moves only through Mouvoir_Dette, in the same transaction as the row
-// that justifies it; the modify command sets it (as a difference read under a row lock) only
-// when the user changed it.
+// that justifies it; the modify command moves it by what the user typed minus what he was
+// shown, only when the stored debt is still the one shown (Corriger_Dette).
 //
 // Recherche_Depanneur is the search of the dépanneur window: the matches of a text, stepped
 // through one Enter at a time, back to the first after the last.
 
+#include "accounts/correction_dette.h"
 #include "accounts/versements_comptes.h"
 
 #include <QSqlDatabase>
@@ -40,15 +41,15 @@ public:
 
     // Writes, each all or nothing; false (0 for the creations) with the database error.
     int Creer_Depanneur(const QString &nom, double credit, QString *erreur = nullptr);
-    // credit: the new debt, or nullopt to leave the stored one (the user did not change it).
-    bool Modifier_Depanneur(int depanneurId, const QString &nom, std::optional<double> credit,
+    // correction: the debt typed by hand (Corriger_Dette), or nullopt to leave the stored one.
+    bool Modifier_Depanneur(int depanneurId, const QString &nom, const std::optional<Correction_Dette> &correction,
                             QString *erreur = nullptr);
     // His payments and the journal rows booked to him stay.
     bool Supprimer_Depanneur(int depanneurId, QString *erreur = nullptr);
     int Ajouter_Versement_Depanneur(int depanneurId, double montant, const QDate &date, int userId,
                                     QString *erreur = nullptr);
     bool Modifier_Versement_Depanneur(int versementId, double nouveauMontant, QString *erreur = nullptr);
-    bool Supprimer_Versement_Depanneur(int versementId, QString *erreur = nullptr);
+    bool Supprimer_Versement_Depanneur(int versementId, QString *erreur = nullptr, const QString &motif = QString());
 
 private:
     Versements_Comptes versements() const { return Versements_Comptes(m_db, Titulaire_Versement::Depanneur, m_auteur); }

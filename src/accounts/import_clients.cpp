@@ -108,6 +108,21 @@ void lire_segment(const QString &segment, Numeros_Normalises &r)
     vider();
 }
 
+// The list ends at the first row without a name and without a number, whatever else it holds
+// (a "FIN" in column A, a total in column D).
+bool fin_de_liste(const Feuille_Lue &feuille, int ligne)
+{
+    return feuille.Cellule(ligne, 2).trimmed().isEmpty() && feuille.Cellule(ligne, 3).trimmed().isEmpty();
+}
+
+bool ligne_vide(const Feuille_Lue &feuille, int ligne)
+{
+    for (const QString &cellule : feuille.Lignes.at(ligne - 1))
+        if (!cellule.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 Numeros_Normalises Normaliser_Numero(const QString &texte)
@@ -143,8 +158,9 @@ QString Bilan_Import::Texte() const
         t += QStringLiteral("Lignes ajoutées à un client du même nom déjà enregistré: %1 (voir les remarques)\n")
                  .arg(Rattachees);
     t += QStringLiteral("Lignes refusées: %1\n").arg(Refusees);
-    if (Vides > 0)
-        t += QStringLiteral("Lignes vides ignorées: %1\n").arg(Vides);
+    if (Non_Lues > 0)
+        t += QStringLiteral("Lignes non lues sous la fin de la liste (après la première ligne sans nom ni numéro): %1\n")
+                 .arg(Non_Lues);
     if (!Motifs.isEmpty()) {
         t += QStringLiteral("\n");
         const int montres = 15;
@@ -159,10 +175,8 @@ void Import_Clients::Importer_Ligne(int ligne, const QString &nomLu, const QStri
                                     const QString &cleLue)
 {
     const QString nom = nomLu.simplified().toUpper();
-    if (nom.isEmpty() && numerosLus.trimmed().isEmpty()) {
-        ++bilan.Vides;
-        return;
-    }
+    if (nom.isEmpty() && numerosLus.trimmed().isEmpty())
+        return; // Importer ends the list at such a row
     ++bilan.Lues;
     const QString prefixe = QStringLiteral("Ligne %1: ").arg(ligne);
     auto refuser = [&](const QString &motif) {
@@ -272,6 +286,12 @@ Bilan_Import Import_Clients::Importer(const Feuille_Lue &feuille,
     const int derniere = feuille.Nombre_Lignes();
     const int total = qMax(0, derniere - 1);
     for (int ligne = 2; ligne <= derniere; ++ligne) {
+        if (fin_de_liste(feuille, ligne)) {
+            for (int suite = ligne + 1; suite <= derniere; ++suite)
+                if (!ligne_vide(feuille, suite))
+                    ++bilan.Non_Lues;
+            break;
+        }
         Importer_Ligne(ligne, feuille.Cellule(ligne, 2), feuille.Cellule(ligne, 3), bilan, feuille.Cellule(ligne, 1));
         if (progression && !progression(ligne - 1, total) && ligne < derniere) {
             bilan.Interrompue = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The import of a client list from a workbook: its first sheet, the name in column B and the
-// number or numbers in column C, from row 2 to the sheet's last row (a blank row is skipped and
-// counted, it does not end the import). Each row is stored in one transaction: the client found
+// number or numbers in column C, from row 2 to the end of the list: the first row whose name and
+// number cells are both empty, even if rows follow (a sheet often keeps totals or notes below its
+// list; the summary counts those rows, left unread). Each row is stored in one transaction: the client found
 // by name (without regard to case) is reused, otherwise created, and each of the row's valid
 // numbers is given to him; a row refused leaves nothing behind. The summary counts what was
 // read, stored and refused, and says why; it names each row given to a client who already had
@@ -37,7 +38,7 @@ struct Bilan_Import
     int Lues = 0;          // rows with a name or a number
     int Enregistrees = 0;
     int Refusees = 0;
-    int Vides = 0;         // blank rows between the first and the last
+    int Non_Lues = 0;      // non-empty rows below the end of the list, left unread
     int Clients_Crees = 0;
     int Numeros_Ajoutes = 0;
     int Rattachees = 0;    // rows stored under a client that already had that name

@@ -54,7 +54,7 @@ QVector<Mouvement_Compte> Lire_Mouvements(QSqlDatabase db, Compte_Dette compte, 
         QStringLiteral("SELECT m.Mouvement_ID, m.Le, m.Raison, m.Montant, m.Credit_Apres, IFNULL(m.Transfert_ID, 0), "
                        "COALESCE(t.Correspondant_Num, a.Correspondant_Num, ''), "
                        "COALESCE(t.Montant_Transfert, a.Montant_Transfert, 0), IFNULL(m.Versement_ID, 0), "
-                       "COALESCE(u.Nom, m.Utilisateur_Base, ''), IFNULL(m.Poste, '') FROM mouvement_dette_table m "
+                       "COALESCE(u.Nom, m.Utilisateur_Base, ''), IFNULL(m.Poste, ''), IFNULL(m.Motif, '') FROM mouvement_dette_table m "
                        "LEFT JOIN transfert_table t ON t.Transfert_ID=m.Transfert_ID "
                        "LEFT JOIN transfert_archive_table a ON a.Transfert_ID=m.Transfert_ID AND t.Transfert_ID IS NULL "
                        "LEFT JOIN user_table u ON u.User_ID=m.User_ID "
@@ -66,7 +66,9 @@ QVector<Mouvement_Compte> Lire_Mouvements(QSqlDatabase db, Compte_Dette compte, 
         Mouvement_Compte m;
         m.Mouvement_ID = q.value(0).toLongLong();
         m.Le = q.value(1).toDateTime();
-        m.Raison = q.value(2).toString();
+        // A correction by hand reads with the reason its author gave.
+        m.Raison = q.value(11).toString().isEmpty() ? q.value(2).toString()
+                                                    : q.value(2).toString() + QStringLiteral(": ") + q.value(11).toString();
         m.Montant = q.value(3).toDouble();
         m.Credit_Apres = q.value(4).toDouble();
         m.Transfert_ID = q.value(5).toInt();

@@ -25,7 +25,7 @@ QVector<Versement_Ambigu> Lire_Versements_A_Classer(QSqlDatabase db, bool *ok, Q
     QSqlQuery q = Executer_Requete(
         db,
         QStringLiteral("SELECT v.Versement_ID, v.Client_ID, v.Date, v.Montant, c.Nom, d.Nom FROM versement_table v "
-                       "LEFT JOIN client_table c ON c.Client_ID=v.Client_ID "
+                       "LEFT JOIN client_table c ON c.Client_ID=COALESCE(v.Client_A_Classer, v.Client_ID) "
                        "LEFT JOIN depanneur_table d ON d.Depanneur_ID=v.Client_ID "
                        "WHERE v.Versement_Depanneur=? ORDER BY v.Versement_ID"),
         {Versement_A_Classer}, erreur, &reussi);
@@ -37,9 +37,16 @@ QVector<Versement_Ambigu> Lire_Versements_A_Classer(QSqlDatabase db, bool *ok, Q
     return r;
 }
 
+bool Ajouter_Client_A_Classer(QSqlDatabase db)
+{
+    return Executer_SQL(db, QStringLiteral("ALTER TABLE versement_table ADD COLUMN IF NOT EXISTS Client_A_Classer int(11) "
+                                           "DEFAULT NULL"));
+}
+
 bool Classer_Versement(QSqlDatabase db, int versementId, bool depanneur, QString *erreur)
 {
-    return Executer_SQL(db, QStringLiteral("UPDATE versement_table SET Versement_Depanneur=? "
+    return Executer_SQL(db, QStringLiteral("UPDATE versement_table SET Versement_Depanneur=?, Client_ID=IF(?, Client_ID, "
+                                           "COALESCE(Client_A_Classer, Client_ID)), Client_A_Classer=NULL "
                                            "WHERE Versement_ID=? AND Versement_Depanneur=?"),
-                        {depanneur ? 1 : 0, versementId, Versement_A_Classer}, erreur);
+                        {depanneur ? 1 : 0, depanneur ? 1 : 0, versementId, Versement_A_Classer}, erreur);
 }

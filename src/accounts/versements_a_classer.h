@@ -4,6 +4,8 @@
 // old payment from the tables its holder id belongs to: a client only (0), a sub-reseller only
 // (1). A payment whose id names both a client and a sub-reseller, or neither, cannot be told
 // apart: it gets the mark 2, no account window shows or moves it, and an administrator decides.
+// When the upgrade merges customers of one name, such a payment keeps (Client_A_Classer) the
+// customer its id named, so that classified as a customer's it goes to the merged customer.
 // Classifying never moves a debt: the old program moved the right one when the payment was made.
 
 #include <QDate>
@@ -22,10 +24,13 @@ struct Versement_Ambigu
     int Titulaire_ID = 0;
     QDate Date;
     double Montant = 0;
-    QString Client;    // the client bearing that id, "" when none
+    QString Client;    // the client bearing that id (after the merge of namesakes), "" when none
     QString Depanneur; // the sub-reseller bearing that id, "" when none
 };
 
 QVector<Versement_Ambigu> Lire_Versements_A_Classer(QSqlDatabase db, bool *ok = nullptr, QString *erreur = nullptr);
-// Files a payment still to be classified as a client's or a sub-reseller's.
+// The column that keeps the customer of a payment to classify, on an older table (safe to repeat).
+bool Ajouter_Client_A_Classer(QSqlDatabase db);
+// Files a payment still to be classified as a client's (the customer it named, merged) or a
+// sub-reseller's.
 bool Classer_Versement(QSqlDatabase db, int versementId, bool depanneur, QString *erreur = nullptr);

@@ -103,7 +103,7 @@ bool Versements_Comptes::Modifier(int versementId, double nouveauMontant, QStrin
         && t.Valider(erreur);
 }
 
-bool Versements_Comptes::Supprimer(int versementId, QString *erreur)
+bool Versements_Comptes::Supprimer(int versementId, QString *erreur, const QString &motif)
 {
     Transaction_Compte t(m_db, erreur);
     if (!t.Ouverte())
@@ -121,6 +121,7 @@ bool Versements_Comptes::Supprimer(int versementId, QString *erreur)
     const double montant = q.value(1).toDouble();
     return Executer_SQL(m_db, QStringLiteral("DELETE FROM versement_table WHERE Versement_ID=?"), {versementId}, erreur)
         && Mouvoir_Dette(m_db, compte(), titulaireId, montant,
-                         Contexte(Raison_Mouvement::Suppression_Versement, m_auteur, 0, versementId), erreur)
+                         Contexte(Raison_Mouvement::Suppression_Versement, m_auteur, 0, versementId, motif.trimmed().left(255)),
+                         erreur)
         && t.Valider(erreur);
 }

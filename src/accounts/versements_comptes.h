@@ -56,9 +56,9 @@ public:
     // New amount of a payment; the debt moves by the difference with the stored amount. A payment
     // of the other kind, or one gone, is refused.
     bool Modifier(int versementId, double nouveauMontant, QString *erreur = nullptr);
-    // Deletes the payment and gives its stored amount back to the debt; one already gone (or of
-    // the other kind) changes nothing.
-    bool Supprimer(int versementId, QString *erreur = nullptr);
+    // Deletes the payment and gives its stored amount back to the debt, the person's motive kept
+    // with the movement; one already gone (or of the other kind) changes nothing.
+    bool Supprimer(int versementId, QString *erreur = nullptr, const QString &motif = QString());
 
 private:
     int drapeau() const { return m_titulaire == Titulaire_Versement::Depanneur ? 1 : 0; }

@@ -3,6 +3,7 @@
 #include "accounts/versements_a_classer.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
+#include "journal/actions_operation.h"
 #include "journal/changements_journal.h"
 #include "storage/mouvement_dette.h"
 #include "storage/sql.h"
@@ -173,29 +174,42 @@ const QString Ajout_Genre_Versement =
 // Customers of one name become one customer holding all their numbers and owing the sum of
 // their debts; the payments of the rows dropped follow to the row kept, and a dropped id is
 // never given to a new customer. The payments are classified first, while every old id still
-// names its customer: a sub-reseller's payment sharing a dropped id stays his.
-void fusion_clients(QSqlDatabase db)
+// names its customer: a sub-reseller's payment sharing a dropped id stays his, and one whose id
+// names both a customer and a sub-reseller keeps the merged customer for the person who files it.
+// The merged table is built beside the old one, which one RENAME then swaps out: a failure before
+// it leaves the old table as it was (the payments already point at rows of the same names, which
+// it also holds), the step is not marked, and the next login does it again.
+bool fusion_clients(QSqlDatabase db)
 {
     if (Executer_SQL(db, Ajout_Genre_Versement))
         Classer_Versements_Anciens(db);
+    Ajouter_Client_A_Classer(db);
     Executer_SQL(db, Creation_Client_Numero);
-    Executer_SQL(db, QStringLiteral("RENAME TABLE Client_table TO Client_table1;"));
-    Executer_SQL(db, Creation_Client);
-    if (!Executer_SQL(db, QStringLiteral("INSERT INTO Client_Table (Client_ID, Nom, Credit) SELECT MIN(Client_ID), Nom, "
-                                         "SUM(IFNULL(Credit, 0)) FROM Client_Table1 GROUP BY Nom;")))
-        return;
+    QString creation = Creation_Client;
+    creation.replace(QStringLiteral("CREATE TABLE client_table "), QStringLiteral("CREATE TABLE client_table_fusion "));
+    if (!Executer_SQL(db, QStringLiteral("DROP TABLE IF EXISTS client_table_fusion")) || !Executer_SQL(db, creation)
+        || !Executer_SQL(db, QStringLiteral("INSERT INTO client_table_fusion (Client_ID, Nom, Credit) SELECT MIN(Client_ID), Nom, "
+                                            "SUM(IFNULL(Credit, 0)) FROM Client_Table GROUP BY Nom")))
+        return false;
     // A number already given to another customer (or an empty one) is skipped, not a reason
     // to lose every other number.
-    Executer_SQL(db, QStringLiteral("INSERT IGNORE INTO client_numero_table (Client_ID, Numero_Tel) "
-                                    "SELECT Client_Table.Client_ID, Client_Table1.Numero_Tel FROM Client_Table "
-                                    "JOIN Client_Table1 ON Client_Table.Nom <=> Client_Table1.Nom "
-                                    "WHERE Client_Table1.Numero_Tel IS NOT NULL AND Client_Table1.Numero_Tel<>'';"));
-    Executer_SQL(db, QStringLiteral("UPDATE versement_table v JOIN Client_Table1 o ON o.Client_ID=v.Client_ID "
-                                    "JOIN Client_Table c ON c.Nom <=> o.Nom SET v.Client_ID=c.Client_ID "
-                                    "WHERE v.Versement_Depanneur=0 AND v.Client_ID<>c.Client_ID;"));
-    const int suivant = Valeur_SQL(db, QStringLiteral("SELECT IFNULL(MAX(Client_ID), 0)+1 FROM Client_Table1")).toInt();
-    if (suivant > 1) // a number read from the server, not outside text: DDL takes no bound value
-        Executer_SQL(db, QStringLiteral("ALTER TABLE client_table AUTO_INCREMENT=%1;").arg(suivant));
+    if (!Executer_SQL(db, QStringLiteral("INSERT IGNORE INTO client_numero_table (Client_ID, Numero_Tel) "
+                                         "SELECT f.Client_ID, o.Numero_Tel FROM client_table_fusion f "
+                                         "JOIN Client_Table o ON f.Nom <=> o.Nom "
+                                         "WHERE o.Numero_Tel IS NOT NULL AND o.Numero_Tel<>''"))
+        || !Executer_SQL(db, QStringLiteral("UPDATE versement_table v JOIN Client_Table o ON o.Client_ID=v.Client_ID "
+                                            "JOIN client_table_fusion f ON f.Nom <=> o.Nom SET v.Client_ID=f.Client_ID "
+                                            "WHERE v.Versement_Depanneur=0 AND v.Client_ID<>f.Client_ID"))
+        || !Executer_SQL(db, QStringLiteral("UPDATE versement_table v JOIN Client_Table o ON o.Client_ID=v.Client_ID "
+                                            "JOIN client_table_fusion f ON f.Nom <=> o.Nom SET v.Client_A_Classer=f.Client_ID "
+                                            "WHERE v.Versement_Depanneur=? AND v.Client_A_Classer IS NULL"),
+                         {Versement_A_Classer}))
+        return false;
+    const int suivant = Valeur_SQL(db, QStringLiteral("SELECT IFNULL(MAX(Client_ID), 0)+1 FROM Client_Table")).toInt();
+    if (suivant > 1 // a number read from the server, not outside text: DDL takes no bound value
+        && !Executer_SQL(db, QStringLiteral("ALTER TABLE client_table_fusion AUTO_INCREMENT=%1").arg(suivant)))
+        return false;
+    return Executer_SQL(db, QStringLiteral("RENAME TABLE Client_table TO Client_table1, client_table_fusion TO client_table"));
 }
 
 QStringList lot_DateHeure_Client()
@@ -303,6 +317,20 @@ bool mouvements_dette(QSqlDatabase db)
     return Installer_Mouvements_Dette(db) && Ouvrir_Mouvements_Dette(db);
 }
 
+// ---- Paid marks and debt corrections ----
+// The database refuses a paid mark on a row that did not deliver; the debt movements keep the
+// reason a person typed (a column and the triggers that fill it). Both are safe to run again,
+// and marked done only once they succeeded.
+bool garde_payee(QSqlDatabase db)
+{
+    return Installer_Garde_Payee(db);
+}
+
+bool motif_mouvements(QSqlDatabase db)
+{
+    return Installer_Mouvements_Dette(db) && Ajouter_Client_A_Classer(db);
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -319,7 +347,7 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Operation_Payee_Memo"), &lot_Operation_Payee},
     {QStringLiteral("MAJ_TableVersement"), &lot_TableVersement},
     {QStringLiteral("Creation_Depanneurs_Table_Memo"), &lot_Depanneurs},
-    {Numero_Table_Memo, nullptr, &fusion_clients},
+    {Numero_Table_Memo, nullptr, nullptr, &fusion_clients},
     {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
     {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
     {QStringLiteral("MAJ_Suivi_Operations_Memo"), nullptr, &suivi_operations},
@@ -328,6 +356,8 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Changements_Journal_Memo"), nullptr, &changements_journal},
     {QStringLiteral("MAJ_Reglement_Memo"), &lot_Reglement},
     {QStringLiteral("MAJ_Mouvements_Dette_Memo"), nullptr, nullptr, &mouvements_dette},
+    {QStringLiteral("MAJ_Garde_Payee_Memo"), nullptr, nullptr, &garde_payee},
+    {QStringLiteral("MAJ_Motif_Mouvements_Memo"), nullptr, nullptr, &motif_mouvements},
 };
 
 // The old customer table held one number per customer next to these columns.
@@ -385,8 +415,9 @@ void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
         if (lot.marqueur == Numero_Table_Memo && !ancienneTableClients(db))
             continue; // neither run nor marked: only the old customer layout needs it
         if (lot.etape_a_reprendre) {
+            // Not marked: the next login tries again. The later batches build on it and wait.
             if (!lot.etape_a_reprendre(db))
-                continue;
+                break;
         } else if (lot.etape)
             lot.etape(db);
         else

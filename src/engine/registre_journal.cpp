@@ -60,17 +60,29 @@ Charge lire_charge(QSqlDatabase db, const QString &table, int id, bool *ok, QStr
     return c;
 }
 
-// Gives back what the row still holds in a customer's debt (the paid mark already did) and in
-// a sub-reseller's.
+// Gives back what the row still holds in a customer's and a sub-reseller's debt. A paid row
+// already took its amount off the debt, but the customer's cash bought nothing: the same amount
+// comes off again, as what the shop owes him back.
 bool rendre_charge(QSqlDatabase db, const Charge &c, const Contexte_Mouvement &contexte, QString *erreur)
 {
-    if (c.Client_Debite != 0 && !c.Payee
-        && !Mouvoir_Dette(db, Compte_Dette::Client, c.Client_Debite, -c.Montant, contexte, erreur))
+    Contexte_Mouvement client = contexte;
+    if (c.Payee)
+        client.Raison = Raison_Mouvement::Payee_A_Rendre;
+    if (c.Client_Debite != 0 && !Mouvoir_Dette(db, Compte_Dette::Client, c.Client_Debite, -c.Montant, client, erreur))
         return false;
     if (c.Depanneur_Debite != 0
         && !Mouvoir_Dette(db, Compte_Dette::Depanneur, c.Depanneur_Debite, -c.Montant, contexte, erreur))
         return false;
     return true;
+}
+
+// Delivered: its charge stands whatever replaces it. A row that never reached a telephone
+// delivered nothing (it is removed by a relaunch, with its charge).
+bool livree(const Charge &c)
+{
+    return c.Requete_Envoyee
+        && (c.Status == Statut_Transfert::Succes || c.Status == Statut_Transfert::Extra
+            || c.Status == Statut_Transfert::Manuelle);
 }
 
 bool egal(double a, double b)
@@ -137,7 +149,10 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
             for (const char *t : {"transfert_table", "transfert_archive_table"})
                 if (!executer(QStringLiteral("DELETE FROM %1 WHERE Transfert_ID=?").arg(QLatin1String(t)), {remplace}, erreur))
                     return annuler(m_db);
-        if (!rendre_charge(m_db, ancienne, {Raison_Mouvement::Credit_Rendu, remplace, 0, op.User_ID, m_poste}, erreur))
+        // Only a charge that bought nothing goes back: a delivered row (a success sent "sans
+        // condition") keeps it, and the new row is charged as well.
+        if (!livree(ancienne)
+            && !rendre_charge(m_db, ancienne, {Raison_Mouvement::Credit_Rendu, remplace, 0, op.User_ID, m_poste}, erreur))
             return annuler(m_db);
     }
     ++m_instructions;
@@ -160,8 +175,9 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
     if (!transaction)
         return id;
     if (remplace != 0 && ancienne.Requete_Envoyee
-        && !executer(QStringLiteral("UPDATE %1 SET Remplacee_Par=?, Client_Debite=NULL, Depanneur_Debite=NULL "
-                                    "WHERE Transfert_ID=?").arg(table_ancienne),
+        && !executer(QStringLiteral("UPDATE %1 SET Remplacee_Par=?%2 WHERE Transfert_ID=?")
+                         .arg(table_ancienne,
+                              livree(ancienne) ? QString() : QStringLiteral(", Client_Debite=NULL, Depanneur_Debite=NULL")),
                      {id, remplace}, erreur))
         return annuler(m_db);
     return Valider_Transaction(m_db, erreur) ? id : 0;

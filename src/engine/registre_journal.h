@@ -35,8 +35,9 @@ public:
     };
     // The new Transfert_ID, 0 on failure (*erreur set). With remplace set (a relaunch), the old
     // row is replaced in the same transaction: it must still exist, be finished (not under way,
-    // not of unknown outcome: that one is settled first) and not relaunched already; the debt it
-    // still holds is given back. A row whose request reached a telephone stays, marked with the
+    // not of unknown outcome: that one is settled first) and not relaunched already. A failed
+    // row's charge is given back; a delivered row (a success sent "sans condition") keeps its
+    // charge and the new row is charged too. A row whose request reached a telephone stays, marked with the
     // row that replaces it; any other goes. Otherwise nothing is written and *refus tells why.
     enum class Refus { Aucun, Introuvable, En_Cours, Inconnu, Deja_Relancee };
     int Inserer_Operation(const Nouvelle_Operation &op, QString *erreur, int remplace = 0, Refus *refus = nullptr);

@@ -50,23 +50,25 @@ int Enregistrer_Operation_Manuelle(QSqlDatabase db, const Operation_Manuelle &op
         return 0;
     bool ok = false;
     QSqlQuery q;
+    // The station's telephone of that operator moved the credit: the evening check counts it there.
+    const QVariant poste = op.Poste.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(op.Poste);
     if (extra(op)) {
         q = Executer_Requete(db,
                              QStringLiteral("INSERT INTO transfert_table (Mode_ID, Correspondant_Num, Montant_Transfert, "
                                             "Supplement, Date, Heure, Status, Reponse, Choix, User_ID, Message_Transfert, "
-                                            "Operation_Payee, Depanneur_ID, DateHeure) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                            "Operation_Payee, Depanneur_ID, DateHeure, Poste) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {Valeur_Stockee(l.Mode_ID), l.Correspondant_Num, l.Montant_Transfert, l.Supplement, l.Date, l.Heure,
                               Valeur_Stockee(l.Status), l.Reponse, l.Choix, l.User_ID, l.Message_Transfert, 0, op.Depanneur_ID,
-                              l.DateHeure},
+                              l.DateHeure, poste},
                              erreur, &ok);
     } else {
         q = Executer_Requete(db,
                              QStringLiteral("INSERT INTO transfert_table (Mode_ID, Correspondant_Num, Montant_Transfert, "
-                                            "Supplement, Date, Heure, Status, Choix, User_ID, DateHeure) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                            "Supplement, Date, Heure, Status, Choix, User_ID, DateHeure, Poste) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {Valeur_Stockee(l.Mode_ID), l.Correspondant_Num, l.Montant_Transfert, l.Supplement, l.Date, l.Heure,
-                              Valeur_Stockee(l.Status), l.Choix, l.User_ID, l.DateHeure},
+                              Valeur_Stockee(l.Status), l.Choix, l.User_ID, l.DateHeure, poste},
                              erreur, &ok);
     }
     if (!ok)

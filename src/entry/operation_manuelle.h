@@ -29,7 +29,7 @@ struct Operation_Manuelle
     int Depanneur_ID = 0;  // extra operation only
     QString Depanneur;     // extra operation only
     QDateTime Instant = QDateTime::currentDateTime();
-    QString Poste;         // this station, recorded with the debt movements ("" : the server's view)
+    QString Poste;         // this station, recorded on the row and with the debt movements ("": none)
 };
 
 // Writes the row and moves the debts; the new Transfert_ID, 0 with the error (nothing written).

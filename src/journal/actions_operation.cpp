@@ -20,6 +20,7 @@ struct Ligne_Base
     int Depanneur_Debite = 0;
     bool Requete_Envoyee = false;
     bool Supprimee = false;
+    QString Message;
     QString table;
 };
 
@@ -30,7 +31,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
         QSqlQuery q = Executer_Requete(
             db,
             QStringLiteral("SELECT Status, Operation_Payee, Montant_Transfert, Client_Debite, Depanneur_Debite, "
-                           "Requete_Envoyee, Supprimee FROM ")
+                           "Requete_Envoyee, Supprimee, Message_Transfert FROM ")
                 + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
             {id}, erreur, ok);
         if (!*ok)
@@ -44,6 +45,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
             l.Depanneur_Debite = q.value(4).toInt();
             l.Requete_Envoyee = q.value(5).toInt() == 1;
             l.Supprimee = q.value(6).toInt() == 1;
+            l.Message = q.value(7).toString();
             l.table = table;
             return l;
         }
@@ -59,6 +61,34 @@ Issue_Action annuler(QSqlDatabase db, Issue_Action issue = Issue_Action::Erreur)
 
 } // namespace
 
+bool Operation_Livree(Statut_Transfert status, const QString &message)
+{
+    return (status == Statut_Transfert::Succes && message != Message_Confirmation_Envoyee)
+        || status == Statut_Transfert::Extra || status == Statut_Transfert::Manuelle;
+}
+
+bool Installer_Garde_Payee(QSqlDatabase db, QString *erreur)
+{
+    // Constants of the program placed in the triggers' text (no value can be bound there).
+    Q_ASSERT(!Message_Confirmation_Envoyee.contains(QLatin1Char('\'')));
+    const QString condition =
+        QStringLiteral("NEW.Operation_Payee=1 AND IFNULL(OLD.Operation_Payee, 0)<>1 AND NOT ((NEW.Status=%1 AND NOT "
+                       "(NEW.Message_Transfert <=> '%2')) OR NEW.Status IN (%3, %4))")
+            .arg(Valeur_Stockee(Statut_Transfert::Succes))
+            .arg(Message_Confirmation_Envoyee)
+            .arg(Valeur_Stockee(Statut_Transfert::Extra))
+            .arg(Valeur_Stockee(Statut_Transfert::Manuelle));
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        if (!Executer_SQL(db,
+                          QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_payee_livree BEFORE UPDATE ON %1 FOR EACH ROW "
+                                         "IF %2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='Seule une opération "
+                                         "transférée peut être marquée payée.'; END IF")
+                              .arg(QLatin1String(t), condition),
+                          {}, erreur))
+            return false;
+    return true;
+}
+
 QString Texte_Issue_Action(Issue_Action issue)
 {
     switch (issue) {
@@ -69,6 +99,9 @@ QString Texte_Issue_Action(Issue_Action issue)
     case Issue_Action::En_Cours:
         return QStringLiteral("Cette opération est en attente ou en cours d'envoi: attendez son résultat avant de "
                               "la relancer ou de la supprimer.");
+    case Issue_Action::Non_Livree:
+        return QStringLiteral("Seule une opération transférée peut être marquée payée: celle-ci est en cours, attend "
+                              "sa réponse finale, a échoué ou son résultat est inconnu. Rien n'a été changé.");
     case Issue_Action::Inconnue:
         return QStringLiteral("Le résultat de cette opération est inconnu: réglez-la d'abord (« Crédit transféré » ou "
                               "« Crédit non transféré »). Rien n'a été changé.");
@@ -155,6 +188,8 @@ Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool paye
         return annuler(db, Issue_Action::Introuvable);
     if (l.Payee == payee)
         return annuler(db, Issue_Action::Inchangee);
+    if (payee && !Operation_Livree(l.Status, l.Message))
+        return annuler(db, Issue_Action::Non_Livree);
     const int marque = payee ? 1 : 0;
     for (const QString &table : Tables)
         if (!Executer_SQL(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Operation_Payee=? WHERE Transfert_ID=?"),
@@ -194,10 +229,13 @@ Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, 
                        transfertId},
                       erreur))
         return annuler(db);
-    // Not transferred: the charge it held goes back, once (a paid row already gave it back).
-    if (!transfere && l.Client_Debite != 0 && !l.Payee
+    // Not transferred: the charge it held goes back, once. A paid row took its amount off already:
+    // it comes off again as the customer's cash owed back.
+    if (!transfere && l.Client_Debite != 0
         && !Mouvoir_Dette(db, Compte_Dette::Client, l.Client_Debite, -l.Montant,
-                          {Raison_Mouvement::Reglee_Non_Transfere, transfertId, 0, auteur.User_ID, auteur.Poste}, erreur))
+                          {l.Payee ? Raison_Mouvement::Payee_A_Rendre : Raison_Mouvement::Reglee_Non_Transfere,
+                           transfertId, 0, auteur.User_ID, auteur.Poste},
+                          erreur))
         return annuler(db);
     return Valider_Transaction(db, erreur) ? Issue_Action::Faite : Issue_Action::Erreur;
 }

@@ -9,6 +9,8 @@
 // Debts: a row remembers whose debt holds its amount (Client_Debite, Depanneur_Debite); every
 // movement goes to exactly that account, and only while the amount is still counted there.
 
+#include "journal/codes_transfert.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -19,8 +21,20 @@ enum class Issue_Action {
     Inchangee,   // the row already was in the state asked for (another station did it)
     En_Cours,    // the operation is waiting or in a dialogue: it must not be touched
     Inconnue,    // the outcome is unknown: it is settled before anything else
+    Non_Livree,  // a paid mark on a row that did not deliver (yet): refused
     Erreur,      // the database failed; *erreur tells why
 };
+
+// What a row's confirmation step writes; a row still showing it awaits the operator's final text.
+inline const QString Message_Confirmation_Envoyee = QStringLiteral("CONFIRMATION ENVOYÉE");
+
+// Delivered, as far as the journal knows: a success past its confirmation, an extra or a manual
+// operation. The same rule guards the paid mark in the database (Installer_Garde_Payee).
+bool Operation_Livree(Statut_Transfert status, const QString &message);
+
+// Makes the triggers by which the database itself refuses a paid mark on a row that did not
+// deliver, on the journal and its archive. Safe to run again. False with the error.
+bool Installer_Garde_Payee(QSqlDatabase db, QString *erreur = nullptr);
 
 // The user's text for an action that changed nothing, empty for Faite and Erreur.
 QString Texte_Issue_Action(Issue_Action issue);
@@ -49,7 +63,10 @@ Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfe
 
 // Sets the paid mark of the row in both tables and moves the debt of the customer the row is
 // charged to: minus the amount when marked paid, plus when marked unpaid. A row already carrying
-// the mark changes nothing, so a debt never moves twice.
+// the mark changes nothing, so a debt never moves twice. Only a delivered row may be marked paid
+// (Operation_Livree; the database refuses the others too): a row still in flight may yet fail.
+// A paid row that ends as a failure later gives its amount back to the customer as what the shop
+// owes him (Raison_Mouvement::Payee_A_Rendre).
 Issue_Action Marquer_Operation_Payee(QSqlDatabase db, int transfertId, bool payee, QString *erreur,
                                      const Auteur_Action &auteur = {});
 

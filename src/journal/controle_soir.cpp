@@ -32,14 +32,49 @@ QString lesDeuxTables(const QString &select)
 QDateTime debut(const QDate &jour) { return QDateTime(jour, QTime(0, 0)); }
 QDateTime fin(const QDate &jour) { return QDateTime(jour.addDays(1), QTime(0, 0)); }
 
-// The rows of an operator created the day before (taken after midnight) or on the day.
+// The rows of an operator created the day before (taken after midnight) or on the day, of one
+// telephone: stamped with its station, or without a station when the operator has only that one.
 const QString Condition_Lignes = QStringLiteral(
-    " FROM %1 WHERE Date BETWEEN ? AND ? AND (Correspondant_Num LIKE ? OR Correspondant_Num LIKE ?)");
+    " FROM %1 WHERE Date BETWEEN ? AND ? AND (Correspondant_Num LIKE ? OR Correspondant_Num LIKE ?)"
+    " AND (COALESCE(Poste, '')=? OR (Poste IS NULL AND ?=1))");
 
-QVariantList valeursLignes(const QDate &jour, Operateur op)
+QVariantList valeursLignes(const QDate &jour, const Controle_Telephone &t)
 {
-    const QStringList p = prefixes(op);
-    return {jour.addDays(-1), jour, p.at(0), p.at(1)};
+    const QStringList p = prefixes(t.Op);
+    return {jour.addDays(-1), jour, p.at(0), p.at(1), t.Poste, t.Telephones == 1 ? 1 : 0};
+}
+
+// The rows of the day that a telephone's figures count or list.
+const QString Statuts_Comptes = QStringLiteral(" AND Status IN (2, 4, 6, 10, 11)");
+
+// The operator's telephones summed: readings, credit sent and received, the gap. A telephone
+// without a reading has no figure to add: it is named instead.
+Controle_Telephone total(const QList<Controle_Telephone> &telephones)
+{
+    Controle_Telephone r;
+    r.Op = telephones.first().Op;
+    r.Total = true;
+    r.Telephones = int(telephones.size());
+    for (const Controle_Telephone &t : telephones) {
+        if (t.Lectures == 0) {
+            r.Sans_Lecture << Nom_Telephone(t);
+            continue;
+        }
+        if (r.Lectures == 0 || t.Premiere.Lu_Le < r.Premiere.Lu_Le)
+            r.Premiere.Lu_Le = t.Premiere.Lu_Le;
+        if (r.Lectures == 0 || t.Derniere.Lu_Le > r.Derniere.Lu_Le)
+            r.Derniere.Lu_Le = t.Derniere.Lu_Le;
+        r.Lectures += t.Lectures;
+        r.Premiere.Chiffre += t.Premiere.Chiffre;
+        r.Derniere.Chiffre += t.Derniere.Chiffre;
+        for (auto c : {&Controle_Telephone::Transferts, &Controle_Telephone::Manuelles, &Controle_Telephone::Extras,
+                       &Controle_Telephone::Receptions}) {
+            (r.*c).Nombre += (t.*c).Nombre;
+            (r.*c).Montant += (t.*c).Montant;
+        }
+        r.Hors_Intervalle += t.Hors_Intervalle;
+    }
+    return r;
 }
 
 bool nul(double v) { return std::fabs(v) < 0.005; }
@@ -96,36 +131,95 @@ Controle_Soir Calcul_Controle_Soir::Calculer(const QDate &jour, const QList<Oper
         return c;
     }
     for (Operateur op : operateurs) {
-        Controle_Telephone t;
-        t.Op = op;
-        if (!lire_lectures(jour, t, &c.Erreur) || (t.Lectures > 0 && !lire_cumuls(jour, t, &c.Erreur))
-            || !lire_a_verifier(jour, t, &c.Erreur))
+        QStringList postes;
+        if (!lire_postes(jour, op, postes, &c.Erreur))
             return c;
-        c.Telephones << t;
+        if (postes.isEmpty())
+            postes << QString();
+        QList<Controle_Telephone> telephones;
+        for (const QString &poste : std::as_const(postes)) {
+            Controle_Telephone t;
+            t.Op = op;
+            t.Poste = poste;
+            t.Telephones = int(postes.size());
+            if (!lire_lectures(jour, t, &c.Erreur) || (t.Lectures > 0 && !lire_cumuls(jour, t, &c.Erreur))
+                || !lire_a_verifier(jour, t, &c.Erreur))
+                return c;
+            telephones << t;
+        }
+        c.Telephones << telephones;
+        if (telephones.size() < 2)
+            continue;
+        Controle_Telephone somme = total(telephones);
+        if (!postes.contains(QString())) {
+            // Rows without a station belong to no telephone: counted, and listed when to check.
+            Controle_Telephone sans;
+            sans.Op = op;
+            if (!lire_sans_poste(jour, op, somme.Sans_Poste, &c.Erreur) || !lire_a_verifier(jour, sans, &c.Erreur))
+                return c;
+            somme.A_Verifier = sans.A_Verifier;
+        }
+        c.Telephones << somme;
     }
-    if (dettes)
+    if (dettes) {
         c.Dettes = Controler_Dettes(m_db, jour, &c.Erreur_Dettes);
+        if (c.Erreur_Dettes.isEmpty())
+            c.Corrections = Lire_Corrections_Du_Jour(m_db, jour, &c.Erreur_Dettes);
+    }
     c.Caisse = Calculer_Caisse_Du_Soir(m_db, jour);
     c.Ok = true;
     return c;
 }
 
-bool Calcul_Controle_Soir::lire_lectures(const QDate &jour, Controle_Telephone &t, QString *erreur)
+bool Calcul_Controle_Soir::lire_postes(const QDate &jour, Operateur op, QStringList &postes, QString *erreur)
 {
-    const QString condition = QStringLiteral(
-        " FROM lecture_credit_table WHERE Operateur=? AND Lu_Le>=? AND Lu_Le<? AND Chiffre IS NOT NULL");
-    const QVariantList valeurs{int(t.Op), debut(jour), fin(jour)};
+    // The stations that read this operator's balance that day, or whose rows of the day count.
+    const QStringList p = prefixes(op);
+    const QString lignes = QStringLiteral("SELECT Poste FROM %1 WHERE Date=? AND (Correspondant_Num LIKE ? OR "
+                                          "Correspondant_Num LIKE ?) AND Poste IS NOT NULL")
+        + Statuts_Comptes;
+    const QVariantList valeurs_lignes{jour, p.at(0), p.at(1)};
     bool ok = false;
-    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT COALESCE(Poste, ''), COUNT(*)") + condition
-                                             + QStringLiteral(" GROUP BY COALESCE(Poste, '') ORDER BY 1"),
-                                   valeurs, erreur, &ok);
+    QSqlQuery q = Executer_Requete(m_db,
+                                   QStringLiteral("SELECT COALESCE(Poste, '') FROM lecture_credit_table WHERE Operateur=? "
+                                                  "AND Lu_Le>=? AND Lu_Le<? AND Chiffre IS NOT NULL UNION ")
+                                       + lesDeuxTables(lignes).replace(QStringLiteral(" UNION ALL "), QStringLiteral(" UNION "))
+                                       + QStringLiteral(" ORDER BY 1"),
+                                   QVariantList{int(op), debut(jour), fin(jour)} + valeurs_lignes + valeurs_lignes, erreur, &ok);
     if (!ok)
         return false;
-    while (q.next()) {
-        t.Lectures += q.value(1).toInt();
-        if (!q.value(0).toString().isEmpty())
-            t.Postes << q.value(0).toString();
-    }
+    while (q.next())
+        postes << q.value(0).toString();
+    return true;
+}
+
+bool Calcul_Controle_Soir::lire_sans_poste(const QDate &jour, Operateur op, int &n, QString *erreur)
+{
+    const QStringList p = prefixes(op);
+    const QString select = QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE Date=? AND (Correspondant_Num LIKE ? OR "
+                                          "Correspondant_Num LIKE ?) AND Poste IS NULL AND (Status=2 OR (Status IN (4, 10, 11) AND "
+                                          "Supprimee=0))");
+    const QVariantList valeurs{jour, p.at(0), p.at(1)};
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT SUM(n) FROM (") + lesDeuxTables(select) + QStringLiteral(") m"),
+                                   valeurs + valeurs, erreur, &ok);
+    if (!ok)
+        return false;
+    n = q.next() ? q.value(0).toInt() : 0;
+    return true;
+}
+
+bool Calcul_Controle_Soir::lire_lectures(const QDate &jour, Controle_Telephone &t, QString *erreur)
+{
+    const QString condition = QStringLiteral(" FROM lecture_credit_table WHERE Operateur=? AND Lu_Le>=? AND Lu_Le<? "
+                                             "AND Chiffre IS NOT NULL AND COALESCE(Poste, '')=?");
+    const QVariantList valeurs{int(t.Op), debut(jour), fin(jour), t.Poste};
+    bool ok = false;
+    QSqlQuery q = Executer_Requete(m_db, QStringLiteral("SELECT COUNT(*)") + condition, valeurs, erreur, &ok);
+    if (!ok)
+        return false;
+    if (q.next())
+        t.Lectures = q.value(0).toInt();
     if (t.Lectures == 0)
         return true;
     for (const bool premiere : {true, false}) {
@@ -153,7 +247,7 @@ bool Calcul_Controle_Soir::lire_cumuls(const QDate &jour, Controle_Telephone &t,
         + QStringLiteral(" AND (Status=2 OR (Status IN (4, 10, 11) AND Supprimee=0))");
     const QString sql = QStringLiteral("SELECT Status, Moment BETWEEN ? AND ?, COUNT(*), SUM(Montant_Transfert) FROM (")
         + lesDeuxTables(select) + QStringLiteral(") m WHERE Moment>=? AND Moment<? GROUP BY 1, 2");
-    const QVariantList lignes = valeursLignes(jour, t.Op);
+    const QVariantList lignes = valeursLignes(jour, t);
     const QVariantList valeurs = QVariantList{t.Premiere.Lu_Le, t.Derniere.Lu_Le} + lignes + lignes
         + QVariantList{debut(jour), fin(jour)};
     bool ok = false;
@@ -183,7 +277,7 @@ bool Calcul_Controle_Soir::lire_cumuls(const QDate &jour, Controle_Telephone &t,
 bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone &t, QString *erreur)
 {
     // Unknown rows, and every row a balance contradicts (kinds added later included).
-    QVariantList lignes = valeursLignes(jour, t.Op) + QVariantList{Valeur_Stockee(Statut_Transfert::Inconnu)};
+    QVariantList lignes = valeursLignes(jour, t) + QVariantList{Valeur_Stockee(Statut_Transfert::Inconnu)};
     QStringList marques;
     for (int v : Verifications_Sans_Doute) {
         lignes << v;
@@ -217,6 +311,15 @@ bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone
     return true;
 }
 
+QString Nom_Telephone(const Controle_Telephone &t)
+{
+    if (t.Total)
+        return Nom_Operateur(t.Op) + QStringLiteral(" (boutique)");
+    if (t.Telephones < 2)
+        return Nom_Operateur(t.Op);
+    return Nom_Operateur(t.Op) + QStringLiteral(" — ") + (t.Poste.isEmpty() ? QStringLiteral("poste inconnu") : t.Poste);
+}
+
 QString Texte_Montant_Controle(double montant) { return Formater_Montant_Credit(montant) + QStringLiteral(" DA"); }
 
 QString Texte_Lecture(const Lecture_Solde &l)
@@ -242,19 +345,32 @@ QString Texte_Cumul(const Cumul_Controle &c)
 QStringList Remarques_Controle(const Controle_Telephone &t)
 {
     QStringList r;
+    if (t.Total) {
+        r << QStringLiteral("Somme des %1 téléphones de l'opérateur (un par poste).").arg(t.Telephones);
+        if (!t.Sans_Lecture.isEmpty())
+            r << QStringLiteral("Sans lecture du solde, donc hors de cette somme: %1.")
+                     .arg(t.Sans_Lecture.join(QStringLiteral(", ")));
+        if (t.Sans_Poste > 0)
+            r << QStringLiteral("%1 opération(s) du jour sans poste enregistré: comptée(s) dans aucun téléphone.")
+                     .arg(t.Sans_Poste);
+        return r;
+    }
     if (t.Lectures == 0) {
         r << QStringLiteral("Aucune lecture du solde ce jour: rien ne peut être contrôlé.");
         return r;
     }
     if (t.Lectures == 1)
         r << QStringLiteral("Une seule lecture du solde ce jour: rien ne peut avoir bougé entre deux lectures.");
-    if (t.Postes.size() > 1)
-        r << QStringLiteral("Lectures de plusieurs postes (%1): si chacun a son téléphone, les chiffres les mélangent.")
-                 .arg(t.Postes.join(QStringLiteral(", ")));
     if (t.Hors_Intervalle > 0)
         r << QStringLiteral("%1 opération(s) du jour avant la première ou après la dernière lecture: non comptée(s).")
                  .arg(t.Hors_Intervalle);
     return r;
+}
+
+// A total's readings were taken at several times: its sum alone.
+static QString lecture(const Controle_Telephone &t, const Lecture_Solde &l)
+{
+    return t.Total ? Texte_Montant_Controle(l.Chiffre) : Texte_Lecture(l);
 }
 
 QList<Ligne_Chiffres> Lignes_Chiffres(const QList<Controle_Telephone> &telephones)
@@ -266,8 +382,8 @@ QList<Ligne_Chiffres> Lignes_Chiffres(const QList<Controle_Telephone> &telephone
         Valeur valeur;
         bool important;
     } lignes[] = {
-        {QStringLiteral("Première lecture"), [](const Controle_Telephone &t) { return Texte_Lecture(t.Premiere); }, false},
-        {QStringLiteral("Dernière lecture"), [](const Controle_Telephone &t) { return Texte_Lecture(t.Derniere); }, false},
+        {QStringLiteral("Première lecture"), [](const Controle_Telephone &t) { return lecture(t, t.Premiere); }, false},
+        {QStringLiteral("Dernière lecture"), [](const Controle_Telephone &t) { return lecture(t, t.Derniere); }, false},
         {QStringLiteral("Transferts réussis"), [](const Controle_Telephone &t) { return Texte_Cumul(t.Transferts); }, false},
         {QStringLiteral("Opérations manuelles"), [](const Controle_Telephone &t) { return Texte_Cumul(t.Manuelles); }, false},
         {QStringLiteral("Opérations extra"), [](const Controle_Telephone &t) { return Texte_Cumul(t.Extras); }, false},
@@ -307,7 +423,7 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
 
     Section_Document chiffres{QStringLiteral("Solde des téléphones"), {{QString(), 3}}, {}, {}, {}};
     for (const Controle_Telephone &t : c.Telephones)
-        chiffres.Colonnes << Colonne_Document{Nom_Operateur(t.Op), 4, true};
+        chiffres.Colonnes << Colonne_Document{Nom_Telephone(t), 4, true};
     for (const Ligne_Chiffres &l : Lignes_Chiffres(c.Telephones)) {
         if (l.Important)
             chiffres.Lignes_Grasses << int(chiffres.Lignes.size());
@@ -316,15 +432,15 @@ Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &c, c
     d.Sections << chiffres;
 
     Section_Document remarques{QStringLiteral("Remarques"),
-                               {{QStringLiteral("Opérateur"), 2}, {QStringLiteral("Remarque"), 12}}, {}, {}, {}};
+                               {{QStringLiteral("Téléphone"), 3}, {QStringLiteral("Remarque"), 12}}, {}, {}, {}};
     for (const Controle_Telephone &t : c.Telephones)
         for (const QString &r : Remarques_Controle(t))
-            remarques.Lignes << QStringList{Nom_Operateur(t.Op), r};
+            remarques.Lignes << QStringList{Nom_Telephone(t), r};
     if (!remarques.Lignes.isEmpty())
         d.Sections << remarques;
 
     d.Sections << Sections_Caisse(c.Caisse);
-    d.Sections << Section_A_Verifier(c) << Section_Dettes(c);
+    d.Sections << Section_A_Verifier(c) << Section_Dettes(c) << Section_Corrections(c);
     return d;
 }
 
@@ -346,7 +462,7 @@ QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse)
 Section_Document Section_A_Verifier(const Controle_Soir &c)
 {
     Section_Document lignes{QStringLiteral("Opérations à vérifier (résultat inconnu, écart, contredites par le solde)"),
-                            {{QStringLiteral("Opérateur"), 3},
+                            {{QStringLiteral("Téléphone"), 3},
                              {QStringLiteral("Heure"), 2},
                              {QStringLiteral("Numéro"), 3},
                              {QStringLiteral("Montant"), 3, true},
@@ -357,7 +473,7 @@ Section_Document Section_A_Verifier(const Controle_Soir &c)
                             {}};
     for (const Controle_Telephone &t : c.Telephones)
         for (const Ligne_A_Verifier &l : t.A_Verifier)
-            lignes.Lignes << QStringList{Nom_Operateur(t.Op), heure(l.Moment), Numero_Affiche(l.Numero),
+            lignes.Lignes << QStringList{Nom_Telephone(t), heure(l.Moment), Numero_Affiche(l.Numero),
                                          Formater_Montant_Journal(l.Montant), l.Etat, l.Raison};
     return lignes;
 }
@@ -380,4 +496,26 @@ Section_Document Section_Dettes(const Controle_Soir &c)
                                      x.Nom, Texte_Montant_Controle(x.Credit), Texte_Montant_Controle(x.Somme_Mouvements),
                                      x.Raison};
     return dettes;
+}
+
+Section_Document Section_Corrections(const Controle_Soir &c)
+{
+    Section_Document s{QStringLiteral("Dettes corrigées à la main et versements supprimés"),
+                       {{QStringLiteral("Heure"), 2},
+                        {QStringLiteral("Compte"), 2},
+                        {QStringLiteral("Nom"), 4},
+                        {QStringLiteral("Changement"), 3},
+                        {QStringLiteral("Montant"), 3, true},
+                        {QStringLiteral("Par"), 3},
+                        {QStringLiteral("Motif"), 8}},
+                       {},
+                       QStringLiteral("Aucune dette corrigée ni aucun versement supprimé ce jour."),
+                       {}};
+    for (const Correction_Du_Jour &x : c.Corrections) {
+        const QString par = x.Poste.isEmpty() ? x.Utilisateur : x.Utilisateur + QStringLiteral(" (") + x.Poste + QLatin1Char(')');
+        s.Lignes << QStringList{heure(x.Le), x.Compte == Compte_Dette::Client ? QStringLiteral("Client") : QStringLiteral("Dépanneur"),
+                                x.Nom, x.Genre, (x.Montant > 0 ? QStringLiteral("+") : QString()) + Texte_Montant_Controle(x.Montant),
+                                par, x.Motif};
+    }
+    return s;
 }

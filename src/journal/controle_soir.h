@@ -1,12 +1,18 @@
 #pragma once
-// The evening check of each telephone: for a day and an operator, does the telephone's balance
-// agree with the journal? From the first and the last balance reading of the day
+// The evening check of each telephone: for a day, an operator and a station (one telephone per
+// operator and station), does the telephone's balance agree with the journal? From the first and the last balance reading of the day
 // (lecture_credit_table), the credit that left the telephone in between (successful transfers by
 // the time the telephone took them, manual and extra operations by their date and time), the
 // credit received (receptions) and what the journal therefore explains, against the balance read.
 // It also lists the day's rows whose balance moved by another amount ("écart") or whose outcome
-// is still unknown, and the debts that their movements do not explain, so that the shop owner
-// sees both checks in one place. Reads only; the window runs it off its thread.
+// is still unknown, the debts that their movements do not explain, and the debts corrected by
+// hand and payments deleted that day with who and why, so that the shop owner sees it all in one
+// place. Reads only; the window runs it off its thread.
+//
+// A telephone is an operator's SIM on one station: its readings and its rows are those stamped
+// with that station (Poste). Rows without a station (older rows) count with the operator's only
+// telephone; when an operator has several, they count in none and a remark says how many. An
+// operator with several telephones also gets the shop's total beside them (their sums).
 //
 // Extra operations count as sent: like a manual operation, an extra operation books airtime of
 // the shop moved by other means (here to a sub-reseller, who takes airtime on credit), so it
@@ -56,9 +62,13 @@ struct Cumul_Controle
 struct Controle_Telephone
 {
     Operateur Op = Aucun_Operateur;
+    QString Poste;          // the station holding this telephone ("" when unknown)
+    int Telephones = 1;     // telephones of this operator that day (several: named by station)
+    bool Total = false;     // the shop's total of the operator's telephones
+    int Sans_Poste = 0;     // total only: rows of the day without a station, counted nowhere
+    QStringList Sans_Lecture; // total only: its telephones without a reading, left out of the sums
     int Lectures = 0; // readings of the day; 0: nothing can be checked
     Lecture_Solde Premiere, Derniere;
-    QStringList Postes; // stations that read it (several: several telephones may be mixed)
     Cumul_Controle Transferts, Manuelles, Extras, Receptions;
     int Hors_Intervalle = 0; // operations of the day before the first or after the last reading
     QList<Ligne_A_Verifier> A_Verifier;
@@ -75,10 +85,12 @@ struct Controle_Telephone
 struct Controle_Soir
 {
     QDate Jour;
-    QList<Controle_Telephone> Telephones; // in the order asked
+    // Operators in the order asked; an operator's telephones by station, then its total.
+    QList<Controle_Telephone> Telephones;
     QList<Dette_Inexpliquee> Dettes;      // debts their movements do not explain
     QString Erreur_Dettes;                // the debt check could not run
     Caisse_Du_Soir Caisse;                // the day's cash, whatever the operators asked
+    QList<Correction_Du_Jour> Corrections; // debts corrected by hand and payments deleted that day
     bool Ok = false;
     QString Erreur;
 };
@@ -91,6 +103,8 @@ public:
     Controle_Soir Calculer(const QDate &jour, const QList<Operateur> &operateurs, bool dettes = true);
 
 private:
+    bool lire_postes(const QDate &jour, Operateur op, QStringList &postes, QString *erreur);
+    bool lire_sans_poste(const QDate &jour, Operateur op, int &n, QString *erreur);
     bool lire_lectures(const QDate &jour, Controle_Telephone &t, QString *erreur);
     bool lire_cumuls(const QDate &jour, Controle_Telephone &t, QString *erreur);
     bool lire_a_verifier(const QDate &jour, Controle_Telephone &t, QString *erreur);
@@ -98,12 +112,16 @@ private:
     QSqlDatabase m_db;
 };
 
+// A telephone's name in columns and remarks: "Djezzy" alone, "Djezzy — POSTE-2" beside
+// another, "Djezzy (boutique)" for the total.
+QString Nom_Telephone(const Controle_Telephone &t);
+
 // Texts of the figures, shared by the window and the printout.
 QString Texte_Montant_Controle(double montant); // "51 200 DA", "-500 DA"
 QString Texte_Lecture(const Lecture_Solde &l);   // "51 200 DA à 08:02:13"
 QString Texte_Ecart(const Controle_Telephone &t); // "0 DA (aucun écart)", "-500 DA (il manque 500 DA)"
 QString Texte_Cumul(const Cumul_Controle &c);    // "7 000 DA (5)"
-// Remarks for the shop owner: no reading, one reading, several stations, rows left out.
+// Remarks for the shop owner: no reading, one reading, rows left out, what a total leaves out.
 QStringList Remarques_Controle(const Controle_Telephone &t);
 
 // The lines of the figures table: a title, then one value per telephone in order.
@@ -139,6 +157,8 @@ Section_Document Section_A_Verifier(const Controle_Soir &controle);
 Section_Document Section_Dettes(const Controle_Soir &controle);
 // The day's cash per user and its total; its remarks (what is not counted) as a second section.
 QList<Section_Document> Sections_Caisse(const Caisse_Du_Soir &caisse);
+// The day's debts corrected by hand and payments deleted, with who and why.
+Section_Document Section_Corrections(const Controle_Soir &controle);
 
 Document_Controle_Soir Preparer_Document_Controle_Soir(const Controle_Soir &controle, const Entete_Boutique &boutique,
                                                        const QDateTime &maintenant);

@@ -74,6 +74,9 @@ QString Texte_Status_Ligne(const Ligne_Transfert &l)
         return base + QStringLiteral(" (supprimée)");
     if (l.Remplacee_Par != 0)
         return base + QStringLiteral(" (relancée)");
+    // The customer paid for a transfer that did not happen: his cash is owed back.
+    if (l.Status == Statut_Transfert::Echec && l.Payee())
+        return base + QStringLiteral(" (payée: à rendre)");
     switch (l.Verification) {
     case Verification_Confirmee_Solde:
     case Verification_Infirmee_Solde: return base + QStringLiteral(" (solde)");

@@ -28,7 +28,9 @@ Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &l, const Etats_Po
         e.Separateur_Fiche_Visible = true;
     }
 
-    if (!l.copie_vide && ports.Tous_Libres() && (l.Status == S::Succes || l.Status == S::Extra)) {
+    // Paid marks only on what was delivered: a confirmed row may still fail.
+    if (!l.copie_vide && ports.Tous_Libres()
+        && ((l.Status == S::Succes && !l.Attend_Reponse_Finale) || l.Status == S::Extra)) {
         e.Separateur_Paiement_Visible = true;
         e.Non_Payee_Visible = l.Payee;
         e.Payee_Visible = !l.Payee;

@@ -20,6 +20,7 @@ struct Ligne_Menu_Journal
     QString Nom_Calcule;
     bool Remplacee = false;  // relaunched already
     bool Supprimee = false;  // deleted, kept as evidence
+    bool Attend_Reponse_Finale = false; // confirmed, the operator's final text still awaited
 };
 
 struct Etats_Ports

@@ -54,6 +54,7 @@ Valeurs_Reglages Lire_Reglages(const QString &dossier_programme, const Parametre
     v.Decon_Apr_Oper = p.Decon_Apr_Oper;
     v.Jouer_Sons = p.Jouer_Sons;
     v.Masquer_Les_Credits = p.Masquer_Les_Credits;
+    v.Correction_Dette_Utilisateurs = p.Correction_Dette_Utilisateurs;
     v.Nbr_Minutes_Consultation_Credit = p.Nbr_Minutes_Consultation_Credit;
 
     const IniFile parametre(dossier_programme, Fichiers_Ini::Parametre_Gros);
@@ -106,6 +107,7 @@ Resultat_Reglages Valider_Reglages(const Contexte_Reglages &c, const Valeurs_Reg
     // hands them here.
     p.Jouer_Sons = v.Jouer_Sons;
     p.Masquer_Les_Credits = v.Masquer_Les_Credits;
+    p.Correction_Dette_Utilisateurs = v.Correction_Dette_Utilisateurs;
     p.Nbr_Minutes_Consultation_Credit = qBound(0, v.Nbr_Minutes_Consultation_Credit, 60);
 
     parametre.writeString(QStringLiteral("Mobilis"), QStringLiteral("Pin"), v.Mobilis_.Pin);
@@ -136,6 +138,7 @@ Resultat_Reglages Valider_Reglages(const Contexte_Reglages &c, const Valeurs_Reg
     parametre.writeString(S, QStringLiteral("Server_Adress"), p.Server_Adress);
     parametre.writeBool(S, QStringLiteral("Jouer_Sons"), p.Jouer_Sons);
     parametre.writeBool(S, QStringLiteral("Masquer_Les_Credits"), p.Masquer_Les_Credits);
+    parametre.writeBool(S, QStringLiteral("Correction_Dette_Utilisateurs"), p.Correction_Dette_Utilisateurs);
     parametre.writeInt(S, QStringLiteral("Nbr_Minutes_Consultation_Credit"), p.Nbr_Minutes_Consultation_Credit);
 
     if (c.Moteur)

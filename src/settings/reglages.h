@@ -43,6 +43,7 @@ struct Valeurs_Reglages
     double Montant_Defaut = 100;
     bool Jouer_Sons = true;
     bool Masquer_Les_Credits = false;
+    bool Correction_Dette_Utilisateurs = true;
     bool Decon_Apr_Oper = false;
     int Nbr_Minutes_Consultation_Credit = 0; // 0 to 60, 0 = no periodic reading
 

@@ -27,11 +27,11 @@ QString insertion(int depanneur, const QString &id, const QString &montant, cons
     // A constant of the program, placed in a trigger's text (no value can be bound there).
     Q_ASSERT(!Raison_Mouvement::Hors_Programme.contains(QLatin1Char('\'')));
     return QStringLiteral("INSERT INTO mouvement_dette_table (Depanneur, Compte_ID, Montant, Credit_Apres, Raison, "
-                          "Transfert_ID, Versement_ID, User_ID, Utilisateur_Base, Poste, Le) "
+                          "Transfert_ID, Versement_ID, User_ID, Utilisateur_Base, Poste, Le, Motif) "
                           "SELECT %1, %2, %3, %4, IFNULL(@kg_raison, '%5'), IF(@kg_raison IS NULL, NULL, @kg_transfert), "
                           "IF(@kg_raison IS NULL, NULL, @kg_versement), IF(@kg_raison IS NULL, NULL, @kg_user), "
                           "LEFT(USER(), 200), LEFT(IFNULL(IF(@kg_raison IS NULL, NULL, @kg_poste), SUBSTRING_INDEX(USER(), '@', -1)), 80), "
-                          "NOW(3) FROM DUAL WHERE %6")
+                          "NOW(3), IF(@kg_raison IS NULL, NULL, LEFT(@kg_motif, 255)) FROM DUAL WHERE %6")
         .arg(depanneur)
         .arg(id, montant, apres, Raison_Mouvement::Hors_Programme, condition);
 }
@@ -45,23 +45,25 @@ QString Creation_Table_Mouvements()
                           "Credit_Apres double NOT NULL, Raison varchar(100) NOT NULL, Transfert_ID int(11) DEFAULT NULL, "
                           "Versement_ID int(11) DEFAULT NULL, User_ID int(11) DEFAULT NULL, "
                           "Utilisateur_Base varchar(200) DEFAULT NULL, Poste varchar(80) DEFAULT NULL, Le datetime(3) NOT NULL, "
-                          "PRIMARY KEY (Mouvement_ID), KEY Compte_Le (Depanneur, Compte_ID, Le)) "
+                          "Motif varchar(255) DEFAULT NULL, PRIMARY KEY (Mouvement_ID), KEY Compte_Le (Depanneur, Compte_ID, Le), KEY Raison_Le (Raison, Le)) "
                           "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
 }
 
 bool Poser_Contexte_Mouvement(QSqlDatabase db, const Contexte_Mouvement &contexte, QString *erreur)
 {
     return Executer_SQL(db,
-                        QStringLiteral("SET @kg_raison=?, @kg_transfert=?, @kg_versement=?, @kg_user=?, @kg_poste=?"),
+                        QStringLiteral("SET @kg_raison=?, @kg_transfert=?, @kg_versement=?, @kg_user=?, @kg_poste=?, "
+                                       "@kg_motif=?"),
                         {contexte.Raison, ou_nul(contexte.Transfert_ID), ou_nul(contexte.Versement_ID),
-                         ou_nul(contexte.User_ID), contexte.Poste.isEmpty() ? QVariant() : QVariant(contexte.Poste)},
+                         ou_nul(contexte.User_ID), contexte.Poste.isEmpty() ? QVariant() : QVariant(contexte.Poste),
+                         contexte.Motif.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(contexte.Motif)},
                         erreur);
 }
 
 void Effacer_Contexte_Mouvement(QSqlDatabase db)
 {
     // A later change on this connection that does not come through here must not inherit the reason.
-    Executer_SQL(db, QStringLiteral("SET @kg_raison=NULL, @kg_transfert=NULL, @kg_versement=NULL"));
+    Executer_SQL(db, QStringLiteral("SET @kg_raison=NULL, @kg_transfert=NULL, @kg_versement=NULL, @kg_motif=NULL"));
 }
 
 bool Mouvoir_Dette(QSqlDatabase db, Compte_Dette compte, int id, double montant, const Contexte_Mouvement &contexte,
@@ -79,21 +81,27 @@ bool Mouvoir_Dette(QSqlDatabase db, Compte_Dette compte, int id, double montant,
 
 bool Installer_Mouvements_Dette(QSqlDatabase db, QString *erreur)
 {
-    QStringList l = {Creation_Table_Mouvements()};
+    // A table made before the reason typed by a person was kept gets its column first: the
+    // triggers below write it.
+    QStringList l = {Creation_Table_Mouvements(),
+                     QStringLiteral("ALTER TABLE mouvement_dette_table ADD COLUMN IF NOT EXISTS Motif varchar(255) "
+                                    "DEFAULT NULL"),
+                     // The evening check reads the day's corrections by reason and time.
+                     QStringLiteral("ALTER TABLE mouvement_dette_table ADD INDEX IF NOT EXISTS Raison_Le (Raison, Le)")};
     for (const Compte_Table &c : Comptes) {
         const QString cle = QLatin1String(c.cle);
         const QString table = QLatin1String(c.table);
         const QString prefixe = QLatin1String(c.prefixe);
         const QString ancien = QStringLiteral("IFNULL(OLD.Credit, 0)");
         const QString nouveau = QStringLiteral("IFNULL(NEW.Credit, 0)");
-        l << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_dette_ajout AFTER INSERT ON %2 FOR EACH ROW ")
+        l << QStringLiteral("CREATE OR REPLACE TRIGGER %1_dette_ajout AFTER INSERT ON %2 FOR EACH ROW ")
                      .arg(prefixe, table)
                 + insertion(c.depanneur, QStringLiteral("NEW.") + cle, nouveau, nouveau, nouveau + QStringLiteral("<>0"))
-          << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_dette_modification AFTER UPDATE ON %2 FOR EACH ROW ")
+          << QStringLiteral("CREATE OR REPLACE TRIGGER %1_dette_modification AFTER UPDATE ON %2 FOR EACH ROW ")
                      .arg(prefixe, table)
                 + insertion(c.depanneur, QStringLiteral("NEW.") + cle, nouveau + QLatin1Char('-') + ancien, nouveau,
                             nouveau + QStringLiteral("<>") + ancien)
-          << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_dette_suppression AFTER DELETE ON %2 FOR EACH ROW ")
+          << QStringLiteral("CREATE OR REPLACE TRIGGER %1_dette_suppression AFTER DELETE ON %2 FOR EACH ROW ")
                      .arg(prefixe, table)
                 + insertion(c.depanneur, QStringLiteral("OLD.") + cle, QLatin1Char('-') + ancien, QStringLiteral("0"),
                             ancien + QStringLiteral("<>0"));

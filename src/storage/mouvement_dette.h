@@ -19,6 +19,8 @@ inline const QString Reglee_Transfere = QStringLiteral("Réglé: crédit transf�
 inline const QString Reglee_Non_Transfere = QStringLiteral("Réglé: crédit non transféré");
 inline const QString Payee = QStringLiteral("Opération payée");
 inline const QString Non_Payee = QStringLiteral("Opération non payée");
+// A paid operation that ended as a failure: its amount is owed back to the customer.
+inline const QString Payee_A_Rendre = QStringLiteral("Payée, non transférée: à rendre");
 inline const QString Suppression = QStringLiteral("Opération supprimée");
 inline const QString Operation_Manuelle = QStringLiteral("Opération manuelle");
 inline const QString Versement = QStringLiteral("Versement");
@@ -40,6 +42,7 @@ struct Contexte_Mouvement
     int Versement_ID = 0;
     int User_ID = 0;
     QString Poste;
+    QString Motif; // why a person corrected a debt or deleted a payment, in his words
 };
 
 // Who moves a debt: the logged-in user and this station (Identifiant_Poste). The account
@@ -51,9 +54,9 @@ struct Auteur_Mouvement
 };
 
 inline Contexte_Mouvement Contexte(const QString &raison, const Auteur_Mouvement &auteur, int transfertId = 0,
-                                   int versementId = 0)
+                                   int versementId = 0, const QString &motif = QString())
 {
-    return Contexte_Mouvement{raison, transfertId, versementId, auteur.User_ID, auteur.Poste};
+    return Contexte_Mouvement{raison, transfertId, versementId, auteur.User_ID, auteur.Poste, motif};
 }
 
 // Raises (montant > 0) or lowers the debt of account id by montant and records why. False on a
@@ -67,9 +70,10 @@ bool Mouvoir_Dette(QSqlDatabase db, Compte_Dette compte, int id, double montant,
 bool Poser_Contexte_Mouvement(QSqlDatabase db, const Contexte_Mouvement &contexte, QString *erreur);
 void Effacer_Contexte_Mouvement(QSqlDatabase db);
 
-// Makes mouvement_dette_table when missing, the triggers that fill it from client_table and
-// depanneur_table and the ones that refuse to change or delete a movement. Run by the program's
-// account at its first start (a trigger runs as the account that made it). False with the error.
+// Makes mouvement_dette_table when missing (and its Motif column on an older one), the triggers
+// that fill it from client_table and depanneur_table and the ones that refuse to change or delete
+// a movement; triggers of an older version are replaced. Run by the program's account at its
+// first start (a trigger runs as the account that made it). False with the error.
 bool Installer_Mouvements_Dette(QSqlDatabase db, QString *erreur = nullptr);
 
 // One opening movement (reason Mise_A_Jour) for every account whose debt its movements do not

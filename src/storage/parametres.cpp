@@ -60,6 +60,7 @@ void Charger_Les_Parametres_Fichier_Ini(Parametres_Globaux &p, const QString &do
     p.Server_Adress = ini.readString(S, QStringLiteral("Server_Adress"), QStringLiteral("0.0.0.0"));
     p.Jouer_Sons = ini.readBool(S, QStringLiteral("Jouer_Sons"), true);
     p.Masquer_Les_Credits = ini.readBool(S, QStringLiteral("Masquer_Les_Credits"), false);
+    p.Correction_Dette_Utilisateurs = ini.readBool(S, QStringLiteral("Correction_Dette_Utilisateurs"), true);
     p.Montant_Defaut = ini.readFloat(S, QStringLiteral("Montant_Defaut"), 100);
 
     // The file always holds the PINs after the first login.

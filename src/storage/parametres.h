@@ -35,6 +35,8 @@ struct Parametres_Globaux
     double Montant_Defaut = 100;
     bool Jouer_Sons = true;
     bool Masquer_Les_Credits = false;
+    // Simple users may correct a debt by hand and delete a payment (administrators always may).
+    bool Correction_Dette_Utilisateurs = true;
     bool Decon_Apr_Oper = false;
     int Nbr_Minutes_Consultation_Credit = 0;
     QString Reponse_Confirmation = QStringLiteral("1");

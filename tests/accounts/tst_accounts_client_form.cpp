@@ -7,6 +7,8 @@
 #include "accounts/ui/ajout_numero_client_form.h"
 #include "accounts/ui/client_dialog_form.h"
 #include "accounts/ui/client_form.h"
+#include "accounts/ui/motif_correction_form.h"
+#include "accounts/montant_compte.h"
 #include "accounts/ui/reglement_form.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
@@ -73,6 +75,19 @@ class TestClientForm : public QObject
             QTest::keyClicks(f->Montant_Edit, credit);
         }
         QTest::keyClick(f->Montant_Edit, Qt::Key_Return);     // "Enregistrer"
+    }
+
+    // Gives the reason asked before a debt changes by hand ("" : cancels the change).
+    static void motif(QDialog *d, const QString &texte)
+    {
+        auto *f = static_cast<Motif_Correction_Form *>(d);
+        QVERIFY(!f->Confirmer_Button->isEnabled()); // no reason, no change
+        if (texte.isEmpty()) {
+            f->Annuler_Button->click();
+            return;
+        }
+        QTest::keyClicks(f->Motif_Edit, texte);
+        f->Confirmer_Button->click();
     }
 
     static void payer(QDialog *d, const QString &montant)
@@ -288,11 +303,51 @@ private Q_SLOTS:
         QCOMPARE(c.Lire_Client(ali)->Nom, QString("ALI BENALI"));
         QCOMPARE(dette(ali), debt + 100);
 
-        // A debt the user types is written.
+        // A debt typed over a figure that another station moved meanwhile is refused, naming the
+        // change; the window then shows the stored debt, and the correction typed over it asks
+        // its reason, showing before and after.
+        QVERIFY(Executer_SQL(db(), "UPDATE client_table SET Credit=Credit+50 WHERE Client_ID=?", {ali}));
+        r.Textes.clear();
+        QString avant, apres;
         r.Pour("Ajout_Client_Form", [&](QDialog *d) { saisir(d, QString(), "999,99"); });
+        r.Pour("Motif_Correction_Form", [&](QDialog *d) {
+            avant = static_cast<Motif_Correction_Form *>(d)->Avant_Label->text();
+            apres = static_cast<Motif_Correction_Form *>(d)->Apres_Label->text();
+            motif(d, "Remise du patron");
+        });
         m_form->Modifier_Client_Button->click();
+        QCOMPARE(r.Textes.size(), 1);
+        QVERIFY2(r.Textes.at(0).startsWith("La dette a changé depuis l'ouverture de la fenêtre: " + Formater_Montant_Compte(debt + 100)
+                                           + " affichés, " + Formater_Montant_Compte(debt + 150)),
+                 qPrintable(r.Textes.at(0)));
+        QCOMPARE(dette(ali), debt + 150);
+        m_form->Modifier_Client_Button->click();
+        QCOMPARE(r.Textes.size(), 1);
+        QCOMPARE(avant, Formater_Montant_Compte(debt + 150));
+        QCOMPARE(apres, QString("999,99 DA"));
         QCOMPARE(dette(ali), 999.99);
         QCOMPARE(nomCourant(), QString("ALI BENALI"));
+
+        // Cancelled at the reason: nothing changes.
+        r.Pour("Ajout_Client_Form", [&](QDialog *d) { saisir(d, QString(), "5"); });
+        r.Pour("Motif_Correction_Form", [&](QDialog *d) { motif(d, QString()); });
+        m_form->Modifier_Client_Button->click();
+        QCOMPARE(dette(ali), 999.99);
+
+        // A shop where simple users may not correct debts: the field is read-only and payments
+        // cannot be deleted.
+        QVERIFY(c.Ajouter_Versement(ali, 100, QDate::currentDate(), 5) > 0);
+        m_form->Definir_Correction_Permise(false);
+        m_form->Search_Edit->setFocus();
+        bool lectureSeule = false;
+        r.Pour("Ajout_Client_Form", [&](QDialog *d) {
+            lectureSeule = static_cast<Ajout_Client_Form *>(d)->Montant_Edit->isReadOnly();
+            saisir(d, QString(), "5");
+        });
+        m_form->Modifier_Client_Button->click();
+        QVERIFY(lectureSeule);
+        QCOMPARE(dette(ali), 899.99);
+        QVERIFY(!m_form->Supprimer_Versement_Button->isEnabled());
     }
 
     void paymentsThroughTheWindow()
@@ -332,11 +387,20 @@ private Q_SLOTS:
         QCOMPARE(dette(ali), 1200.0);
         QCOMPARE(m_form->Versements_Grid->item(0, 1)->text(), QString("800,00 DA"));
 
-        r.Boutons << QMessageBox::No << QMessageBox::Yes;
+        // Deleting a payment shows the debt before and after and asks why; cancelled, nothing.
+        QString avant, apres;
+        r.Pour("Motif_Correction_Form", [&](QDialog *d) { motif(d, QString()); });
         m_form->Supprimer_Versement_Button->click();
         QCOMPARE(dette(ali), 1200.0);
+        r.Pour("Motif_Correction_Form", [&](QDialog *d) {
+            avant = static_cast<Motif_Correction_Form *>(d)->Avant_Label->text();
+            apres = static_cast<Motif_Correction_Form *>(d)->Apres_Label->text();
+            motif(d, "Saisi deux fois");
+        });
         m_form->Supprimer_Versement_Button->click();
-        QCOMPARE(r.Textes, (QStringList{"Voulez-vous vraiment supprimer ce versement ?", "Voulez-vous vraiment supprimer ce versement ?"}));
+        QVERIFY(r.Textes.isEmpty());
+        QCOMPARE(avant, QString("1 200,00 DA"));
+        QCOMPARE(apres, QString("2 000,00 DA"));
         QCOMPARE(dette(ali), 2000.0);
         QCOMPARE(m_form->Versements_Grid->rowCount(), 0);
         QVERIFY(!m_form->Modifier_Versement_Button->isEnabled());

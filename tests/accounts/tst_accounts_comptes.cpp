@@ -2,8 +2,12 @@
 // command that leaves an untouched debt alone, all-or-nothing writes, the save-contact action.
 
 #include "accounts/comptes_clients.h"
+#include "engine/registre_journal.h"
 #include "journal/actions_operation.h"
+#include "journal/transfert.h"
+#include "storage/mouvement_dette.h"
 #include "accounts/montant_compte.h"
+#include "accounts/mouvements_comptes.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
 #include "storage/sql.h"
@@ -105,8 +109,8 @@ private Q_SLOTS:
         QVERIFY2(c.Modifier_Client(id, "ALI BENALI", std::nullopt, &erreur), qPrintable(erreur));
         QCOMPARE(c.Lire_Client(id)->Nom, QString("ALI BENALI"));
         QCOMPARE(dette(id), debt + 100);
-        // A debt the user typed is written as typed.
-        QVERIFY(c.Modifier_Client(id, "ALI BENALI", debt - 0.25, &erreur));
+        // A debt the user typed over the one shown is written as typed.
+        QVERIFY(c.Modifier_Client(id, "ALI BENALI", Correction_Dette{debt + 100, debt - 0.25, "Erreur de saisie"}, &erreur));
         QCOMPARE(dette(id), debt - 0.25);
     }
 
@@ -243,6 +247,164 @@ private Q_SLOTS:
         const int en_cours = ligne("0770123456", 100, 1);
         QCOMPARE(Supprimer_Operation_Et_Dettes(db(), en_cours, &erreur).issue, Issue_Action::En_Cours);
         QCOMPARE(compter("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=?", {en_cours}), 1);
+    }
+
+    // The paid mark goes only on a delivered row: the store says why it refuses, and the
+    // database itself refuses the mark put by any other path (a station with an old copy).
+    void paidMarkOnlyOnDeliveredRows_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("livree");
+        QTest::newRow("waiting") << 0 << "" << false;
+        QTest::newRow("in its dialogue") << 1 << "" << false;
+        QTest::newRow("confirmed, final text awaited") << 2 << "CONFIRMATION ENVOYÉE" << false;
+        QTest::newRow("delivered") << 2 << "VOUS AVEZ TRANSFERE 500 DA" << true;
+        QTest::newRow("failed") << 3 << "ECHEC" << false;
+        QTest::newRow("unknown outcome") << 6 << "" << false;
+        QTest::newRow("extra") << 10 << "" << true;
+        QTest::newRow("manual") << 11 << "" << true;
+    }
+
+    void paidMarkOnlyOnDeliveredRows()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, livree);
+        QString erreur;
+        QVERIFY2(Installer_Garde_Payee(db(), &erreur), qPrintable(erreur));
+        QVERIFY2(Installer_Garde_Payee(db(), &erreur), qPrintable(erreur)); // safe to run again
+        const int ali = Comptes_Clients(db()).Creer_Client("ALI", 0);
+        QVERIFY(Comptes_Clients(db()).Ajouter_Numero(ali, "0661234567"));
+        int ids[2];
+        for (int &id : ids) {
+            id = ligne("0661234567", 500, status);
+            QVERIFY(Executer_SQL(db(), "UPDATE transfert_table SET Message_Transfert=?, Client_Debite=? WHERE Transfert_ID=?",
+                                 {message, ali, id}));
+        }
+        QCOMPARE(Marquer_Operation_Payee(db(), ids[0], true, &erreur), livree ? Issue_Action::Faite : Issue_Action::Non_Livree);
+        QCOMPARE(dette(ali), livree ? -500.0 : 0.0);
+        const bool direct = Executer_SQL(db(), "UPDATE transfert_table SET Operation_Payee=1 WHERE Transfert_ID=?",
+                                         {ids[1]}, &erreur);
+        QCOMPARE(direct, livree);
+        if (!livree)
+            QCOMPARE(erreur, QString("Seule une opération transférée peut être marquée payée."));
+        QCOMPARE(compter("SELECT COUNT(*) FROM transfert_table WHERE Operation_Payee=1"), livree ? 2 : 0);
+    }
+
+    // A paid transfer that ends as a failure after all (the operator's final text, or a person
+    // settling it as not transferred): the customer's cash bought nothing, so what the shop owes
+    // him back is a movement of his account, and the grid says so.
+    void paidThenFailedOwesTheCustomer()
+    {
+        QString erreur;
+        QVERIFY(Installer_Mouvements_Dette(db(), &erreur));
+        QVERIFY(Installer_Garde_Payee(db(), &erreur));
+        Comptes_Clients c(db());
+        const int ali = c.Creer_Client("ALI", 0);
+        QVERIFY(c.Ajouter_Numero(ali, "0661234567"));
+        Registre_Journal r(db());
+        auto transfert = [&](double montant) {
+            Registre_Journal::Nouvelle_Operation op;
+            op.Correspondant_Num = "0661234567";
+            op.Montant = montant;
+            op.Date = QDate::currentDate();
+            op.Heure = QTime::currentTime();
+            op.Status = Statut_Transfert::En_Attente;
+            const int id = r.Inserer_Operation(op, &erreur);
+            bool pris = false;
+            if (!r.Prendre(id, &pris, &erreur) || !pris || !r.Reussir(id, "CONFIRMATION ENVOYÉE", &erreur))
+                return 0;
+            return id;
+        };
+        const int t1 = transfert(500);
+        const int t2 = transfert(300);
+        QVERIFY2(t1 > 0 && t2 > 0, qPrintable(erreur));
+        QCOMPARE(dette(ali), 800.0);
+        // Still awaiting the operator's final text: not yet paid.
+        QCOMPARE(Marquer_Operation_Payee(db(), t1, true, &erreur), Issue_Action::Non_Livree);
+        QVERIFY(r.Message(t1, "VOUS AVEZ TRANSFERE 500 DA", &erreur));
+        QVERIFY(r.Message(t2, "VOUS AVEZ TRANSFERE 300 DA", &erreur));
+        QCOMPARE(Marquer_Operation_Payee(db(), t1, true, &erreur), Issue_Action::Faite);
+        QCOMPARE(Marquer_Operation_Payee(db(), t2, true, &erreur), Issue_Action::Faite);
+        QCOMPARE(dette(ali), 0.0);
+
+        // t1 fails after all; t2 falls silent and a person settles it as not transferred.
+        QVERIFY(r.Echouer(t1, "TRANSACTION ANNULEE", &erreur));
+        QVERIFY(r.Rendre_Inconnue(t2, "RÉPONSE FINALE NON REÇUE", &erreur));
+        QCOMPARE(Regler_Operation(db(), t2, false, &erreur), Issue_Action::Faite);
+        QCOMPARE(dette(ali), -800.0);
+        QCOMPARE(compter("SELECT COUNT(*) FROM mouvement_dette_table WHERE Compte_ID=? AND Raison=?",
+                         {ali, Raison_Mouvement::Payee_A_Rendre}),
+                 2);
+        // Once only: a second failure write changes nothing.
+        QVERIFY(r.Echouer(t1, "TRANSACTION ANNULEE", &erreur));
+        QCOMPARE(dette(ali), -800.0);
+
+        Transfert journal(db());
+        QVERIFY(journal.Charger(Transfert::Source_Journal, &erreur));
+        for (int id : {t1, t2}) {
+            QVERIFY(journal.Ligne_Par_ID(id));
+            QVERIFY2(journal.Ligne_Par_ID(id)->Status_Calcule.endsWith("(payée: à rendre)"),
+                     qPrintable(journal.Ligne_Par_ID(id)->Status_Calcule));
+        }
+    }
+
+    // A debt typed by hand while another station charges a transfer to the same customer: the
+    // correction made from the old figure is refused and names the change; made again from the
+    // figure now shown, it moves the debt by (typed - shown) and keeps the motive. Deleting a
+    // payment keeps its motive too.
+    void debtCorrectedWhileAnotherConnectionCharges()
+    {
+        QString erreur;
+        QVERIFY(Installer_Mouvements_Dette(db(), &erreur));
+        Comptes_Clients c(db(), {1, "POSTE-1"});
+        const int ali = c.Creer_Client("ALI", 2300);
+        QVERIFY(c.Ajouter_Numero(ali, "0661234567"));
+        const double montree = c.Lire_Client(ali)->Credit;
+
+        {
+            QSqlDatabase autre = QSqlDatabase::cloneDatabase(db(), "autre_poste");
+            QVERIFY(autre.open());
+            Registre_Journal r(autre);
+            Registre_Journal::Nouvelle_Operation op;
+            op.Correspondant_Num = "0661234567";
+            op.Montant = 1000;
+            op.Date = QDate::currentDate();
+            op.Status = Statut_Transfert::En_Attente;
+            const int t = r.Inserer_Operation(op, &erreur);
+            bool pris = false;
+            QVERIFY2(t > 0 && r.Prendre(t, &pris, &erreur) && pris, qPrintable(erreur));
+        }
+        QSqlDatabase::removeDatabase("autre_poste");
+        QCOMPARE(dette(ali), 3300.0);
+
+        QVERIFY(!c.Modifier_Client(ali, "ALI", Correction_Dette{montree, 300, "Remise"}, &erreur));
+        QVERIFY2(erreur.startsWith("La dette a changé depuis l'ouverture de la fenêtre: 2 300,00 DA affichés, "
+                                   "3 300,00 DA enregistrés maintenant (+1 000,00 DA)."),
+                 qPrintable(erreur));
+        QVERIFY2(erreur.contains("Transfert (+1 000,00 DA)"), qPrintable(erreur));
+        QCOMPARE(dette(ali), 3300.0);
+        QVERIFY(!c.Modifier_Client(ali, "ALI", Correction_Dette{3300, 300, "  "}, &erreur));
+        QVERIFY(erreur.startsWith("Indiquez le motif"));
+        QCOMPARE(dette(ali), 3300.0);
+
+        QVERIFY2(c.Modifier_Client(ali, "ALI", Correction_Dette{3300, 2300, "Remise accordée"}, &erreur), qPrintable(erreur));
+        QCOMPARE(dette(ali), 2300.0);
+        QCOMPARE(Valeur_SQL(db(), "SELECT CONCAT(Raison, '|', Montant, '|', Motif, '|', User_ID) FROM mouvement_dette_table "
+                                  "ORDER BY Mouvement_ID DESC LIMIT 1").toString(),
+                 Raison_Mouvement::Modification + "|-1000|Remise accordée|1");
+        // The account's movements window and statement read the reason with it.
+        const QVector<Mouvement_Compte> mouvements =
+            Lire_Mouvements(db(), Compte_Dette::Client, ali, QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(mouvements.last().Raison, Raison_Mouvement::Modification + ": Remise accordée");
+
+        const int v = c.Ajouter_Versement(ali, 500, QDate::currentDate(), 1, &erreur);
+        QVERIFY(c.Supprimer_Versement(v, &erreur, "Saisi deux fois"));
+        QCOMPARE(dette(ali), 2300.0);
+        QCOMPARE(Valeur_SQL(db(), "SELECT Motif FROM mouvement_dette_table WHERE Raison=?",
+                            {Raison_Mouvement::Suppression_Versement}).toString(),
+                 QString("Saisi deux fois"));
     }
 
     void schemaGuard()

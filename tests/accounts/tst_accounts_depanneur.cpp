@@ -101,8 +101,10 @@ private Q_SLOTS:
         const int id = d.Creer_Depanneur("KARIM", 1000.25);
         QVERIFY(Executer_SQL(db(), "UPDATE depanneur_table SET Credit=Credit+500 WHERE Depanneur_ID=?", {id}));
         QString erreur;
-        QVERIFY2(d.Modifier_Depanneur(id, "KARIM L'AMI", changed ? std::optional<double>(typed) : std::nullopt, &erreur),
-                 qPrintable(erreur));
+        // The window was opened after the extra operation: it shows 1500.25.
+        const std::optional<Correction_Dette> correction =
+            changed ? std::optional<Correction_Dette>(Correction_Dette{1500.25, typed, "Erreur de saisie"}) : std::nullopt;
+        QVERIFY2(d.Modifier_Depanneur(id, "KARIM L'AMI", correction, &erreur), qPrintable(erreur));
         const auto lu = d.Lire_Depanneur(id);
         QCOMPARE(lu->Nom, QString("KARIM L'AMI"));
         QCOMPARE(lu->Credit, expected);

@@ -6,6 +6,7 @@
 #include "accounts/ui/depanneur_dialog_form.h"
 #include "accounts/ui/depanneur_form.h"
 #include "accounts/ui/depanneur_nom_form.h"
+#include "accounts/ui/motif_correction_form.h"
 #include "accounts/ui/reglement_form.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
@@ -125,7 +126,14 @@ private Q_SLOTS:
         QCOMPARE(affiche, QString("1 500,50"));
         QCOMPARE(Comptes_Depanneurs(db()).Lire_Depanneur(hamid)->Nom, QString("HAMID KIOSQUE"));
         QCOMPARE(dette(hamid), 1700.5);
+        // A debt typed by hand asks its reason first.
         r.Pour("Ajout_Depanneur_Form", [&](QDialog *d) { saisir(d, QString(), "42,25"); });
+        r.Pour("Motif_Correction_Form", [&](QDialog *d) {
+            auto *f = static_cast<Motif_Correction_Form *>(d);
+            QCOMPARE(f->Avant_Label->text(), QString("1 700,50 DA"));
+            QTest::keyClicks(f->Motif_Edit, "Accord du patron");
+            f->Confirmer_Button->click();
+        });
         m_form->Modifier_Depanneur_Button->click();
         QCOMPARE(dette(hamid), 42.25);
 
@@ -182,9 +190,13 @@ private Q_SLOTS:
         m_form->Modifier_Versement_Button->click();
         QCOMPARE(dette(id), 1800.0);
 
-        r.Boutons << QMessageBox::Yes;
+        r.Pour("Motif_Correction_Form", [&](QDialog *d) {
+            auto *f = static_cast<Motif_Correction_Form *>(d);
+            QTest::keyClicks(f->Motif_Edit, "Erreur de saisie");
+            f->Confirmer_Button->click();
+        });
         m_form->Supprimer_Versement_Button->click();
-        QCOMPARE(r.Textes, QStringList{"Voulez-vous vraiment supprimer ce versement ?"});
+        QVERIFY(r.Textes.isEmpty());
         QCOMPARE(dette(id), 3000.0);
         QCOMPARE(m_form->Versements_Grid->rowCount(), 0);
         QCOMPARE(Valeur_SQL(db(), "SELECT COUNT(*) FROM versement_table").toInt(), 1); // the client's

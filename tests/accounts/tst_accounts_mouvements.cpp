@@ -177,7 +177,9 @@ private Q_SLOTS:
             compte = clients.Creer_Client("OMAR", 250, &erreur);
             break;
         case Modification_Client:
-            QVERIFY2(clients.Modifier_Client(m_ali, "ALI", 600.0, &erreur), qPrintable(erreur));
+            QVERIFY2(clients.Modifier_Client(m_ali, "ALI", Correction_Dette{clients.Lire_Client(m_ali)->Credit, 600.0, "Oubli"},
+                                             &erreur),
+                     qPrintable(erreur));
             QVERIFY(clients.Modifier_Client(m_ali, "ALI B", std::nullopt, &erreur)); // name only: no movement
             break;
         case Versement_De_Client:
@@ -208,7 +210,9 @@ private Q_SLOTS:
             compte = depanneurs.Creer_Depanneur("SAID", 80, &erreur);
             break;
         case Modification_Depanneur:
-            QVERIFY2(depanneurs.Modifier_Depanneur(m_hamid, "HAMID", 500.0, &erreur), qPrintable(erreur));
+            QVERIFY2(depanneurs.Modifier_Depanneur(
+                         m_hamid, "HAMID", Correction_Dette{depanneurs.Lire_Depanneur(m_hamid)->Credit, 500.0, "Oubli"}, &erreur),
+                     qPrintable(erreur));
             break;
         case Versement_Depanneur:
             versement = depanneurs.Ajouter_Versement_Depanneur(m_hamid, 300, QDate::currentDate(), Auteur.User_ID, &erreur);

@@ -106,26 +106,25 @@ private Q_SLOTS:
             {"", "Nom", "Numéro"},
             {"", "ali", "661234567"},                             // 2: existing client, number added
             {"", " nouveau  client ", "0771234567-0551234567"},   // 3: new client, two numbers
-            {},                                                   // 4: blank, skipped, import goes on
-            {"", "", "0661000000"},                               // 5: empty name
-            {"", "le passager", "0661000001"},                    // 6: reserved word after upper-casing
-            {"", "SANS NUMERO", "12345"},                         // 7: no valid number
-            {"", "KARIM", "0662222222"},                          // 8: Omar's number: nothing kept
-            {"", "SAMIR", "0663333333 0662222222 0123"},          // 9: one kept, two left out
-            {"", QString(101, 'X'), "0664444444"},                // 10: too long for the column
-            {"", "ali", "0661234567"},                            // 11: already his: nothing new
-            {"", "Nouveau Client", "0551000000"},                 // 12: same name as row 3
-            {"", "ZAKI", "066123454700"},                         // 13: extra digits, nothing cut
-            {"", "FIXE", "+213 21 23 45 67"},                     // 14: a landline, international
+            {"", "", "0661000000"},                               // 4: empty name
+            {"", "le passager", "0661000001"},                    // 5: reserved word after upper-casing
+            {"", "SANS NUMERO", "12345"},                         // 6: no valid number
+            {"", "KARIM", "0662222222"},                          // 7: Omar's number: nothing kept
+            {"", "SAMIR", "0663333333 0662222222 0123"},          // 8: one kept, two left out
+            {"", QString(101, 'X'), "0664444444"},                // 9: too long for the column
+            {"", "ali", "0661234567"},                            // 10: already his: nothing new
+            {"", "Nouveau Client", "0551000000"},                 // 11: same name as row 3
+            {"", "ZAKI", "066123454700"},                         // 12: extra digits, nothing cut
+            {"", "FIXE", "+213 21 23 45 67"},                     // 13: a landline, international
         });
         int appels = 0;
         const Bilan_Import b = Import_Clients(db()).Importer(f, [&](int faites, int total) {
             ++appels;
             return faites <= total;
         });
-        QCOMPARE(appels, 13);
+        QCOMPARE(appels, 12);
         QCOMPARE(b.Lues, 12);
-        QCOMPARE(b.Vides, 1);
+        QCOMPARE(b.Non_Lues, 0);
         QCOMPARE(b.Enregistrees, 6);
         QCOMPARE(b.Refusees, 6);
         QCOMPARE(b.Clients_Crees, 3);
@@ -133,19 +132,19 @@ private Q_SLOTS:
         QCOMPARE(b.Rattachees, 3);
         QVERIFY(!b.Interrompue);
         const QString motifs = b.Motifs.join('\n');
-        QVERIFY2(motifs.contains("Ligne 5: le nom est vide."), qPrintable(motifs));
-        QVERIFY(motifs.contains("Ligne 6: le nom « LE PASSAGER » contient le mot PASSAGER."));
-        QVERIFY(motifs.contains("Ligne 7: aucun numéro valide"));
-        QVERIFY(motifs.contains("Ligne 8: « KARIM »: le numéro 0662222222 appartient déjà à « OMAR »."));
-        QVERIFY(motifs.contains("Ligne 9: le numéro 0662222222 appartient déjà à « OMAR » (ignoré)."));
-        QVERIFY(motifs.contains("Ligne 9: « 0123 » n'est pas un numéro valide (ignoré)."));
+        QVERIFY2(motifs.contains("Ligne 4: le nom est vide."), qPrintable(motifs));
+        QVERIFY(motifs.contains("Ligne 5: le nom « LE PASSAGER » contient le mot PASSAGER."));
+        QVERIFY(motifs.contains("Ligne 6: aucun numéro valide"));
+        QVERIFY(motifs.contains("Ligne 7: « KARIM »: le numéro 0662222222 appartient déjà à « OMAR »."));
+        QVERIFY(motifs.contains("Ligne 8: le numéro 0662222222 appartient déjà à « OMAR » (ignoré)."));
+        QVERIFY(motifs.contains("Ligne 8: « 0123 » n'est pas un numéro valide (ignoré)."));
         // Every row that joined a client of the same name is named.
         QVERIFY(motifs.contains("Ligne 2: numéro(s) ajouté(s) au client « ALI » déjà enregistré (même nom)."));
-        QVERIFY(motifs.contains("Ligne 11: le client « ALI » déjà enregistré a déjà ce(s) numéro(s), rien d'ajouté."));
-        QVERIFY(motifs.contains("Ligne 12: numéro(s) ajouté(s) au client « NOUVEAU CLIENT » créé à la ligne 3 (même nom)."));
-        QVERIFY(motifs.contains("Ligne 13: aucun numéro valide pour « ZAKI »: « 066123454700 » a des chiffres en trop."));
+        QVERIFY(motifs.contains("Ligne 10: le client « ALI » déjà enregistré a déjà ce(s) numéro(s), rien d'ajouté."));
+        QVERIFY(motifs.contains("Ligne 11: numéro(s) ajouté(s) au client « NOUVEAU CLIENT » créé à la ligne 3 (même nom)."));
+        QVERIFY(motifs.contains("Ligne 12: aucun numéro valide pour « ZAKI »: « 066123454700 » a des chiffres en trop."));
         QVERIFY(b.Texte().contains("Lignes ajoutées à un client du même nom déjà enregistré: 3"));
-        QVERIFY(motifs.contains("Ligne 10: le nom dépasse 100 caractères."));
+        QVERIFY(motifs.contains("Ligne 9: le nom dépasse 100 caractères."));
         QVERIFY(b.Texte().startsWith("Importation terminée."));
         QVERIFY(b.Texte().contains("Lignes refusées: 6"));
 
@@ -163,6 +162,33 @@ private Q_SLOTS:
         QCOMPARE(c.Client_Du_Nom("KARIM"), 0);
         QCOMPARE(c.Client_Du_Nom("SANS NUMERO"), 0);
         QCOMPARE(c.Lire_Client(ali)->Credit, 500.0);
+    }
+
+    void importEndsAtTheListsEnd()
+    {
+        // A shop's sheet: its list, a "FIN" row (no name, no number), then notes and totals that
+        // must not become customers nor give a stray number to one.
+        Comptes_Clients c(db());
+        const int ali = c.Creer_Client("ALI", 0);
+        QVERIFY(c.Ajouter_Numero(ali, "0551111111"));
+        const Feuille_Lue f = feuille({{"", "Nom", "Numéro"},
+                                       {"", "A", "0661000001"},
+                                       {"", "B", "0661000002"},
+                                       {"FIN", "", ""},
+                                       {"", "", "", "Total: 2"},
+                                       {},
+                                       {"", "A RAPPELER", "0661000003"},
+                                       {"", "ALI", "0661000004"},
+                                       {"", "", "0661000005"}});
+        const Bilan_Import b = Import_Clients(db()).Importer(f);
+        QCOMPARE(b.Lues, 2);
+        QCOMPARE(b.Enregistrees, 2);
+        QCOMPARE(b.Non_Lues, 4);
+        QVERIFY2(b.Texte().contains("Lignes non lues sous la fin de la liste (après la première ligne sans nom ni numéro): 4"),
+                 qPrintable(b.Texte()));
+        QCOMPARE(compter("SELECT COUNT(*) FROM client_table"), 3);
+        QCOMPARE(c.Client_Du_Nom("A RAPPELER"), 0);
+        QCOMPARE(c.Lire_Numeros(ali), QStringList({"0551111111"}));
     }
 
     void importStopsWhenAsked()

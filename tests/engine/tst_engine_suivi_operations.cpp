@@ -500,6 +500,33 @@ private Q_SLOTS:
         QVERIFY(a.moteur->File(Djezzy).size() >= 1);
     }
 
+    // A delivered Mobilis transfer is relaunched (as "Relancer" offers on a success sent "sans
+    // condition"): the telephone got two requests, so both stay charged and the old row keeps
+    // its charge.
+    void relanceDUnSuccesGardeSaCharge()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        Poste a(Serveur_Test::Dossier_Programme(), db, 3000);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Mobilis, 1000, 10));
+        QVERIFY(t > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(dette(), 1000.0);
+
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QString erreur;
+        const int t2 = a.moteur->Relancer_Operation(t, 1, &refus, &erreur);
+        QVERIFY2(t2 > 0, qPrintable(erreur));
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t2)), Statut_Transfert::Succes, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 2);
+        QCOMPARE(dette(), 2000.0);
+        QCOMPARE(colonne(QStringLiteral("Remplacee_Par"), t).toInt(), t2);
+        QCOMPARE(colonne(QStringLiteral("Client_Debite"), t).toInt(), 1);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Client_Debite=1")).toInt(), 2);
+    }
+
     // Two stations on one server: the second one's start leaves the first one's operation
     // alone, cannot delete it while it runs, and once it ended deletes it; marking it paid on
     // the first station then says the row is gone and moves no debt.

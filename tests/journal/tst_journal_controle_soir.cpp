@@ -5,6 +5,8 @@
 
 #include "storage/reglages_informations.h"
 #include "journal/actions_operation.h"
+#include "accounts/comptes_clients.h"
+#include "entry/operation_manuelle.h"
 #include "journal/controle_soir.h"
 #include "storage/mouvement_dette.h"
 #include "journal/ligne_transfert.h"
@@ -30,11 +32,11 @@ const QDate Jour(2026, 11, 20);
 
 QDateTime a(const QDate &jour, const QString &heure) { return QDateTime(jour, QTime::fromString(heure, "HH:mm:ss.zzz")); }
 
-void lecture(Operateur op, const QDateTime &quand, double chiffre)
+void lecture(Operateur op, const QDateTime &quand, double chiffre, const QString &poste = "POSTE-1")
 {
     QVERIFY(Executer_SQL(db(), "INSERT INTO lecture_credit_table (Operateur, Lu_Le, Credit, Bonus, Chiffre, Poste)"
-                               " VALUES (?, ?, ?, 0, ?, 'POSTE-1')",
-                         {int(op), quand, chiffre, chiffre}));
+                               " VALUES (?, ?, ?, 0, ?, ?)",
+                         {int(op), quand, chiffre, chiffre, poste}));
 }
 
 struct Ligne
@@ -52,6 +54,7 @@ struct Ligne
     QVariant avant = {};
     QVariant apres = {};
     int supprimee = 0;
+    QVariant poste = {};    // the station that took it, null: an older row
 };
 
 void ligne(const Ligne &l)
@@ -59,11 +62,12 @@ void ligne(const Ligne &l)
     QVERIFY(Executer_SQL(
         db(),
         "INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, Status, Date, Heure,"
-        " Supplement, User_ID, Envoi_Le, Requete_Envoyee, Verification, Ecart, Ancien_Credit, Nouveau_Credit, Supprimee)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, ?)",
+        " Supplement, User_ID, Envoi_Le, Requete_Envoyee, Verification, Ecart, Ancien_Credit, Nouveau_Credit, Supprimee,"
+        " Poste) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?)",
         {l.id, l.mode, l.numero, l.montant, Valeur_Stockee(l.status), l.date, QTime::fromString(l.heure, "HH:mm:ss"),
          l.envoi.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime)) : QVariant(a(l.date, l.envoi)),
-         l.envoi.isEmpty() ? 0 : 1, l.verification, l.ecart, l.avant, l.apres, l.supprimee}));
+         l.envoi.isEmpty() ? 0 : 1, l.verification, l.ecart, l.avant, l.apres, l.supprimee,
+         l.poste.isNull() ? QVariant(QMetaType::fromType<QString>()) : l.poste}));
 }
 
 // Djezzy's telephone: 50 000 at 08:00, then 1 000 and 2 000 (which took 2 100) out, 300 taken by a
@@ -281,6 +285,94 @@ private Q_SLOTS:
         QVERIFY(vide.Ok && vide.Utilisateurs.isEmpty());
         QCOMPARE(Lignes_Caisse(vide).first().at(5), QString("0 DA"));
         QVERIFY(Remarques_Caisse(vide).first().startsWith("Aucun encaissement ce jour"));
+    }
+
+    // Two stations each hold a Mobilis SIM: each telephone is checked on its own readings and
+    // rows (a manual operation records its station too), the shop's total stands beside them,
+    // and a row without a station is counted in neither and said.
+    void twoStationsOfOneOperator()
+    {
+        const QDate jour = Jour.addDays(2);
+        const QVariant rien;
+        lecture(Mobilis, a(jour, "08:00:00.000"), 10000, "POSTE-A");
+        lecture(Mobilis, a(jour, "08:30:00.000"), 20000, "POSTE-B");
+        lecture(Mobilis, a(jour, "18:00:00.000"), 8800, "POSTE-A");
+        lecture(Mobilis, a(jour, "18:30:00.000"), 18500, "POSTE-B");
+        ligne({30, 1, "0660000030", 1000, Statut_Transfert::Succes, jour, "09:59:59", "10:00:00.000", 0, rien, rien, rien, 0,
+               "POSTE-A"});
+        ligne({31, 1, "0660000031", 1000, Statut_Transfert::Succes, jour, "10:59:59", "11:00:00.000", 0, rien, rien, rien, 0,
+               "POSTE-B"});
+        ligne({32, 1, "0660000032", 300, Statut_Transfert::Succes, jour, "13:00:00", ""}); // no station
+        Operation_Manuelle m;
+        m.Numero = "0660000033";
+        m.Montant = 500;
+        m.User_ID = 1;
+        m.Instant = a(jour, "12:00:00.000");
+        m.Poste = "POSTE-B";
+        QString erreur;
+        QVERIFY2(Enregistrer_Operation_Manuelle(db(), m, &erreur) > 0, qPrintable(erreur));
+
+        const Controle_Soir c = Calcul_Controle_Soir(db()).Calculer(jour, {Mobilis});
+        QVERIFY2(c.Ok, qPrintable(c.Erreur));
+        QCOMPARE(c.Telephones.size(), 3);
+        const Controle_Telephone &pa = c.Telephones.at(0), &pb = c.Telephones.at(1), &boutique = c.Telephones.at(2);
+        QCOMPARE(Nom_Telephone(pa), QString("Mobilis — POSTE-A"));
+        QCOMPARE(Nom_Telephone(pb), QString("Mobilis — POSTE-B"));
+        QCOMPARE(Nom_Telephone(boutique), QString("Mobilis (boutique)"));
+        QCOMPARE(pa.Premiere.Chiffre, 10000.0);
+        QCOMPARE(pa.Derniere.Chiffre, 8800.0);
+        QCOMPARE(pa.Transferts.Montant, 1000.0);
+        QCOMPARE(pa.Ecart(), -200.0);
+        QCOMPARE(pb.Premiere.Chiffre, 20000.0);
+        QCOMPARE(pb.Derniere.Chiffre, 18500.0);
+        QCOMPARE(pb.Transferts.Montant, 1000.0);
+        QCOMPARE(pb.Manuelles.Montant, 500.0);
+        QVERIFY(pb.Sans_Ecart());
+        QCOMPARE(boutique.Premiere.Chiffre, 30000.0);
+        QCOMPARE(boutique.Derniere.Chiffre, 27300.0);
+        QCOMPARE(boutique.Envoye(), 2500.0);
+        QCOMPARE(boutique.Ecart(), -200.0);
+        QCOMPARE(boutique.Sans_Poste, 1);
+        QCOMPARE(Remarques_Controle(boutique),
+                 QStringList({"Somme des 2 téléphones de l'opérateur (un par poste).",
+                              "1 opération(s) du jour sans poste enregistré: comptée(s) dans aucun téléphone."}));
+        const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
+        QCOMPARE(lignes.first().Valeurs, QStringList({"10 000 DA à 08:00:00", "20 000 DA à 08:30:00", "30 000 DA"}));
+        QCOMPARE(lignes.last().Valeurs.at(2), QString("-200 DA (il manque 200 DA)"));
+    }
+
+    // The day's debt corrections and deleted payments are listed with who, where and why, in the
+    // window as in the printout; other movements are not.
+    void correctionsListedWithWhoAndWhy()
+    {
+        QString erreur;
+        QVERIFY(Installer_Mouvements_Dette(db(), &erreur));
+        QVERIFY(Executer_SQL(db(), "INSERT INTO user_table (User_ID, Nom, UserName, Type_ID, Actif) VALUES (7, 'Karim', 'karim', 0, 1)"));
+        Comptes_Clients c(db(), {7, "POSTE-2"});
+        const int ali = c.Creer_Client("ALI", 2300);
+        QVERIFY2(c.Modifier_Client(ali, "ALI", Correction_Dette{2300, 300, "Remise du patron"}, &erreur), qPrintable(erreur));
+        const int v = c.Ajouter_Versement(ali, 500, QDate::currentDate(), 7, &erreur);
+        QVERIFY(c.Supprimer_Versement(v, &erreur, "Saisi deux fois"));
+
+        const Controle_Soir k = Calcul_Controle_Soir(db()).Calculer(QDate::currentDate(), {Djezzy});
+        QVERIFY2(k.Ok && k.Erreur_Dettes.isEmpty(), qPrintable(k.Erreur + k.Erreur_Dettes));
+        const Section_Document s = Section_Corrections(k);
+        QCOMPARE(s.Lignes.size(), 2);
+        QCOMPARE(s.Lignes.at(0).mid(1), QStringList({"Client", "ALI", "Dette corrigée", "-2 000 DA", "Karim (POSTE-2)",
+                                                     "Remise du patron"}));
+        QCOMPARE(s.Lignes.at(1).mid(1), QStringList({"Client", "ALI", "Versement supprimé", "+500 DA", "Karim (POSTE-2)",
+                                                     "Saisi deux fois"}));
+        QVERIFY(Calcul_Controle_Soir(db()).Calculer(QDate::currentDate().addDays(-1), {Djezzy}).Corrections.isEmpty());
+
+        QTemporaryDir dossier;
+        TControle_Soir_Form f(db(), dossier.path());
+        f.Ouvrir();
+        QTRY_VERIFY(!f.En_Cours() && f.Controle().Ok);
+        QCOMPARE(f.Corrections_Table->rowCount(), 2);
+        QCOMPARE(cellule(f.Corrections_Table, 0, 6), QString("Remise du patron"));
+        const QString pdf = dossier.filePath("controle.pdf");
+        QVERIFY2(f.Enregistrer_PDF_Vers(pdf, &erreur), qPrintable(erreur));
+        QVERIFY(texte_pdf(pdf).contains("Saisi deux fois"));
     }
 
     void dayWithoutReading()

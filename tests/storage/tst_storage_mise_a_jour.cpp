@@ -2,6 +2,7 @@
 // (old journal layout, one number per customer) ends with the current schema and its data kept.
 #include "accounts/comptes_clients.h"
 #include "accounts/controle_dettes.h"
+#include "accounts/versements_a_classer.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
 #include "app/mise_a_jour_schema.h"
@@ -44,6 +45,57 @@ void login()
 int compter(const QString &sql, const QVariantList &valeurs = {})
 {
     return Valeur_SQL(Serveur_Test::Base(), sql, valeurs).toInt();
+}
+
+// An old database: journal and archive without the later columns and in another order,
+// negative operation numbers, one number per customer, no payment, sub-reseller, offer or
+// fee tables, an empty particulars table.
+void preparer_ancienne_base()
+{
+    QSqlDatabase db = Serveur_Test::Base();
+    const QString journal = QStringLiteral(
+        " (Transfert_ID int NOT NULL, Mode_ID int, Correspondant_Num varchar(15), Nom varchar(20), "
+        "Montant_Transfert double, Message_Transfert varchar(255), Status int, User_ID int, Date date, "
+        "Heure time, Ancien_Credit double, Supplement double, Reponse int, PRIMARY KEY (Transfert_ID))");
+    const QStringList preparation = {
+        QStringLiteral("DROP TABLE transfert_table, transfert_archive_table, client_table, client_numero_table, "
+                       "versement_table, depanneur_table, offre_table, supplement_table, mouvement_dette_table"),
+        QStringLiteral("DELETE FROM informations_personnelles_table"),
+        QStringLiteral("CREATE TABLE Transfert_Table") + journal,
+        QStringLiteral("CREATE TABLE transfert_archive_table") + journal,
+        QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, "
+                       "Status, User_ID, Date, Heure) VALUES (-12, 1, '0661000001', 500, 2, 3, '2024-01-05', "
+                       "'10:11:12'), (13, 1, '0770000003', 250.75, 3, 3, '2024-01-06', '08:00:00')"),
+        QStringLiteral("INSERT INTO transfert_archive_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                       "Montant_Transfert, Status, Date) VALUES (-2, 1, '0550000009', 100, 2, '2023-11-01')"),
+        QStringLiteral("CREATE TABLE Client_table (Client_ID int NOT NULL AUTO_INCREMENT, Nom varchar(100), "
+                       "Numero_Tel varchar(10), Adresse varchar(100), RC varchar(50), IDFisc varchar(50), "
+                       "Num_Art varchar(50), PRIMARY KEY (Client_ID))"),
+        QStringLiteral("INSERT INTO Client_table (Client_ID, Nom, Numero_Tel) VALUES (1, 'ALI', '0661000001'), "
+                       "(2, 'OMAR', '0770000003'), (3, 'ALI', '0661000002'), (4, 'KARIM', NULL), "
+                       "(5, 'SAID', '0661000001'), (6, 'OMAR', '0770000004')"),
+        // Payments of both kinds in one table without a mark: OMAR's on his second row (the
+        // highest id), a sub-reseller's, OMAR's on his first row, and one on id 3, which is both
+        // ALI's second row (dropped by the merge) and the sub-reseller YACINE.
+        QStringLiteral("CREATE TABLE depanneur_table (Depanneur_ID int(11) NOT NULL AUTO_INCREMENT, Nom varchar(100), "
+                       "Credit double DEFAULT 0, DateHeure varchar(25), PRIMARY KEY (Depanneur_ID))"),
+        QStringLiteral("INSERT INTO depanneur_table (Depanneur_ID, Nom, Credit) VALUES (7, 'HAMID', 300), (3, 'YACINE', 0)"),
+        QStringLiteral("CREATE TABLE Versement_table (Versement_ID int(11) NOT NULL AUTO_INCREMENT, User_ID int(11), "
+                       "Client_ID int(11), Date date, Montant double(11,0), DateHeure varchar(24), "
+                       "PRIMARY KEY (Versement_ID))"),
+        QStringLiteral("INSERT INTO versement_table (Versement_ID, User_ID, Client_ID, Date, Montant) VALUES "
+                       "(1, 3, 6, '2024-01-07', 1000), (2, 3, 7, '2024-01-08', 200), (3, 3, 2, '2024-01-09', 100), "
+                       "(4, 3, 3, '2024-01-10', 700)"),
+    };
+    for (const QString &sql : preparation) {
+        QString erreur;
+        QVERIFY2(Executer_SQL(db, sql, {}, &erreur), qPrintable(erreur));
+    }
+    oublierMarqueurs();
+    // The debt column arrives with the third batch; the old debts are set once it exists.
+    QVERIFY(Executer_SQL(db, QStringLiteral("ALTER TABLE client_table ADD (Credit double DEFAULT 0)")));
+    QVERIFY(Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=CASE Client_ID WHEN 1 THEN 100 "
+                                            "WHEN 3 THEN 250.5 WHEN 4 THEN 40 WHEN 5 THEN 10 ELSE 0 END")));
 }
 
 } // namespace
@@ -120,53 +172,11 @@ private Q_SLOTS:
         QCOMPARE(Schema_Base(db), m_schemaCreation);
     }
 
-    // An old database: journal and archive without the later columns and in another order,
-    // negative operation numbers, one number per customer, no payment, sub-reseller, offer or
-    // fee tables, an empty particulars table.
+    // The old database of preparer_ancienne_base upgraded at login.
     void ancienne_base()
     {
+        preparer_ancienne_base();
         QSqlDatabase db = Serveur_Test::Base();
-        const QString journal = QStringLiteral(
-            " (Transfert_ID int NOT NULL, Mode_ID int, Correspondant_Num varchar(15), Nom varchar(20), "
-            "Montant_Transfert double, Message_Transfert varchar(255), Status int, User_ID int, Date date, "
-            "Heure time, Ancien_Credit double, Supplement double, Reponse int, PRIMARY KEY (Transfert_ID))");
-        const QStringList preparation = {
-            QStringLiteral("DROP TABLE transfert_table, transfert_archive_table, client_table, client_numero_table, "
-                           "versement_table, depanneur_table, offre_table, supplement_table, mouvement_dette_table"),
-            QStringLiteral("DELETE FROM informations_personnelles_table"),
-            QStringLiteral("CREATE TABLE Transfert_Table") + journal,
-            QStringLiteral("CREATE TABLE transfert_archive_table") + journal,
-            QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, Montant_Transfert, "
-                           "Status, User_ID, Date, Heure) VALUES (-12, 1, '0661000001', 500, 2, 3, '2024-01-05', "
-                           "'10:11:12'), (13, 1, '0770000003', 250.75, 3, 3, '2024-01-06', '08:00:00')"),
-            QStringLiteral("INSERT INTO transfert_archive_table (Transfert_ID, Mode_ID, Correspondant_Num, "
-                           "Montant_Transfert, Status, Date) VALUES (-2, 1, '0550000009', 100, 2, '2023-11-01')"),
-            QStringLiteral("CREATE TABLE Client_table (Client_ID int NOT NULL AUTO_INCREMENT, Nom varchar(100), "
-                           "Numero_Tel varchar(10), Adresse varchar(100), RC varchar(50), IDFisc varchar(50), "
-                           "Num_Art varchar(50), PRIMARY KEY (Client_ID))"),
-            QStringLiteral("INSERT INTO Client_table (Client_ID, Nom, Numero_Tel) VALUES (1, 'ALI', '0661000001'), "
-                           "(2, 'OMAR', '0770000003'), (3, 'ALI', '0661000002'), (4, 'KARIM', NULL), "
-                           "(5, 'SAID', '0661000001'), (6, 'OMAR', '0770000004')"),
-            // Payments of both kinds in one table without a mark: OMAR's on his second row (the
-            // highest id), a sub-reseller's, OMAR's on his first row.
-            QStringLiteral("CREATE TABLE depanneur_table (Depanneur_ID int(11) NOT NULL AUTO_INCREMENT, Nom varchar(100), "
-                           "Credit double DEFAULT 0, DateHeure varchar(25), PRIMARY KEY (Depanneur_ID))"),
-            QStringLiteral("INSERT INTO depanneur_table (Depanneur_ID, Nom, Credit) VALUES (7, 'HAMID', 300)"),
-            QStringLiteral("CREATE TABLE Versement_table (Versement_ID int(11) NOT NULL AUTO_INCREMENT, User_ID int(11), "
-                           "Client_ID int(11), Date date, Montant double(11,0), DateHeure varchar(24), "
-                           "PRIMARY KEY (Versement_ID))"),
-            QStringLiteral("INSERT INTO versement_table (Versement_ID, User_ID, Client_ID, Date, Montant) VALUES "
-                           "(1, 3, 6, '2024-01-07', 1000), (2, 3, 7, '2024-01-08', 200), (3, 3, 2, '2024-01-09', 100)"),
-        };
-        for (const QString &sql : preparation) {
-            QString erreur;
-            QVERIFY2(Executer_SQL(db, sql, {}, &erreur), qPrintable(erreur));
-        }
-        oublierMarqueurs();
-        // The debt column arrives with the third batch; the old debts are set once it exists.
-        QVERIFY(Executer_SQL(db, QStringLiteral("ALTER TABLE client_table ADD (Credit double DEFAULT 0)")));
-        QVERIFY(Executer_SQL(db, QStringLiteral("UPDATE client_table SET Credit=CASE Client_ID WHEN 1 THEN 100 "
-                                                "WHEN 3 THEN 250.5 WHEN 4 THEN 40 WHEN 5 THEN 10 ELSE 0 END")));
         login();
 
         QStringList attendu = m_schemaCreation;
@@ -219,6 +229,17 @@ private Q_SLOTS:
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM versement_table WHERE Versement_ID=2 AND Client_ID=7 AND "
                                         "Versement_Depanneur=1")),
                  1);
+        // The payment on id 3, both ALI's dropped row and YACINE, waits for a person who sees
+        // the merged customer it belonged to; filed as a customer's, it goes to that customer.
+        const QVector<Versement_Ambigu> ambigus = Lire_Versements_A_Classer(db);
+        QCOMPARE(ambigus.size(), 1);
+        QCOMPARE(ambigus.at(0).Versement_ID, 4);
+        QCOMPARE(ambigus.at(0).Client, QStringLiteral("ALI"));
+        QCOMPARE(ambigus.at(0).Depanneur, QStringLiteral("YACINE"));
+        QVERIFY(Classer_Versement(db, 4, false));
+        const QVector<Versement_Client> versementsAli = Comptes_Clients(db).Lire_Versements(ali);
+        QCOMPARE(versementsAli.size(), 1);
+        QCOMPARE(versementsAli.at(0).Versement_ID, 4);
 
         // Each debt kept from before is explained by one opening movement.
         auto sommesJustes = [&] {
@@ -257,6 +278,32 @@ private Q_SLOTS:
         login();
         QCOMPARE(Schema_Base(db), avant);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 5);
+    }
+
+    // The customers' merge fails half-way (a view stands where it builds the merged table): the
+    // old table stays as it was, the step and those after it stay to do, and the next login
+    // completes them.
+    void fusion_interrompue_puis_reprise()
+    {
+        preparer_ancienne_base();
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("CREATE VIEW client_table_fusion AS SELECT 1 AS x")));
+        login();
+        QVERIFY(!marqueur(QStringLiteral("Numero_Table_Memo")));
+        QVERIFY(!marqueur(QStringLiteral("MAJ_Mouvements_Dette_Memo")));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table WHERE Numero_Tel IS NOT NULL")), 5);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 6);
+
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP VIEW client_table_fusion")));
+        login();
+        for (const QString &m : Marqueurs_Mises_A_Jour())
+            QVERIFY2(marqueur(m), qPrintable(m));
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 4);
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table WHERE Nom='ALI'")).toDouble(), 350.5);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table")), 4);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM versement_table WHERE Client_ID=2 AND Versement_ID IN (1, 3)")), 2);
+        QString erreur;
+        QVERIFY(Controler_Dettes(db, QDate(), &erreur).isEmpty());
     }
 
     // The fee table of the old form has no key: the shop's own rows stay alone; an empty

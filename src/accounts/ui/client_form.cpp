@@ -6,6 +6,7 @@
 #include "accounts/ui/ajout_client_form.h"
 #include "accounts/ui/ajout_numero_client_form.h"
 #include "accounts/ui/elements_comptes.h"
+#include "commun/ui/champ_montant.h"
 #include "accounts/ui/mouvements_compte_form.h"
 #include "commun/numero_saisie.h"
 
@@ -213,14 +214,22 @@ void Client_Form::Modifier_Client()
         return;
     const Client_Compte c = m_modele->Client(Clients_DBGrids->currentIndex().row());
     m_ajoutClient->Preparer(Ajout_Client_Form::Usage::Modification, c.Nom, c.Credit, id);
+    m_ajoutClient->Montant_Edit->setReadOnly(!Correction_Permise());
     m_ajoutClient->exec();
     if (!m_ajoutClient->Confirme())
         return;
-    const std::optional<double> credit =
-        m_ajoutClient->Credit_Modifie() ? std::optional<double>(m_ajoutClient->Credit()) : std::nullopt;
+    // The debt moves by what was typed minus what was shown, once the reason is given.
+    std::optional<Correction_Dette> correction;
+    if (m_ajoutClient->Credit_Modifie() && Correction_Permise()) {
+        bool annulee = false;
+        correction = Preparer_Correction(c.Nom, c.Credit, m_ajoutClient->Credit(), &annulee);
+        if (annulee)
+            return;
+    }
     QString erreur;
-    if (!Comptes_Clients(m_db, Auteur()).Modifier_Client(id, m_ajoutClient->Nom(), credit, &erreur)) {
+    if (!Comptes_Clients(m_db, Auteur()).Modifier_Client(id, m_ajoutClient->Nom(), correction, &erreur)) {
         Erreur(erreur);
+        Relire(id); // the debt as stored now
         return;
     }
     Relire(id);

@@ -3,6 +3,7 @@
 #include "accounts/modele_clients.h"
 #include "accounts/ui/depanneur_nom_form.h"
 #include "accounts/ui/elements_comptes.h"
+#include "commun/ui/champ_montant.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -105,6 +106,7 @@ void Depanneur_Form::Rechercher_Suivant()
 void Depanneur_Form::Nouveau_Depanneur()
 {
     m_ajout->Preparer(QString(), 0);
+    m_ajout->Montant_Edit->setReadOnly(false);
     m_ajout->exec();
     if (!m_ajout->Confirme())
         return;
@@ -123,15 +125,25 @@ void Depanneur_Form::Modifier_Depanneur()
     if (!d)
         return;
     const int id = d->Client_ID;
-    m_ajout->Preparer(d->Nom, d->Credit);
+    const QString nom = d->Nom;
+    const double montree = d->Credit;
+    m_ajout->Preparer(nom, montree);
+    m_ajout->Montant_Edit->setReadOnly(!Correction_Permise());
     m_ajout->exec();
     if (!m_ajout->Confirme())
         return;
-    const std::optional<double> credit =
-        m_ajout->Credit_Modifie() ? std::optional<double>(m_ajout->Credit()) : std::nullopt;
+    // The debt moves by what was typed minus what was shown, once the reason is given.
+    std::optional<Correction_Dette> correction;
+    if (m_ajout->Credit_Modifie() && Correction_Permise()) {
+        bool annulee = false;
+        correction = Preparer_Correction(nom, montree, m_ajout->Credit(), &annulee);
+        if (annulee)
+            return;
+    }
     QString erreur;
-    if (!Comptes_Depanneurs(m_db, Auteur()).Modifier_Depanneur(id, m_ajout->Nom(), credit, &erreur)) {
+    if (!Comptes_Depanneurs(m_db, Auteur()).Modifier_Depanneur(id, m_ajout->Nom(), correction, &erreur)) {
         Erreur(erreur);
+        Relire(id); // the debt as stored now
         return;
     }
     Relire(id);

@@ -2,6 +2,8 @@
 
 #include "accounts/modele_clients.h"
 #include "accounts/ui/elements_comptes.h"
+#include "accounts/montant_compte.h"
+#include "accounts/ui/motif_correction_form.h"
 #include "accounts/ui/mouvements_compte_form.h"
 #include "accounts/ui/reglement_form.h"
 #include "storage/poste.h"
@@ -157,7 +159,39 @@ void Fenetre_Compte::Etat_Boutons()
         Mouvements_Button->setEnabled(present);
     const bool paiements = present && Versements_Grid->rowCount() > 0;
     Modifier_Versement_Button->setEnabled(paiements);
-    Supprimer_Versement_Button->setEnabled(paiements);
+    Supprimer_Versement_Button->setEnabled(paiements && m_correctionPermise);
+}
+
+bool Fenetre_Compte::Demander_Motif(const QString &titre, const QString &question, double avant, double apres,
+                                    QString *motif)
+{
+    Motif_Correction_Form f(titre, question, Formater_Montant_Compte(avant), Formater_Montant_Compte(apres), this);
+    if (f.exec() != QDialog::Accepted || f.Motif().isEmpty())
+        return false;
+    *motif = f.Motif();
+    return true;
+}
+
+std::optional<Correction_Dette> Fenetre_Compte::Preparer_Correction(const QString &nom, double montree, double saisie,
+                                                                   bool *annulee)
+{
+    *annulee = false;
+    QString motif;
+    if (!Demander_Motif(QStringLiteral("Correction de la dette"), QStringLiteral("Corriger à la main la dette de « %1 » (%2) ?")
+                            .arg(nom, (saisie >= montree ? QStringLiteral("+") : QString()) + Formater_Montant_Compte(saisie - montree)),
+                        montree, saisie, &motif)) {
+        *annulee = true;
+        return std::nullopt;
+    }
+    return Correction_Dette{montree, saisie, motif};
+}
+
+void Fenetre_Compte::Definir_Correction_Permise(bool permise)
+{
+    m_correctionPermise = permise;
+    Supprimer_Versement_Button->setToolTip(permise ? QString()
+                                                   : QStringLiteral("Réservé aux administrateurs (voir les paramètres)."));
+    Etat_Boutons();
 }
 
 bool Fenetre_Compte::Confirmer(const QString &question)
@@ -231,12 +265,19 @@ void Fenetre_Compte::Modifier_Versement()
 
 void Fenetre_Compte::Supprimer_Versement()
 {
-    const int id = Compte_Courant();
-    const int versement = Versement_Choisi(*Versements_Grid);
-    if (id == 0 || versement == 0 || !Confirmer(QStringLiteral("Voulez-vous vraiment supprimer ce versement ?")))
+    const Client_Compte *c = Courant();
+    double montant = 0;
+    const int versement = Versement_Choisi(*Versements_Grid, &montant);
+    if (!c || versement == 0 || !m_correctionPermise)
+        return;
+    const int id = c->Client_ID;
+    QString motif;
+    if (!Demander_Motif(QStringLiteral("Suppression d'un versement"), QStringLiteral("Supprimer le versement de %1 de « %2 » ? Sa dette remonte d'autant.")
+                            .arg(Formater_Montant_Compte(montant), c->Nom),
+                        c->Credit, c->Credit + montant, &motif))
         return;
     QString erreur;
-    if (!versements().Supprimer(versement, &erreur)) {
+    if (!versements().Supprimer(versement, &erreur, motif)) {
         Erreur(erreur);
         return;
     }

@@ -9,12 +9,14 @@
 // the other kind's. Every change is written at once; a database refusal shows the error box
 // and leaves the views as they were.
 
+#include "accounts/correction_dette.h"
 #include "accounts/versements_comptes.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
 
 #include <functional>
+#include <optional>
 
 class Colonnes_Grille;
 class Modele_Clients;
@@ -41,6 +43,10 @@ public:
     void Ajouter_Versement();
     void Modifier_Versement();
     void Supprimer_Versement();
+
+    // Whether this user may correct a debt by hand and delete a payment (Correction_Dette_Permise).
+    void Definir_Correction_Permise(bool permise);
+    bool Correction_Permise() const { return m_correctionPermise; }
 
     QLineEdit *Search_Edit = nullptr;
     QTableWidget *Versements_Grid = nullptr;
@@ -75,6 +81,10 @@ protected:
     const Client_Compte *Courant() const;
     bool Confirmer(const QString &question);
     void Erreur(const QString &texte);
+    // Asks for the reason of a change of debt, showing it before and after; false: cancelled.
+    bool Demander_Motif(const QString &titre, const QString &question, double avant, double apres, QString *motif);
+    // A correction of the debt shown for account nom, typed by hand: its reason asked first.
+    std::optional<Correction_Dette> Preparer_Correction(const QString &nom, double montree, double saisie, bool *annulee);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,6 +102,7 @@ private:
     Versements_Comptes versements() const { return Versements_Comptes(m_db, m_titulaire, Auteur()); }
 
     Reglement_Form *m_reglement;
+    bool m_correctionPermise = true;
     Titulaire_Versement m_titulaire;
     QString m_titreReglement;
     QString m_personne;

@@ -107,12 +107,20 @@ void Fenetres_Saisie::Ouvrir_Extra()
 
 void Fenetres_Saisie::Ouvrir_Clients(int clientId)
 {
+    Clients->Definir_Correction_Permise(correction_permise());
     Clients->Definir_Client(clientId);
     Clients->exec();
 }
 
+bool Fenetres_Saisie::correction_permise() const
+{
+    return Correction_Dette_Permise(m_programme.Session().Administrateur,
+                                    m_programme.Parametres().Correction_Dette_Utilisateurs);
+}
+
 void Fenetres_Saisie::Ouvrir_Depanneurs(int depanneurId)
 {
+    Depanneurs->Definir_Correction_Permise(correction_permise());
     Depanneurs->Definir_Depanneur(depanneurId);
     Depanneurs->exec();
 }

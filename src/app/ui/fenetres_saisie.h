@@ -59,6 +59,9 @@ public:
     void Enregistrer_Contact(int transfertId);
 
 private:
+    // Whether the logged-in user may correct debts and delete payments (the shop's setting).
+    bool correction_permise() const;
+
     Programme &m_programme;
     TKorvane_Form &m_principale;
     QPointer<Execution> m_moteur;

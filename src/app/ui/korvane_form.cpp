@@ -678,6 +678,7 @@ Etat_Menu_Journal TKorvane_Form::Etat_Menu() const
         l.Nom_Calcule = t.Nom_Calcule;
         l.Remplacee = t.Remplacee_Par != 0;
         l.Supprimee = t.Supprimee;
+        l.Attend_Reponse_Finale = !Operation_Livree(t.Status, t.Message_Transfert);
     }
     Etats_Ports ports;
     ports.Mobilis = etat_port(Mobilis);

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +104,10 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Chiffres_Table->verticalHeader()->show();
     Chiffres_Table->setSelectionMode(QAbstractItemView::NoSelection);
     Chiffres_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The table takes the height of its rows and shares the width: a scroll bar would only
+    // hide the last row (the gap).
+    Chiffres_Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Chiffres_Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont f = Chiffres_Table->font();
     f.setPixelSize(15);
     Chiffres_Table->setFont(f);
@@ -117,7 +122,7 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Remarques_Label->setObjectName(QStringLiteral("Remarques_Label"));
     Remarques_Label->setWordWrap(true);
     Lignes_Table = table(QStringLiteral("Lignes_Table"),
-                         {QStringLiteral("Opérateur"), QStringLiteral("Heure"), QStringLiteral("Numéro"),
+                         {QStringLiteral("Téléphone"), QStringLiteral("Heure"), QStringLiteral("Numéro"),
                           QStringLiteral("Montant"), QStringLiteral("État"), QStringLiteral("Raison")},
                          this);
     Dettes_Table = table(QStringLiteral("Dettes_Table"),
@@ -140,6 +145,16 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     Boutique_Label->setObjectName(QStringLiteral("Boutique_Label"));
     Boutique_Label->setWordWrap(true);
     Boutique_Label->hide();
+    const Section_Document corrections = Section_Corrections({});
+    QStringList titresCorrections;
+    for (const Colonne_Document &col : corrections.Colonnes)
+        titresCorrections << col.Titre;
+    Corrections_Table = table(QStringLiteral("Corrections_Table"), titresCorrections, this);
+    Corrections_Table->setMaximumHeight(Corrections_Table->verticalHeader()->defaultSectionSize() * 6);
+    Corrections_Table->setWordWrap(true);
+    Corrections_Label = new QLabel(this);
+    Corrections_Label->setObjectName(QStringLiteral("Corrections_Label"));
+    Corrections_Label->setWordWrap(true);
 
     auto *boiteChiffres = new QGroupBox(QStringLiteral("Solde des téléphones"), this);
     auto *lc = new QVBoxLayout(boiteChiffres);
@@ -155,14 +170,28 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     auto *ld = new QVBoxLayout(boiteDettes);
     ld->addWidget(Dettes_Label);
     ld->addWidget(Dettes_Table);
+    ld->addWidget(new QLabel(corrections.Titre + QLatin1Char(':'), boiteDettes));
+    ld->addWidget(Corrections_Label);
+    ld->addWidget(Corrections_Table);
 
+    // The sections scroll under the buttons: with several telephones and the day's corrections
+    // they are taller than a 768-pixel screen, and squeezed they would be drawn over each other.
+    auto *contenu = new QWidget;
+    auto *sections = new QVBoxLayout(contenu);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->addWidget(boiteChiffres);
+    sections->addWidget(boiteCaisse);
+    sections->addWidget(boiteLignes, 1);
+    sections->addWidget(boiteDettes);
+    auto *defilement = new QScrollArea(this);
+    defilement->setObjectName(QStringLiteral("Sections_Defilement"));
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidget(contenu);
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
     l->addWidget(Boutique_Label);
-    l->addWidget(boiteChiffres);
-    l->addWidget(boiteCaisse);
-    l->addWidget(boiteLignes, 1);
-    l->addWidget(boiteDettes);
+    l->addWidget(defilement, 1);
 
     connect(Afficher_Button, &QPushButton::clicked, this, &TControle_Soir_Form::Calculer);
     connect(Jour_Edit, &QDateEdit::dateChanged, this, &TControle_Soir_Form::Calculer);
@@ -232,6 +261,8 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
         Dettes_Table->setRowCount(0);
         Caisse_Table->setRowCount(0);
         Caisse_Label->clear();
+        Corrections_Table->setRowCount(0);
+        Corrections_Label->clear();
         Remarques_Label->clear();
         Dettes_Label->clear();
         Q_EMIT Controle_Affiche();
@@ -241,7 +272,7 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
 
     QStringList titres;
     for (const Controle_Telephone &t : c.Telephones)
-        titres << Nom_Operateur(t.Op);
+        titres << Nom_Telephone(t);
     const QList<Ligne_Chiffres> lignes = Lignes_Chiffres(c.Telephones);
     Chiffres_Table->setRowCount(0);
     Chiffres_Table->setColumnCount(int(titres.size()));
@@ -270,7 +301,7 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
     QStringList remarques;
     for (const Controle_Telephone &t : c.Telephones)
         for (const QString &r : Remarques_Controle(t))
-            remarques << QStringLiteral("%1: %2").arg(Nom_Operateur(t.Op), r);
+            remarques << QStringLiteral("%1: %2").arg(Nom_Telephone(t), r);
     Remarques_Label->setText(remarques.join(QLatin1Char('\n')));
 
     const QList<Section_Document> caisse = Sections_Caisse(c.Caisse);
@@ -297,6 +328,10 @@ void TControle_Soir_Form::afficher(const Controle_Soir &c)
     remplir(Dettes_Table, dettes);
     Dettes_Label->setText(dettes.Lignes.isEmpty() ? dettes.Si_Vide : QString());
     Dettes_Table->setVisible(!dettes.Lignes.isEmpty());
+    const Section_Document corrections = Section_Corrections(c);
+    remplir(Corrections_Table, corrections);
+    Corrections_Label->setText(corrections.Lignes.isEmpty() ? corrections.Si_Vide : QString());
+    Corrections_Table->setVisible(!corrections.Lignes.isEmpty());
     Imprimer_Button->setEnabled(true);
     PDF_Button->setEnabled(true);
     Q_EMIT Controle_Affiche();

@@ -53,6 +53,8 @@ public:
     QTableWidget *Caisse_Table = nullptr; // one row per user, the day's total last
     QLabel *Caisse_Label = nullptr;
     QLabel *Boutique_Label = nullptr;     // says when the shop's name is missing from the printout
+    QTableWidget *Corrections_Table = nullptr;
+    QLabel *Corrections_Label = nullptr;
 
 Q_SIGNALS:
     void Controle_Affiche();

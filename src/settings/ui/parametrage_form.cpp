@@ -217,6 +217,10 @@ void TParametrage_Form::creer_general()
     grille->addWidget(Jouer_Sons_CheckBox, ligne++, 0, 1, 3);
     grille->addWidget(Masquer_Credits_CheckBox, ligne++, 0, 1, 3);
     grille->addWidget(Dec_Ap_Op_CheckBox, ligne++, 0, 1, 3);
+    Correction_Dette_CheckBox = new QCheckBox(
+        QStringLiteral("Les utilisateurs simples peuvent corriger une dette et supprimer un versement"), General_TabSheet);
+    Correction_Dette_CheckBox->setObjectName(QStringLiteral("Correction_Dette_CheckBox"));
+    grille->addWidget(Correction_Dette_CheckBox, ligne++, 0, 1, 3);
 
     Nbr_Minutes_SpinEdit = new QSpinBox(General_TabSheet);
     Nbr_Minutes_SpinEdit->setObjectName(QStringLiteral("Nbr_Minutes_SpinEdit"));
@@ -384,6 +388,7 @@ bool TParametrage_Form::Charger()
     m_info_modifiee = false;
     Jouer_Sons_CheckBox->setChecked(v.Jouer_Sons);
     Masquer_Credits_CheckBox->setChecked(v.Masquer_Les_Credits);
+    Correction_Dette_CheckBox->setChecked(v.Correction_Dette_Utilisateurs);
     m_masquer_a_l_ouverture = v.Masquer_Les_Credits;
     Nbr_Minutes_SpinEdit->setValue(v.Nbr_Minutes_Consultation_Credit);
 
@@ -463,6 +468,7 @@ Valeurs_Reglages TParametrage_Form::Valeurs() const
     v.Montant_Defaut = Montant_Defaut_Edit->value();
     v.Jouer_Sons = Jouer_Sons_CheckBox->isChecked();
     v.Masquer_Les_Credits = Masquer_Credits_CheckBox->isChecked();
+    v.Correction_Dette_Utilisateurs = Correction_Dette_CheckBox->isChecked();
     v.Decon_Apr_Oper = Dec_Ap_Op_CheckBox->isChecked();
     v.Nbr_Minutes_Consultation_Credit = Nbr_Minutes_SpinEdit->value();
     return v;

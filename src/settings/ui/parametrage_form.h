@@ -96,6 +96,7 @@ public:
     Champ_Montant *Montant_Defaut_Edit = nullptr;
     QCheckBox *Jouer_Sons_CheckBox = nullptr;
     QCheckBox *Masquer_Credits_CheckBox = nullptr;
+    QCheckBox *Correction_Dette_CheckBox = nullptr;
     QCheckBox *Dec_Ap_Op_CheckBox = nullptr;
     QSpinBox *Nbr_Minutes_SpinEdit = nullptr;
     Champ_Montant *Seil_Credit_Mobilis_Edit = nullptr;
