@@ -175,6 +175,8 @@ void Serveur_Local::Definir_Delais(int demarrageMs, int arretMs)
     m_delaiArret = arretMs;
 }
 
+bool Serveur_Local::Existe() const { return QFileInfo::exists(Dossier_Donnees() + QStringLiteral("/mysql")); }
+
 bool Serveur_Local::En_Marche() const { return Pid() != 0; }
 
 qint64 Serveur_Local::Pid() const
