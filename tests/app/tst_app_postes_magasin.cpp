@@ -14,6 +14,7 @@
 #include "engine/registre_journal.h"
 #include "journal/changements_journal.h"
 #include "settings/postes_magasin.h"
+#include "settings/ui/postes_magasin_page.h"
 #include "storage/certificats.h"
 #include "storage/comptes_base.h"
 #include "storage/connexion.h"
@@ -21,11 +22,14 @@
 #include "storage/mouvement_dette.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
+#include "support/repondeur_modal.h"
 #include "support/serveur_test.h"
 #include "tableur/classeur_lu.h"
 #include "users/utilisateurs.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -367,6 +371,48 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")).toInt(), mouvements);
     }
 
+    // The settings page on the server station: a station added from it gets its file and shows
+    // in the list beside the one connected now; withdrawn from it, it is gone.
+    void la_page_ajoute_et_retire_un_poste()
+    {
+        QVERIFY(m_b);
+        Postes_Magasin_Page page(m_serveur, m_a->Parametres());
+        page.Definir_Services({[this](QString *e) { return m_a->Base_Proprietaire(e); },
+                               [this](QString *e) { return m_a->Changer_Mot_De_Passe_Base(e); }});
+        const QString fichier = m_racine.filePath(QStringLiteral("Caisse 3"));
+        page.Definir_Choix_Fichiers([&] { return fichier; }, [] { return QString(); });
+        page.Actualiser();
+        QCOMPARE(page.Postes_Table->rowCount(), 1);
+        QCOMPARE(page.Postes_Table->item(0, 2)->text(), QStringLiteral("127.0.0.1"));
+
+        Repondeur_Modal r;
+        QTest::mouseClick(page.Ajouter_Poste_Button, Qt::LeftButton);
+        QVERIFY(QFile::exists(fichier + QLatin1Char('.') + Extension_Fichier_Poste));
+        QCOMPARE(r.Textes.size(), 1);
+        QVERIFY2(r.Textes.first().contains(Prefixe_Compte_Poste + QStringLiteral("2")), qPrintable(r.Textes.first()));
+        QCOMPARE(page.Postes_Table->rowCount(), 2);
+        QCOMPARE(page.Postes_Table->item(1, 2)->text(), QStringLiteral("non"));
+
+        page.Postes_Table->selectRow(1);
+        r.Boutons << QMessageBox::Yes;
+        QTest::mouseClick(page.Retirer_Poste_Button, Qt::LeftButton);
+        QCOMPARE(page.Postes_Table->rowCount(), 1);
+        QCOMPARE(Postes_Enregistres(m_a->Base_Proprietaire()).size(), 1);
+
+        // A new password for this station's account: the program keeps working with it.
+        const QString avant = m_a->Parametres().Base.Password;
+        r.Boutons << QMessageBox::Yes;
+        QTest::mouseClick(page.Mot_De_Passe_Button, Qt::LeftButton);
+        QVERIFY(m_a->Parametres().Base.Password != avant);
+        Parametres_Globaux relu;
+        Lire_Parametres_Demarrage(relu, m_serveur);
+        QCOMPARE(relu.Base.Password, m_a->Parametres().Base.Password);
+        m_a->Base().close();
+        QString erreur;
+        QVERIFY2(m_a->Connecter(&erreur), qPrintable(erreur));
+        QVERIFY(r.Inattendues.isEmpty());
+    }
+
     // The withdrawn station can no longer connect; its open session ends.
     void un_poste_retire_ne_se_connecte_plus()
     {
@@ -481,5 +527,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(Tst_App_Postes_Magasin)
+QTEST_MAIN(Tst_App_Postes_Magasin)
 #include "tst_app_postes_magasin.moc"
