@@ -65,9 +65,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # Libraries the program links: computed by dpkg-shlibdeps. What it starts or loads at run time
 # cannot be seen in the binary: the database server and its installer, the Qt SQL driver, the
-# French texts of Qt's standard dialogs.
+# French texts of Qt's standard dialogs, openssl which makes the shop's certificates.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "mariadb-server, libqt6sql6-mysql, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "mariadb-server, libqt6sql6-mysql, qt6-translations-l10n, openssl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

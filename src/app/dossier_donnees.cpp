@@ -2,8 +2,10 @@
 
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
+#include "storage/comptes_base.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -51,11 +53,20 @@ bool Preparer_Dossier_Donnees(const QString &dossier, QString *erreur)
                           .arg(QDir::toNativeSeparators(dossier));
         return false;
     }
-    // Only a new folder: an existing one without the key keeps the port its stations use.
-    if (contientReglages(dossier))
-        return true;
+    // Only a new folder: an existing one without the keys keeps the port and the password its
+    // stations use. The settings hold the database password: their owner alone reads them.
     IniFile ini(dossier, Fichiers_Ini::Parametre_Gros);
-    if (!ini.writeInt(QStringLiteral("Base"), QStringLiteral("Port"), Port_Base_Par_Defaut)) {
+    if (contientReglages(dossier)) {
+        QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return true;
+    }
+    // Created empty and private first: the password never sits in a file others may read.
+    QFile vide(ini.path());
+    if (vide.open(QIODevice::WriteOnly))
+        vide.close();
+    QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!ini.writeInt(QStringLiteral("Base"), QStringLiteral("Port"), Port_Base_Par_Defaut)
+        || !ini.writeString(QStringLiteral("Base"), QStringLiteral("Password"), Mot_De_Passe_Aleatoire())) {
         if (erreur)
             *erreur = QStringLiteral("Impossible d'écrire les réglages dans « %1 »!").arg(ini.path());
         return false;

@@ -2,7 +2,9 @@
 
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
+#include "app/comptes_magasin.h"
 #include "app/processus.h"
+#include "storage/comptes_base.h"
 #include "storage/archivage.h"
 #include "storage/connexion.h"
 #include "app/mise_a_jour_schema.h"
@@ -18,12 +20,60 @@ Programme::Programme(const QString &dossierProgramme, const QString &nomConnexio
 {
 }
 
+namespace {
+QString nomProprietaire(const QString &nomConnexion) { return nomConnexion + QStringLiteral("_proprietaire"); }
+} // namespace
+
 Programme::~Programme()
 {
-    if (QSqlDatabase::contains(m_nomConnexion)) {
-        QSqlDatabase::database(m_nomConnexion, false).close();
-        QSqlDatabase::removeDatabase(m_nomConnexion);
+    for (const QString &nom : {m_nomConnexion, nomProprietaire(m_nomConnexion)})
+        if (QSqlDatabase::contains(nom)) {
+            QSqlDatabase::database(nom, false).close();
+            QSqlDatabase::removeDatabase(nom);
+        }
+}
+
+QSqlDatabase Programme::Base_Proprietaire(QString *erreur)
+{
+    if (!m_parametres.Le_Poste_Est_Serveur) {
+        if (erreur)
+            *erreur = QStringLiteral("Ce poste n'est pas le poste serveur du magasin.");
+        return QSqlDatabase();
     }
+    const QString nom = nomProprietaire(m_nomConnexion);
+    if (QSqlDatabase::contains(nom)) {
+        QSqlDatabase db = QSqlDatabase::database(nom, false);
+        // Idle for hours, the session may have been dropped by the server.
+        if (db.isOpen() && !QSqlQuery(db).exec(QStringLiteral("DO 0")))
+            db.close();
+    }
+    if (!Ouvrir_Connexion_Proprietaire(nom, m_dossier, erreur))
+        return QSqlDatabase();
+    return QSqlDatabase::database(nom, false);
+}
+
+bool Programme::Changer_Mot_De_Passe_Base(QString *erreur)
+{
+    QSqlDatabase proprietaire = Base_Proprietaire(erreur);
+    if (!proprietaire.isValid())
+        return false;
+    const QString nouveau = Mot_De_Passe_Aleatoire();
+    if (!Changer_Mot_De_Passe_Quotidien(proprietaire, m_parametres.Base, nouveau, erreur))
+        return false;
+    IniFile ini(m_dossier, Fichiers_Ini::Parametre_Gros);
+    if (!ini.writeString(QStringLiteral("Base"), QStringLiteral("Password"), nouveau)) {
+        // The server already has it: put the old one back rather than lock this station out.
+        Changer_Mot_De_Passe_Quotidien(proprietaire, m_parametres.Base, m_parametres.Base.Password, nullptr);
+        if (erreur)
+            *erreur = QStringLiteral("Le nouveau mot de passe ne peut pas être écrit dans « %1 »: rien n'a changé.")
+                          .arg(ini.path());
+        return false;
+    }
+    m_parametres.Base.Password = nouveau;
+    // Open sessions keep going; the next ones (reconnection, loaders' clones) use the new one.
+    if (QSqlDatabase::contains(m_nomConnexion))
+        Base().setPassword(nouveau);
+    return true;
 }
 
 QSqlDatabase Programme::Base() const
@@ -42,7 +92,18 @@ bool Programme::Demarrer_Serveur_Local()
         return true;
     m_serveur = std::make_unique<Serveur_Local>(m_dossier, m_parametres.Base);
     m_erreurServeur.clear();
-    return m_serveur->Demarrer(&m_erreurServeur);
+    if (!m_serveur->Demarrer(&m_erreurServeur))
+        return false;
+    // A folder of an older version is moved to the owner and everyday accounts here, at its
+    // first start; later starts find nothing to change. A refusal leaves the old accounts
+    // working and is kept for the administrator.
+    m_erreurComptes.clear();
+    QSqlDatabase proprietaire = Base_Proprietaire(&m_erreurComptes);
+    if (proprietaire.isValid())
+        Mettre_Base_En_Ordre(proprietaire, m_parametres.Base, &m_erreurComptes);
+    if (!m_erreurComptes.isEmpty())
+        qWarning("Comptes de la base: %s", qPrintable(m_erreurComptes));
+    return true;
 }
 
 bool Programme::Connecter(QString *erreur)
@@ -64,8 +125,10 @@ bool Programme::Connecter(QString *erreur)
 void Programme::Preparer_Login()
 {
     QString ignore;
-    if (Connecter(&ignore))
-        Initialiser_Table_Supplement(Base());
+    if (Connecter(&ignore)) {
+        QSqlDatabase proprietaire = Base_Proprietaire();
+        Initialiser_Table_Supplement(proprietaire.isValid() ? proprietaire : Base());
+    }
     const IniFile ini(m_dossier, Fichiers_Ini::Parametre_Gros);
     m_parametres.Server_Adress = ini.readString(P, QStringLiteral("Server_Adress"), QStringLiteral("0.0.0.0"));
     m_parametres.Le_Poste_Est_Serveur = ini.readBool(P, QStringLiteral("Le_Poste_Est_Serveur"), true);
@@ -98,7 +161,11 @@ void Programme::Entrer_Et_Commencer(const QString &userNameTape)
         return;
     }
     m_commencee = true;
-    Effectuer_Mises_A_Jour(Base(), m_dossier);
+    // The schema is changed by the owner on the server station; a client station's everyday
+    // account may not, and its attempts fail harmlessly as before.
+    QSqlDatabase proprietaire = Base_Proprietaire();
+    QSqlDatabase schema = proprietaire.isValid() ? proprietaire : Base();
+    Effectuer_Mises_A_Jour(schema, m_dossier);
 
     IniFile structure(m_dossier, Fichiers_Ini::Structure_Gros);
     structure.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), Quoter_SQL(userNameTape));
@@ -106,10 +173,15 @@ void Programme::Entrer_Et_Commencer(const QString &userNameTape)
 
     if (!m_maj285Faite) {
         IniFile(m_dossier, Fichiers_Ini::Parametre_Gros).writeBool(P, QStringLiteral("MAJ_285"), true);
-        Executer_MAJ_285(Base());
+        Executer_MAJ_285(schema);
         m_maj285Faite = true;
     }
-    Ajouter_Supplement_Offre(Base());
+    Ajouter_Supplement_Offre(schema);
+    // The tables and triggers an upgrade made get their owner and rights.
+    if (proprietaire.isValid()) {
+        m_erreurComptes.clear();
+        Mettre_Base_En_Ordre(proprietaire, m_parametres.Base, &m_erreurComptes);
+    }
 
     Charger_Les_Parametres_Fichier_Ini(m_parametres, m_dossier);
 }
@@ -140,8 +212,11 @@ QString Programme::Arreter_Serveur_Local()
                 .arg(programme);
     QStringList adresses;
     // Without a connection nothing is known: a running server then stays.
-    const int autres = Connecter(nullptr) ? Autres_Stations_Connectees(Base(), &adresses)
-                                          : (m_serveur->En_Marche() ? -1 : 0);
+    // The owner sees every session (the everyday account only its own).
+    QSqlDatabase proprietaire = Base_Proprietaire();
+    const int autres = proprietaire.isValid() ? Autres_Stations_Connectees(proprietaire, &adresses)
+        : Connecter(nullptr)                   ? Autres_Stations_Connectees(Base(), &adresses)
+                                               : (m_serveur->En_Marche() ? -1 : 0);
     if (autres != 0) {
         QString qui;
         if (autres < 0)
@@ -159,8 +234,9 @@ QString Programme::Arreter_Serveur_Local()
                               "poste. D'ici là, ne copiez pas le dossier des données: la base est en service.")
             .arg(qui);
     }
-    if (QSqlDatabase::contains(m_nomConnexion))
-        Base().close();
+    for (const QString &nom : {m_nomConnexion, nomProprietaire(m_nomConnexion)})
+        if (QSqlDatabase::contains(nom))
+            QSqlDatabase::database(nom, false).close();
     if (!m_serveur->Arreter())
         return QStringLiteral("Le serveur de la base de données ne s'est pas arrêté à temps: attendez un moment "
                               "avant de copier le dossier des données.");

@@ -39,6 +39,16 @@ public:
     // Opens the shared connection when it is not open yet.
     bool Connecter(QString *erreur);
 
+    // The owner connection of a server station (through the local socket), opened on demand:
+    // schema upgrades, triggers, the accounts of the shop's stations. Invalid on a client
+    // station or when the server refuses the owner (*erreur says why).
+    QSqlDatabase Base_Proprietaire(QString *erreur = nullptr);
+    // Trouble met while putting the accounts in order at start (empty when none).
+    QString Erreur_Comptes() const { return m_erreurComptes; }
+    // A new password for this station's everyday account, on the server and in the settings;
+    // the shared connection follows it.
+    bool Changer_Mot_De_Passe_Base(QString *erreur);
+
     // Steps at the creation of the login window: fee-table bootstrap, station role again,
     // the MAJ_285 marker as it is now.
     void Preparer_Login();
@@ -73,6 +83,7 @@ private:
     Session_Courante m_session;
     std::unique_ptr<Serveur_Local> m_serveur;
     QString m_erreurServeur;
+    QString m_erreurComptes;
     bool m_maj285Faite = false;
     bool m_commencee = false;
     Cout_Hachage m_cout = Cout_Hachage::Interactif;

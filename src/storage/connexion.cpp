@@ -53,6 +53,10 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
         db.setPort(p.Base.Port);
         serveur = QStringLiteral("%1:%2").arg(p.Server_Adress.trimmed()).arg(p.Base.Port);
     }
+    // A station of the shop: TLS, the server's certificate checked against the shop's authority.
+    const bool chiffree = !parSocket && !p.Base.Autorite.isEmpty();
+    if (chiffree)
+        options << QStringLiteral("SSL_CA=") + p.Base.Autorite;
     db.setConnectOptions(options.join(QLatin1Char(';')));
     db.setDatabaseName(QStringLiteral("Korvane_Gros"));
     db.setUserName(p.Base.User);
@@ -64,7 +68,13 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
         // ("lost connection at handshake") would hide the setting to change.
         static const QStringList pasUnServeur = {QStringLiteral("2012"), QStringLiteral("2013"),
                                                  QStringLiteral("2027"), QStringLiteral("1043")};
-        if (!parSocket && pasUnServeur.contains(db.lastError().nativeErrorCode()))
+        const QString code = db.lastError().nativeErrorCode();
+        qWarning("Connexion à la base (%s): %s", qPrintable(serveur), qPrintable(db.lastError().text()));
+        if (chiffree && Est_Refus_Certificat(db.lastError()))
+            *erreur = Message_Certificat_Refuse(serveur);
+        else if (!parSocket && !chiffree && Est_Refus_Poste_Ancien(db.lastError()))
+            *erreur = Message_Poste_A_Rejoindre(serveur);
+        else if (!parSocket && pasUnServeur.contains(code))
             *erreur = Message_Port_Occupe(p.Base.Port, dossierProgramme, db.hostName());
         else
             *erreur = QStringLiteral("Impossible de se connecter au serveur de base de données (%1)!\n%2")
@@ -81,6 +91,41 @@ bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
         return false;
     }
     return true;
+}
+
+bool Est_Refus_Certificat(const QSqlError &e)
+{
+    // The client library's TLS failures (2026): the certificate does not chain to the authority.
+    return e.nativeErrorCode() == QLatin1String("2026") || e.text().contains(QLatin1String("SSL"), Qt::CaseInsensitive)
+        || e.text().contains(QLatin1String("certificate"), Qt::CaseInsensitive);
+}
+
+bool Est_Refus_Poste_Ancien(const QSqlError &e)
+{
+    // The shared account for every host is gone (1045), or the server takes only TLS over the
+    // network (3159 in MariaDB: insecure transport).
+    static const QStringList codes = {QStringLiteral("1045"), QStringLiteral("1698"), QStringLiteral("3159"),
+                                      QStringLiteral("4036"), QStringLiteral("1227")};
+    return codes.contains(e.nativeErrorCode()) || e.text().contains(QLatin1String("insecure transport"), Qt::CaseInsensitive);
+}
+
+QString Message_Certificat_Refuse(const QString &serveur)
+{
+    return QStringLiteral("Le serveur %1 n'a pas présenté le certificat du magasin inscrit dans le fichier de poste: "
+                          "ce n'est pas le poste serveur de ce magasin, ou ses certificats ont été refaits. La "
+                          "connexion est refusée, rien n'a été envoyé. Sur le poste serveur, ouvrez Paramètres, "
+                          "« Postes du magasin », « Ajouter un poste », puis ici « Rejoindre un magasin » avec le "
+                          "nouveau fichier de poste.")
+        .arg(serveur);
+}
+
+QString Message_Poste_A_Rejoindre(const QString &serveur)
+{
+    return QStringLiteral("Le serveur %1 n'accepte plus ce poste sous son ancienne forme (mot de passe commun, "
+                          "connexion non chiffrée). Sur le poste serveur, ouvrez Paramètres, « Postes du magasin », "
+                          "« Ajouter un poste » et copiez le fichier de poste sur ce poste (clé USB); puis ici, "
+                          "choisissez « Rejoindre un magasin » et ouvrez ce fichier.")
+        .arg(serveur);
 }
 
 int Autres_Stations_Connectees(QSqlDatabase db, QStringList *adresses)

@@ -10,12 +10,21 @@
 #include "storage/parametres.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
 // Adds (or reuses) the QMYSQL connection nomConnexion and opens it on Korvane_Gros.
 bool Ouvrir_Connexion(const QString &nomConnexion, const Parametres_Globaux &p,
                       const QString &dossierProgramme, QString *erreur);
+
+// Refusals a station's connection can meet, and the French message for each: the server's
+// certificate is not signed by the shop's authority; a station of the old form (shared password,
+// no TLS) reaches a server that no longer admits it.
+bool Est_Refus_Certificat(const QSqlError &e);
+bool Est_Refus_Poste_Ancien(const QSqlError &e);
+QString Message_Certificat_Refuse(const QString &serveur);
+QString Message_Poste_A_Rejoindre(const QString &serveur);
 
 // The number of connections of other stations to the server: any connection but the sessions
 // through this server's socket, which are this computer's own; -1 when it cannot be known. The

@@ -3,6 +3,8 @@
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
 
+#include <QDir>
+
 namespace {
 const QString S = QStringLiteral("Parametres");
 }
@@ -30,9 +32,11 @@ void Lire_Parametres_Demarrage(Parametres_Globaux &p, const QString &dossier)
 
     const QString B = QStringLiteral("Base");
     p.Base.User = ini.readString(B, QStringLiteral("User"), QStringLiteral("lumitrex"));
-    p.Base.Password = ini.readString(B, QStringLiteral("Password"), QStringLiteral("hobgrumv"));
+    p.Base.Password = ini.readString(B, QStringLiteral("Password"), Mot_De_Passe_Historique);
     p.Base.Port = ini.readInt(B, QStringLiteral("Port"), 3306);
     p.Base.Adresse_Ecoute = ini.readString(B, QStringLiteral("Adresse_Ecoute"), QStringLiteral("127.0.0.1"));
+    const QString autorite = ini.readString(B, QStringLiteral("Autorite")).trimmed();
+    p.Base.Autorite = autorite.isEmpty() ? QString() : QDir(dossier).absoluteFilePath(autorite);
 }
 
 void Construire_Requettes(Parametres_Globaux &p)

@@ -21,7 +21,14 @@ struct Parametres_Base
     QString Password;
     int Port = 3306;
     QString Adresse_Ecoute; // address the local server listens on
+    // A client station: the shop's certificate authority (absolute path) against which the
+    // server's certificate is checked; empty for a station of the old form (no TLS).
+    QString Autorite;
 };
+
+// The compiled-in password of the program's account: only a folder made before each shop got
+// its own relies on it.
+inline const QString Mot_De_Passe_Historique = QStringLiteral("hobgrumv");
 
 struct Parametres_Globaux
 {

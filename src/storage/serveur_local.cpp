@@ -1,5 +1,7 @@
 #include "storage/serveur_local.h"
 
+#include "storage/certificats.h"
+#include "storage/comptes_base.h"
 #include "storage/script_sql.h"
 
 #include <QCryptographicHash>
@@ -49,16 +51,6 @@ QStringList optionUtilisateur()
 {
     // Run as root, the server refuses to start unless told to stay root.
     return geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
-}
-
-// Literal for a statement of the initialisation script (no connection exists yet to bind).
-QString litteral(const QString &texte)
-{
-    QString r = texte;
-    r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    r.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    r.remove(QChar(0));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
 }
 
 bool estBoucleLocale(const QString &adresse)
@@ -183,6 +175,8 @@ void Serveur_Local::Definir_Delais(int demarrageMs, int arretMs)
     m_delaiArret = arretMs;
 }
 
+bool Serveur_Local::Existe() const { return QFileInfo::exists(Dossier_Donnees() + QStringLiteral("/mysql")); }
+
 bool Serveur_Local::En_Marche() const { return Pid() != 0; }
 
 qint64 Serveur_Local::Pid() const
@@ -291,6 +285,9 @@ bool Serveur_Local::Demarrer(QString *erreur)
     }
     if (!QFileInfo::exists(Dossier_Donnees() + QStringLiteral("/mysql")) && !initialiser(erreur))
         return false;
+    // Listening beyond this machine: never without TLS.
+    if (!estBoucleLocale(m_base.Adresse_Ecoute) && !Creer_Certificats(m_dossier, {m_base.Adresse_Ecoute}, erreur))
+        return false;
     return lancer(erreur);
 }
 
@@ -348,18 +345,12 @@ bool Serveur_Local::initialiser(QString *erreur)
         *erreur = QStringLiteral("Le script de création de la base de données est introuvable!");
         return false;
     }
-    QStringList hotes = {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")};
-    if (!estBoucleLocale(m_base.Adresse_Ecoute))
-        hotes << QStringLiteral("%"); // the other stations of the shop
+    // The owner (the system user running this program, by the socket) and this station's
+    // everyday account with its rights on the tables the script made; other stations get their
+    // own accounts later (Ajouter_Poste).
     script += QStringLiteral("\nFLUSH PRIVILEGES;\n");
-    for (const QString &hote : hotes) {
-        const QString compte = litteral(m_base.User) + QLatin1Char('@') + litteral(hote);
-        script += QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY ")
-            + litteral(m_base.Password) + QStringLiteral(";\n");
-        script += QStringLiteral("GRANT ALL PRIVILEGES ON Korvane_Gros.* TO ") + compte + QStringLiteral(";\n");
-        // To name the other stations connected when the program asks whether it may stop.
-        script += QStringLiteral("GRANT PROCESS ON *.* TO ") + compte + QStringLiteral(";\n");
-    }
+    for (const QString &instruction : Instructions_Creation_Comptes(m_base, Tables_Du_Script(script)))
+        script += instruction + QStringLiteral(";\n");
 
     const QString journalInit = m_dossierMysql + QLatin1Char('/') + Nom_Journal_Init;
     QFile::remove(journalInit);
@@ -406,7 +397,7 @@ bool Serveur_Local::lancer(QString *erreur)
     // Temporary tables in a folder of the program's own: another program cleaning the shared
     // /tmp cannot fail a query.
     QDir().mkpath(Dossier_Temporaire());
-    const QStringList arguments = QStringList{QStringLiteral("--no-defaults")} + optionUtilisateur()
+    QStringList arguments = QStringList{QStringLiteral("--no-defaults")} + optionUtilisateur()
         + QStringList{QStringLiteral("--datadir=") + Dossier_Donnees(),
                       QStringLiteral("--socket=") + Socket(),
                       QStringLiteral("--port=") + QString::number(m_base.Port),
@@ -416,6 +407,12 @@ bool Serveur_Local::lancer(QString *erreur)
                       QStringLiteral("--tmpdir=") + Dossier_Temporaire(),
                       QStringLiteral("--skip-name-resolve")}
         + optionsCommunes();
+    if (Tls_Pret(m_dossier)) {
+        // Other stations come by TLS only; this station's own sessions use the socket.
+        const Chemins_Tls tls = Tls_Du_Dossier(m_dossier);
+        arguments += QStringList{QStringLiteral("--ssl-ca=") + tls.Autorite, QStringLiteral("--ssl-cert=") + tls.Certificat,
+                                 QStringLiteral("--ssl-key=") + tls.Cle, QStringLiteral("--require-secure-transport=ON")};
+    }
 
     qint64 pid = 0;
     if (m_lie) {

@@ -42,6 +42,9 @@ public:
     // folder runs any more.
     bool Arreter();
 
+    // True when this folder's database was made (its data folder is initialised).
+    bool Existe() const;
+
     QString Socket() const;
     int Port() const;
     bool En_Marche() const;

@@ -196,8 +196,8 @@ private Q_SLOTS:
         QVERIFY(serveur.En_Marche());
         QVERIFY(programme.Base().isOpen()); // the program still works with it
 
-        // A folder made before the account could list every session: the station is still
-        // counted, without its address.
+        // The everyday account sees only its own sessions: the server station counts with its
+        // owner account, which sees them all, so the station is still named.
         {
             QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("admin"));
             admin.setUserName(geteuid() == 0 ? QStringLiteral("root") : qEnvironmentVariable("USER"));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("admin"));
         programme.Base().close(); // privileges are read at the connection
         const QString sansAdresse = programme.Arreter_Serveur_Local();
-        QVERIFY2(sansAdresse.contains(QStringLiteral("reste en marche: un autre poste y est connecté.")),
+        QVERIFY2(sansAdresse.contains(QStringLiteral("reste en marche: un autre poste y est connecté (127.0.0.1).")),
                  qPrintable(sansAdresse));
         QVERIFY(serveur.En_Marche());
 

@@ -4,6 +4,7 @@
 
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
+#include "storage/comptes_base.h"
 #include "storage/connexion.h"
 #include "app/mise_a_jour_schema.h"
 #include "storage/script_sql.h"
@@ -116,6 +117,7 @@ public:
         if (!m_serveur)
             qFatal("Serveur_Test: le serveur ne démarre pas: %s", qPrintable(erreur));
         qAddPostRoutine(&Etat::arreterTout);
+        donnerTousLesDroits();
         // The copied database is exactly what the script makes: remember its shape.
         {
             const QString nom = QStringLiteral("serveur_test_empreinte");
@@ -127,6 +129,26 @@ public:
     }
 
     static void arreterTout() { instance().arreter(); }
+
+    // The fixtures drop and make the tables again with the program's account: on the test
+    // server it holds every right on the shop's database, as the account of an older folder did.
+    void donnerTousLesDroits()
+    {
+        const QString nom = QStringLiteral("serveur_test_proprietaire");
+        QString erreur;
+        if (!Ouvrir_Connexion_Proprietaire(nom, m_dossier->path(), &erreur))
+            qFatal("Serveur_Test: compte propriétaire refusé: %s", qPrintable(erreur));
+        {
+            QSqlDatabase db = QSqlDatabase::database(nom, false);
+            for (const char *hote : {"localhost", "127.0.0.1"})
+                for (const QString &droit : {QStringLiteral("GRANT ALL PRIVILEGES ON Korvane_Gros.* TO '%1'@'%2'"),
+                                             QStringLiteral("GRANT PROCESS ON *.* TO '%1'@'%2'")})
+                    if (!QSqlQuery(db).exec(droit.arg(Utilisateur, QLatin1String(hote))))
+                        qFatal("Serveur_Test: droits du compte de test impossibles");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nom);
+    }
 
     bool tuer()
     {
@@ -186,7 +208,7 @@ private:
     {
         const QByteArray empreinte = QCryptographicHash::hash(
             Script_Creation().toUtf8() + Serveur_Test::Options_Rapides().join(QLatin1Char(' ')).toUtf8()
-                + Utilisateur.toUtf8() + Mot_De_Passe.toUtf8(),
+                + Utilisateur.toUtf8() + Mot_De_Passe.toUtf8() + QByteArrayLiteral("comptes-2"),
             QCryptographicHash::Sha1).toHex().left(12);
         const QString racine = QStringLiteral(KORVANE_BINARY_DIR "/tests");
         const QString modele = racine + QStringLiteral("/mariadb-modele-") + QString::fromLatin1(empreinte);

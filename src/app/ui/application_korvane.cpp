@@ -5,6 +5,9 @@
 #include "app/ui/fenetres_aide.h"
 #include "app/processus.h"
 #include "app/programme.h"
+#include "storage/connexion.h"
+#include "storage/fichier_poste.h"
+#include "storage/serveur_local.h"
 #include "engine/execution.h"
 #include "storage/surveillance_connexion.h"
 #include "engine/ui/execution_form.h"
@@ -55,7 +58,17 @@ bool Application_Korvane::Demarrer()
     if (!m_verrou)
         return false;
     m_programme->Lire_Parametres_Demarrage();
+    // A folder that never held a database: this station may be the shop's server, or join one.
+    const Parametres_Globaux &p = m_programme->Parametres();
+    if (p.Le_Poste_Est_Serveur && !Serveur_Local(m_programme->Dossier(), p.Base).Existe())
+        Proposer_Rejoindre(QString());
     m_programme->Demarrer_Serveur_Local();
+    if (!m_programme->Parametres().Le_Poste_Est_Serveur) {
+        QString erreur;
+        if (!m_programme->Connecter(&erreur)
+            && erreur.contains(QStringLiteral("« Rejoindre un magasin »")))
+            Proposer_Rejoindre(erreur);
+    }
 
     m_login = std::make_unique<TLogin_Form>(*m_programme);
     m_programme->Preparer_Login();
@@ -80,6 +93,39 @@ bool Application_Korvane::Demarrer()
     }
     m_login->show();
     return true;
+}
+
+bool Application_Korvane::Proposer_Rejoindre(const QString &raison)
+{
+    for (;;) {
+        QMessageBox boite(QMessageBox::Question, QStringLiteral("Korvane Gros"),
+                          raison.isEmpty()
+                              ? QStringLiteral("Ce poste n'a pas encore de base de données.\n\nS'il est le poste serveur "
+                                               "du magasin, créez la base ici. S'il rejoint un magasin dont le poste "
+                                               "serveur fonctionne déjà, ouvrez le fichier de poste fait sur ce serveur "
+                                               "(Paramètres, « Postes du magasin », « Ajouter un poste »).")
+                              : raison);
+        QPushButton *rejoindre = boite.addButton(QStringLiteral("Rejoindre un magasin…"), QMessageBox::AcceptRole);
+        boite.addButton(raison.isEmpty() ? QStringLiteral("Créer la base sur ce poste") : QStringLiteral("Continuer"),
+                        QMessageBox::RejectRole);
+        boite.exec();
+        if (boite.clickedButton() != rejoindre)
+            return false;
+        const QString chemin = QFileDialog::getOpenFileName(
+            nullptr, QStringLiteral("Fichier de poste du magasin"), QString(),
+            QStringLiteral("Fichier de poste (*.%1)").arg(Extension_Fichier_Poste));
+        if (chemin.isEmpty())
+            continue;
+        QString erreur;
+        if (Rejoindre_Magasin(m_programme->Dossier(), chemin, &erreur)) {
+            m_programme->Lire_Parametres_Demarrage();
+            QMessageBox::information(nullptr, QStringLiteral("Korvane Gros"),
+                                     QStringLiteral("Ce poste a rejoint le magasin: il travaille avec le serveur %1.")
+                                         .arg(m_programme->Parametres().Server_Adress));
+            return true;
+        }
+        QMessageBox::warning(nullptr, QStringLiteral("Korvane Gros"), erreur);
+    }
 }
 
 void Application_Korvane::Ouvrir_Session()
@@ -141,6 +187,9 @@ void Application_Korvane::brancher_fenetres()
             m_main->Afficher_Soldes();
         m_main->Main_DBG_Gros->viewport()->update();
     });
+    parametrage->Definir_Services_Postes(
+        {[this](QString *erreur) { return m_programme->Base_Proprietaire(erreur); },
+         [this](QString *erreur) { return m_programme->Changer_Mot_De_Passe_Base(erreur); }});
     m_main->Brancher(TKorvane_Form::Entree::Parametres, [parametrage](int) { parametrage->Ouvrir(); });
     // "Importer liste des clients" and "Exporter liste des clients".
     new Fenetres_Tableurs(m_programme->Base(), m_programme->Dossier(), *m_main);

@@ -40,6 +40,9 @@ private:
     void Ouvrir_Session();
     void brancher_fenetres();
     void session_changee();
+    // A new station, or one the server no longer admits: offers to join the shop with a station
+    // file. True when the station joined (its settings then read again).
+    bool Proposer_Rejoindre(const QString &raison);
     void Fin_Du_Programme();
 
     std::unique_ptr<QLockFile> m_verrou;

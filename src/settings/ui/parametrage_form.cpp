@@ -94,6 +94,13 @@ TParametrage_Form::TParametrage_Form(const QString &dossier_programme, Parametre
     creer_general();
     creer_supplements();
     creer_informations();
+    Postes_Page = new Postes_Magasin_Page(dossier_programme, parametres, Pages);
+    Pages->addTab(Postes_Page, QStringLiteral("Postes du magasin"));
+    // Read when shown: it asks the server for the stations connected now.
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int) {
+        if (Pages->currentWidget() == Postes_Page)
+            Postes_Page->Actualiser();
+    });
 
     Valider_Button = new QPushButton(QStringLiteral("Valider"), this);
     Valider_Button->setObjectName(QStringLiteral("Valider_Button"));

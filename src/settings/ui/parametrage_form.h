@@ -10,6 +10,7 @@
 // PINs are shown masked (password echo): the dialog may be opened with customers at the desk.
 
 #include "settings/reglages.h"
+#include "settings/ui/postes_magasin_page.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -47,6 +48,9 @@ public:
     void Definir_Moteur(Execution *moteur, Interface_Utilisateur *interface_utilisateur,
                         std::function<void(bool masquage_change)> rafraichir_journal);
 
+    // What the "Postes du magasin" page needs from the program (owner connection, password).
+    void Definir_Services_Postes(Postes_Magasin_Page::Services s) { Postes_Page->Definir_Services(std::move(s)); }
+
     // Port list, loading, then modal. False when the dialog could not open (database error,
     // already shown).
     bool Ouvrir();
@@ -81,6 +85,7 @@ public:
     QWidget *General_TabSheet = nullptr;
     QWidget *Supplements_TabSheet = nullptr;
     QWidget *Informations_TabSheet = nullptr;
+    Postes_Magasin_Page *Postes_Page = nullptr;
 
     QComboBox *Mobilis_Com_Transfert_Edit = nullptr;
     QLineEdit *Pin_Mobilis_Edit = nullptr;
