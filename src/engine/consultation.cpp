@@ -224,9 +224,15 @@ void Poste_Operateur::reessayer_ou_renoncer()
         Commencer_Lecture_Solde();
         return;
     }
-    if (m_texte_credit == QLatin1String("En attente..") || m_texte_credit == Texte_Telephone_Eteint())
-        credit_label(QStringLiteral("Problème de réseau"));
-    m_ui->Afficher_Attente(m_op, QStringLiteral("Problème de réseau"));
+    // A port that named its cause keeps it in view: it is not the network.
+    if (!m_erreur_port_court.isEmpty()) {
+        credit_label(m_erreur_port_court);
+        m_ui->Afficher_Attente(m_op, m_erreur_port);
+    } else {
+        if (m_texte_credit == QLatin1String("En attente..") || m_texte_credit == Texte_Telephone_Eteint())
+            credit_label(QStringLiteral("Problème de réseau"));
+        m_ui->Afficher_Attente(m_op, QStringLiteral("Problème de réseau"));
+    }
     son(Son::Echec);
     liberer_lecture();
     Envoyer_la_requette();

@@ -7,6 +7,7 @@
 #include "storage/parametres.h"
 #include "settings/reglages.h"
 #include "settings/reglages_ports.h"
+#include "modem/ports_com.h"
 #include "settings/reglages_supplements.h"
 #include "engine/copie_journal.h"
 #include "engine/execution.h"
@@ -15,6 +16,7 @@
 #include "support/demande_transfert.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
+#include "support/simulateur_pty.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,6 +173,65 @@ private Q_SLOTS:
         QVERIFY(!ini.hasKey(QStringLiteral("Ports"), QStringLiteral("COM1")));
         QVERIFY(Enregistrer_Correspondances(dossier(), liste, {1}));
         QCOMPARE(ini.readString(QStringLiteral("Ports"), QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
+    }
+
+    // The ports under their stable names: udev's by-path links (the USB socket) come before
+    // by-id (maker, model, serial), a link left by a gone device is ignored, a port without
+    // any link keeps its kernel name. An old key with the kernel's name still finds its
+    // device, and moves to the stable name when that number is chosen.
+    void portsStables()
+    {
+        Pty_Test huawei, zte, seul;
+        QVERIFY(huawei.Ouvert() && zte.Ouvert() && seul.Ouvert());
+        const QString racine = m_dir->filePath(QStringLiteral("serial"));
+        QVERIFY(QDir().mkpath(racine + QStringLiteral("/by-path")) && QDir().mkpath(racine + QStringLiteral("/by-id")));
+        const QString chemin_huawei = racine + QStringLiteral("/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0");
+        const QString id_huawei = racine + QStringLiteral("/by-id/usb-HUAWEI_Technology_HUAWEI_Mobile-if00-port0");
+        const QString id_zte = racine + QStringLiteral("/by-id/usb-ZTE_Incorporated_ZTE_WCDMA_Technologies_MSM-if01-port0");
+        QVERIFY(QFile::link(huawei.Chemin(), chemin_huawei));
+        QVERIFY(QFile::link(huawei.Chemin(), id_huawei));
+        QVERIFY(QFile::link(zte.Chemin(), id_zte));
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("parti")), racine + QStringLiteral("/by-path/pci-0000:00:14.0-usb-0:3:1.0-port0")));
+
+        QList<Port_Machine> machine;
+        for (const Port_Machine &p : Ports_De_La_Machine(racine))
+            if (p.Peripherique == huawei.Chemin() || p.Peripherique == zte.Chemin() || p.Peripherique == seul.Chemin())
+                machine << p;
+        QCOMPARE(machine.size(), 2);
+        std::sort(machine.begin(), machine.end(),
+                  [](const Port_Machine &a, const Port_Machine &b) { return a.Nom_Stable < b.Nom_Stable; });
+        QCOMPARE(machine[0].Nom_Stable, id_zte);
+        QCOMPARE(machine[0].Modele, QStringLiteral("ZTE Incorporated ZTE WCDMA Technologies MSM"));
+        QCOMPARE(machine[1].Nom_Stable, chemin_huawei);
+        QCOMPARE(machine[1].Modele, QStringLiteral("HUAWEI Technology HUAWEI Mobile"));
+        QVERIFY(machine[1].Usb);
+
+        // COM3 was written with the kernel's name before stable names were kept.
+        IniFile ini(dossier(), Fichiers_Ini::Structure_Gros);
+        ini.writeString(QStringLiteral("Ports"), QStringLiteral("COM3"), huawei.Chemin());
+        machine << Port_Machine{seul.Chemin(), false, QString()};
+        const QList<Port_Propose> liste = Liste_Ports(dossier(), machine);
+        const auto trouver = [&](const QString &noyau) {
+            for (const Port_Propose &p : liste)
+                if (p.Noyau == noyau)
+                    return p;
+            return Port_Propose();
+        };
+        QCOMPARE(trouver(huawei.Chemin()).Com, 3);
+        QCOMPARE(trouver(huawei.Chemin()).Peripherique, chemin_huawei);
+        QVERIFY(trouver(huawei.Chemin()).Nouvelle_Correspondance);
+        QCOMPARE(trouver(zte.Chemin()).Peripherique, id_zte);
+        QCOMPARE(trouver(seul.Chemin()).Peripherique, seul.Chemin());
+        // Until COM3 is confirmed the old key stays, and still opens the same device.
+        QCOMPARE(Peripherique_Du_Com(dossier(), 3), huawei.Chemin());
+        const int com_zte = trouver(zte.Chemin()).Com;
+        QVERIFY(Enregistrer_Correspondances(dossier(), liste, {3, com_zte}));
+        QCOMPARE(Peripherique_Du_Com(dossier(), 3), chemin_huawei);
+        QCOMPARE(Peripherique_Du_Com(dossier(), com_zte), id_zte);
+        // Read again, the stable keys are kept as they are.
+        for (const Port_Propose &p : Liste_Ports(dossier(), machine))
+            if (p.Com == 3 || p.Com == com_zte)
+                QVERIFY(!p.Nouvelle_Correspondance);
     }
 
     void supplementsEditeur()
