@@ -255,7 +255,8 @@ void Poste_Operateur::fin_consultation(bool batterie, const QString &reponse)
         const Niveau_Batterie b = Get_Niveau_Batterie(reponse);
         m_ui->Afficher_Batterie(m_op, b.Niveau, b.En_Charge);
     }
-    m_ui->Afficher_Attente(m_op, QString());
+    // A port that could not be opened keeps its cause in view until a command goes through.
+    m_ui->Afficher_Attente(m_op, m_erreur_port_court.isEmpty() ? QString() : m_erreur_port);
     liberer_lecture();
     if (m_file.empty() && m_parametres.Decon_Apr_Oper)
         l.Port().Fermer();

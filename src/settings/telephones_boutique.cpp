@@ -9,7 +9,7 @@ QString Texte_Sim(const Telephone_Trouve &t)
     if (!t.Teste)
         return QString();
     const Reseau_Sim &r = t.Sonde.Reseau;
-    if (!t.Sonde.Ouvert)
+    if (!t.Sonde.Ouvert || (!t.Sonde.Repond_AT && !r.Lu()))
         return QStringLiteral("—");
     if (!r.Lu())
         return QStringLiteral("aucune SIM lue");

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,7 +85,8 @@ private Q_SLOTS:
                 cellules << table->item(r, c)->text();
             lignes << cellules.join(QLatin1Char('|'));
         }
-        QVERIFY2(lignes.filter(m_par_path.value(QStringLiteral("djezzy"))).join(QString()).contains(
+        const QString nom_djezzy = QStringLiteral("by-path/") + QFileInfo(m_par_path.value(QStringLiteral("djezzy"))).fileName();
+        QVERIFY2(lignes.filter(nom_djezzy).join(QString()).contains(
                      QStringLiteral("Simulateur djezzy|oui|Djezzy (603-02)|Djezzy")),
                  qPrintable(lignes.join(QLatin1Char('\n'))));
 

@@ -30,8 +30,10 @@ void Table_Telephones::Afficher(const QList<Telephone_Trouve> &telephones, const
         if (!t.Port.Modele.isEmpty() && !modele.contains(t.Port.Modele))
             modele += (modele.isEmpty() ? QString() : QStringLiteral(" ")) + t.Port.Modele;
         const QString stable = t.Port.Peripherique == t.Port.Noyau ? QString() : t.Port.Peripherique;
+        // "by-path/pci-…-usb-0:2:1.0-port0": the folder tells the kind of name; the tooltip has it all.
+        const QString court = stable.section(QLatin1Char('/'), -2);
         const QString textes[Nb_Colonnes] = {QStringLiteral("COM") + QString::number(t.Port.Com),
-                                             stable.isEmpty() ? QStringLiteral("(aucun)") : stable,
+                                             stable.isEmpty() ? QStringLiteral("(aucun)") : court,
                                              t.Port.Noyau,
                                              modele,
                                              Texte_Repond_AT(t),
@@ -39,7 +41,7 @@ void Table_Telephones::Afficher(const QList<Telephone_Trouve> &telephones, const
                                              operateurs.join(QStringLiteral(", "))};
         for (int c = 0; c < Nb_Colonnes; ++c) {
             auto *item = new QTableWidgetItem(textes[c]);
-            item->setToolTip(textes[c]);
+            item->setToolTip(c == Nom_Stable && !stable.isEmpty() ? stable : textes[c]);
             setItem(i, c, item);
         }
     }
