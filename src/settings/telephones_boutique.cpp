@@ -52,14 +52,27 @@ void Tester_Telephones(QList<Telephone_Trouve> &telephones, int delai_ms, const 
     }
 }
 
-Par_Operateur<int> Affectation_Par_Sim(const QList<Telephone_Trouve> &telephones)
+Par_Operateur<int> Affectation_Par_Sim(const QList<Telephone_Trouve> &telephones, const Par_Operateur<int> &actuelle)
 {
     Par_Operateur<int> com;
-    for (const Telephone_Trouve &t : telephones) {
-        const Operateur op = t.Sonde.Reseau.Operateur_Sim;
-        if (t.Teste && t.Sonde.Repond_AT && op != Aucun_Operateur && com[op] == 0)
+    const auto sim_de = [](const Telephone_Trouve &t) {
+        return t.Teste && t.Sonde.Repond_AT ? t.Sonde.Reseau.Operateur_Sim : Aucun_Operateur;
+    };
+    for (const Telephone_Trouve &t : telephones)
+        if (const Operateur op = sim_de(t); op != Aucun_Operateur && actuelle[op] == t.Port.Com)
             com[op] = t.Port.Com;
-    }
+    for (const Telephone_Trouve &t : telephones)
+        if (const Operateur op = sim_de(t); op != Aucun_Operateur && com[op] == 0)
+            com[op] = t.Port.Com;
+    return com;
+}
+
+Par_Operateur<int> Affectation_Actuelle(const QString &dossier_programme)
+{
+    const IniFile ini(dossier_programme, Fichiers_Ini::Structure_Gros);
+    Par_Operateur<int> com;
+    for (Operateur op : Tous_Les_Operateurs)
+        com[op] = ini.readInt(QStringLiteral("Parametres"), Nom_Operateur(op), 0);
     return com;
 }
 

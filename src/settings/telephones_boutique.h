@@ -33,9 +33,13 @@ QList<Telephone_Trouve> Lister_Telephones(const QString &dossier_programme, cons
 void Tester_Telephones(QList<Telephone_Trouve> &telephones, int delai_ms,
                        const std::function<void(int, int)> &progres = {});
 
-// The COM number proposed for each operator: the first port whose SIM is that operator's; 0
-// when none.
-Par_Operateur<int> Affectation_Par_Sim(const QList<Telephone_Trouve> &telephones);
+// The COM number proposed for each operator: its present port when that holds its SIM (a shop
+// may keep a second telephone with the same SIM for activations), else the first port whose SIM
+// is that operator's; 0 when none.
+Par_Operateur<int> Affectation_Par_Sim(const QList<Telephone_Trouve> &telephones,
+                                       const Par_Operateur<int> &actuelle = Par_Operateur<int>());
+// The ports "Structure_Gros.ini" [Parametres] gives the operators now.
+Par_Operateur<int> Affectation_Actuelle(const QString &dossier_programme);
 
 // Writes "Structure_Gros.ini" [Parametres] Mobilis, Djezzy, Ooredoo (and PF=0), and the [Ports]
 // keys of the chosen numbers under their stable names.

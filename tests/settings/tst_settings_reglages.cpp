@@ -9,6 +9,7 @@
 #include "settings/reglages_ports.h"
 #include "modem/ports_com.h"
 #include "settings/reglages_supplements.h"
+#include "settings/telephones_boutique.h"
 #include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
@@ -232,6 +233,51 @@ private Q_SLOTS:
         for (const Port_Propose &p : Liste_Ports(dossier(), machine))
             if (p.Com == 3 || p.Com == com_zte)
                 QVERIFY(!p.Nouvelle_Correspondance);
+    }
+
+    // Each operator is proposed the port holding its SIM: the present one first (a second
+    // telephone with the same SIM keeps its other use), else the first found; a port that does
+    // not answer AT, or holds a foreign SIM, is proposed to nobody.
+    void affectationParSim_data()
+    {
+        QTest::addColumn<QString>("ports");    // COM:sim per port; sim m d o, x foreign, - silent
+        QTest::addColumn<QString>("actuelle"); // Mobilis,Djezzy,Ooredoo
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("one each") << "2:d 3:m 4:o" << "0,0,0" << "3,2,4";
+        QTest::newRow("two djezzy sims, none assigned") << "2:d 5:d 3:m" << "0,0,0" << "3,2,0";
+        QTest::newRow("two djezzy sims, present one kept") << "2:d 5:d 3:m" << "3,5,0" << "3,5,0";
+        QTest::newRow("present port now holds another sim") << "2:m 5:d" << "0,2,0" << "2,5,0";
+        QTest::newRow("silent port and foreign sim") << "2:- 3:x 4:o" << "0,2,0" << "0,0,4";
+    }
+    void affectationParSim()
+    {
+        QFETCH(QString, ports);
+        QFETCH(QString, actuelle);
+        QFETCH(QString, attendu);
+        QList<Telephone_Trouve> telephones;
+        for (const QString &p : ports.split(QLatin1Char(' '))) {
+            Telephone_Trouve t;
+            t.Port.Com = p.section(QLatin1Char(':'), 0, 0).toInt();
+            t.Teste = true;
+            const QString sim = p.section(QLatin1Char(':'), 1);
+            t.Sonde.Ouvert = true;
+            t.Sonde.Repond_AT = sim != QLatin1String("-");
+            if (sim == QLatin1String("x")) {
+                t.Sonde.Reseau.Code = QStringLiteral("605-02");
+            } else if (t.Sonde.Repond_AT) {
+                const Operateur op = sim == QLatin1String("m") ? Mobilis : sim == QLatin1String("d") ? Djezzy : Ooredoo;
+                t.Sonde.Reseau = Reseau_De_L_Imsi(QStringLiteral("603") + (op == Mobilis ? "01" : op == Djezzy ? "02" : "03")
+                                                  + QStringLiteral("0000000000"));
+            }
+            telephones << t;
+        }
+        Par_Operateur<int> present;
+        const QStringList a = actuelle.split(QLatin1Char(','));
+        present[Mobilis] = a[0].toInt();
+        present[Djezzy] = a[1].toInt();
+        present[Ooredoo] = a[2].toInt();
+        const Par_Operateur<int> com = Affectation_Par_Sim(telephones, present);
+        QCOMPARE(QStringLiteral("%1,%2,%3").arg(com[Mobilis]).arg(com[Djezzy]).arg(com[Ooredoo]), attendu);
     }
 
     void supplementsEditeur()

@@ -158,7 +158,7 @@ void TAssistant_Demarrage_Form::Chercher()
 
 void TAssistant_Demarrage_Form::affecter_par_sim()
 {
-    const Par_Operateur<int> com = Affectation_Par_Sim(m_telephones);
+    const Par_Operateur<int> com = Affectation_Par_Sim(m_telephones, Affectation_Actuelle(m_dossier));
     for (Operateur op : Tous_Les_Operateurs)
         Choix_Port[op]->setCurrentIndex(qMax(0, Choix_Port[op]->findData(com[op])));
     choix_change();
