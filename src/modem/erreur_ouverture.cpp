@@ -50,7 +50,7 @@ Cause_Ouverture_Port Cause_Ouverture(const Faits_Ouverture &f)
                                        "sudo systemctl disable --now ModemManager (voir le README).")
                             .arg(f.Peripherique);
         } else {
-            c.Court = QStringLiteral("Port occupé par un autre programme");
+            c.Court = QStringLiteral("Port occupé (autre programme)");
             c.Message = QStringLiteral("%1 est occupé par un autre programme (un terminal série, un autre "
                                        "Korvane...): fermez-le, puis réessayez.")
                             .arg(f.Peripherique);
