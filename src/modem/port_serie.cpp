@@ -86,7 +86,8 @@ void Port_Serie::Ouvrir()
             Constater_Ouverture(m_peripherique, m_port->error() == QSerialPort::PermissionError,
                                 m_port->error() == QSerialPort::DeviceNotFoundError, m_port->errorString()));
         m_port->clearError();
-        throw Erreur_Liaison(cause.Message, cause.Court);
+        // The COM number as the settings show it, then the cause.
+        throw Erreur_Liaison(QStringLiteral("COM%1: %2").arg(m_com).arg(cause.Message), cause.Court);
     }
     m_port->clear(QSerialPort::AllDirections);
     if (m_sim_attendue == Aucun_Operateur || m_delai_sim <= 0)
