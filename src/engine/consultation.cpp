@@ -225,9 +225,15 @@ void Poste_Operateur::reessayer_ou_renoncer()
         Commencer_Lecture_Solde();
         return;
     }
-    if (m_texte_credit == QLatin1String("En attente..") || m_texte_credit == Texte_Telephone_Eteint())
-        credit_label(QStringLiteral("Problème de réseau"));
-    m_ui->Afficher_Attente(m_op, QStringLiteral("Problème de réseau"));
+    // A port that named its cause keeps it in view: it is not the network.
+    if (!m_erreur_port_court.isEmpty()) {
+        credit_label(m_erreur_port_court);
+        m_ui->Afficher_Attente(m_op, m_erreur_port);
+    } else {
+        if (m_texte_credit == QLatin1String("En attente..") || m_texte_credit == Texte_Telephone_Eteint())
+            credit_label(QStringLiteral("Problème de réseau"));
+        m_ui->Afficher_Attente(m_op, QStringLiteral("Problème de réseau"));
+    }
     // Sounded once: the retries below would repeat it every minute while the network is down.
     if (!std::exchange(m_alerte_reseau, true))
         son(Son::Echec);
@@ -255,7 +261,8 @@ void Poste_Operateur::fin_consultation(bool batterie, const QString &reponse)
         const Niveau_Batterie b = Get_Niveau_Batterie(reponse);
         m_ui->Afficher_Batterie(m_op, b.Niveau, b.En_Charge);
     }
-    m_ui->Afficher_Attente(m_op, QString());
+    // A port that could not be opened keeps its cause in view until a command goes through.
+    m_ui->Afficher_Attente(m_op, m_erreur_port_court.isEmpty() ? QString() : m_erreur_port);
     liberer_lecture();
     if (m_file.empty() && m_parametres.Decon_Apr_Oper)
         l.Port().Fermer();

@@ -78,7 +78,7 @@ void Poste_Operateur::demarrer_transfert()
     const QString commande = Commande_CUSD(Coder_Requete(requete, l.Mode_Codage));
     if (!ecrire([&] { l.Ecrire_Commande(commande); })) {
         // Nothing went out: a plain failure, its debt given back, which the user can relaunch.
-        procedure_Echec(Message_Eteint, true);
+        procedure_Echec(message_echec_ecriture(Message_Eteint), true);
         echec_ecriture(true);
         return;
     }
@@ -144,8 +144,14 @@ void Poste_Operateur::etape_sms(int generation, int etape, const QString &destin
 void Poste_Operateur::echec_ecriture(bool dialogue)
 {
     m_ui->Afficher_Signal(m_op, 0);
-    credit_label(Texte_Telephone_Eteint());
-    m_ui->Afficher_Attente(m_op, Texte_Telephone_Eteint());
+    // The port's cause in few words on the balance, its whole sentence on the state line.
+    if (m_erreur_port_court.isEmpty()) {
+        credit_label(Texte_Telephone_Eteint());
+        m_ui->Afficher_Attente(m_op, Texte_Telephone_Eteint());
+    } else {
+        credit_label(m_erreur_port_court);
+        m_ui->Afficher_Attente(m_op, m_erreur_port);
+    }
     if (m_op == Mobilis)
         m_ui->Afficher_Bonus(m_op, QString());
     // The link stays busy for the no-answer time (the device may come back), then moves on.

@@ -101,10 +101,23 @@ bool Poste_Operateur::ecrire(const std::function<void()> &ecriture)
 {
     try {
         ecriture();
+        m_erreur_port.clear();
+        m_erreur_port_court.clear();
         return true;
-    } catch (const Erreur_Liaison &) {
+    } catch (const Erreur_Liaison &e) {
+        const bool nouvelle = e.Message() != m_erreur_port;
+        m_erreur_port = e.Message();
+        m_erreur_port_court = e.Court();
+        // Said once in the day log, not at every retry of the same cause.
+        if (nouvelle && !e.Court().isEmpty())
+            m_liaison.Tracer(e.Message(), e.Message() + QStringLiteral("  ") + m_liaison.Heure());
         return false;
     }
+}
+
+QString Poste_Operateur::message_echec_ecriture(const QString &defaut) const
+{
+    return m_erreur_port_court.isEmpty() ? defaut : m_erreur_port;
 }
 
 bool Poste_Operateur::Libre() const

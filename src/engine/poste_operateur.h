@@ -102,6 +102,12 @@ private:
     void journal_jour(const QString &ligne);
     // Runs a write of the link; false when the device could not be reached.
     bool ecrire(const std::function<void()> &ecriture);
+    // The cause of the last failed write, as the port named it (its open refused: permission,
+    // busy, gone, another operator's SIM); empty when the port gave none.
+    QString m_erreur_port;
+    QString m_erreur_port_court;
+    // The failed transfer's journal message: the cause when the port named one.
+    QString message_echec_ecriture(const QString &defaut) const;
     void erreur_sql(const QString &erreur);
     void changer(const Changement_Ligne &changement) { Q_EMIT Ligne_Changee(changement); }
 

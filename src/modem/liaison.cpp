@@ -25,6 +25,9 @@ Liaison::Liaison(Operateur op, const QString &dossier_programme, QObject *parent
 {
     setObjectName(Nom_Operateur(op));
     connect(&m_port, &Port_Serie::Octets_Recus, this, &Liaison::Lire);
+    connect(&m_port, &Port_Serie::Note, this, [this](const QString &ligne) {
+        Tracer(ligne, ligne + QStringLiteral("  ") + Heure());
+    });
     m_silence.setSingleShot(true);
     m_silence.setInterval(0);
     connect(&m_silence, &QTimer::timeout, this, &Liaison::Silence);

@@ -31,6 +31,12 @@ void Liaisons::Definir_Pins(const Parametres_Globaux &parametres)
         (*this)[op].Definir_Pins(pins);
 }
 
+void Liaisons::Definir_Verification_Sim(int delai_ms)
+{
+    for (Operateur op : Tous_Les_Operateurs)
+        (*this)[op].Port().Definir_Verification_Sim(op, delai_ms);
+}
+
 QList<Operateur> Liaisons::Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisateur)
 {
     IniFile ini(m_dossier, Fichiers_Ini::Structure_Gros);

@@ -33,6 +33,10 @@ public:
     // Definir_Port); those operators are returned.
     QList<Operateur> Affecter_les_ComNumber(Interface_Utilisateur *interface_utilisateur);
 
+    // Each operator's port checks at every open that it holds that operator's SIM (Port_Serie);
+    // delai_ms bounds each question, 0 turns the check off.
+    void Definir_Verification_Sim(int delai_ms);
+
 private:
     QString m_dossier;
     Liaison m_ooredoo;

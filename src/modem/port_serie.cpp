@@ -1,10 +1,14 @@
 #include "modem/port_serie.h"
 
+#include "modem/erreur_ouverture.h"
+#include "modem/sonde_appareil.h"
+
 #include <QSerialPort>
 #include <QTimer>
 
-Erreur_Liaison::Erreur_Liaison(const QString &message)
+Erreur_Liaison::Erreur_Liaison(const QString &message, const QString &court)
     : std::runtime_error(message.toStdString())
+    , m_court(court)
 {
 }
 
@@ -45,6 +49,12 @@ bool Port_Serie::Est_Ouvert() const
     return m_port->isOpen();
 }
 
+void Port_Serie::Definir_Verification_Sim(Operateur attendu, int delai_ms)
+{
+    m_sim_attendue = attendu;
+    m_delai_sim = delai_ms;
+}
+
 void Port_Serie::Definir_ComNumber(int com, const QString &peripherique)
 {
     if (peripherique != m_peripherique)
@@ -72,13 +82,39 @@ void Port_Serie::Ouvrir()
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        const QString raison = m_port->errorString();
+        const Cause_Ouverture_Port cause = Cause_Ouverture(
+            Constater_Ouverture(m_peripherique, m_port->error() == QSerialPort::PermissionError,
+                                m_port->error() == QSerialPort::DeviceNotFoundError, m_port->errorString()));
         m_port->clearError();
-        throw Erreur_Liaison(QStringLiteral("Impossible d'ouvrir le port COM%1 (%2) de %3 : %4")
-                                 .arg(m_com)
-                                 .arg(m_peripherique, m_nom, raison));
+        // The COM number as the settings show it, then the cause.
+        throw Erreur_Liaison(QStringLiteral("COM%1: %2").arg(m_com).arg(cause.Message), cause.Court);
     }
     m_port->clear(QSerialPort::AllDirections);
+    if (m_sim_attendue == Aucun_Operateur || m_delai_sim <= 0)
+        return;
+    m_verification = true;
+    const Reseau_Sim reseau = Lire_Reseau_Sim(*m_port, m_delai_sim);
+    m_verification = false;
+    // The check's answers are not the engine's: a late one is dropped with them.
+    m_port->clear(QSerialPort::AllDirections);
+    const Verification_Sim v = Juger_Sim(m_sim_attendue, reseau, m_peripherique);
+    switch (v.Verdict) {
+    case Verdict_Sim::Conforme:
+        Q_EMIT Note(QStringLiteral("SIM de %1 vérifiée (%2) sur %3").arg(Nom_Operateur(m_sim_attendue), reseau.Code,
+                                                                        m_peripherique));
+        break;
+    case Verdict_Sim::Indetermine:
+        // A telephone that does not tell its SIM still serves; the day log says it was not checked.
+        Q_EMIT Note(v.Message);
+        break;
+    case Verdict_Sim::Autre_Operateur:
+        m_port->close();
+        m_port->clearError();
+        throw Erreur_Liaison(v.Message,
+                             reseau.Operateur_Sim == Aucun_Operateur
+                                 ? QStringLiteral("SIM d'un autre réseau!")
+                                 : QStringLiteral("SIM de %1 dans ce port!").arg(Nom_Operateur(reseau.Operateur_Sim)));
+    }
 }
 
 void Port_Serie::Ecrire(const QByteArray &octets)
@@ -105,7 +141,7 @@ void Port_Serie::Lire_Disponible()
     // Bytes that came while a receiver ran the event loop (a dialog) raise no new notification
     // of the port: they are taken once it has returned.
     for (;;) {
-        if (!m_port->isOpen())
+        if (!m_port->isOpen() || m_verification)
             return;
         const QByteArray octets = m_port->readAll();
         if (octets.isEmpty())

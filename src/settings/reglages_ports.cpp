@@ -2,6 +2,7 @@
 
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
+#include "modem/noms_stables.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -19,8 +20,7 @@ const QString Section_Ports = QStringLiteral("Ports");
 // Two spellings of one device (a symlink and its target) are one device.
 QString canonique(const QString &chemin)
 {
-    const QString c = QFileInfo(chemin).canonicalFilePath();
-    return c.isEmpty() ? chemin : c;
+    return Chemin_Canonique(chemin);
 }
 
 int numero_tty_s(const QString &peripherique)
@@ -30,14 +30,44 @@ int numero_tty_s(const QString &peripherique)
     return m.hasMatch() ? m.captured(1).toInt() + 1 : 0;
 }
 
+void completer(Port_Propose &propose, const Port_Machine &p)
+{
+    propose.Noyau = p.Peripherique;
+    propose.Fabricant = p.Fabricant;
+    propose.Modele = p.Modele;
+}
+
 } // namespace
 
-QList<Port_Machine> Ports_De_La_Machine()
+QList<Port_Machine> Ports_De_La_Machine(const QString &racine)
 {
     QList<Port_Machine> ports;
+    const QHash<QString, Nom_Stable> stables = Noms_Stables(racine);
+    QSet<QString> vus;
     const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &i : infos)
-        ports.append({i.systemLocation(), i.hasVendorIdentifier(), i.description()});
+    for (const QSerialPortInfo &i : infos) {
+        Port_Machine p{i.systemLocation(), i.hasVendorIdentifier(), i.description()};
+        p.Fabricant = i.manufacturer();
+        p.Modele = i.description();
+        const QString c = canonique(p.Peripherique);
+        vus.insert(c);
+        if (stables.contains(c)) {
+            p.Nom_Stable = stables.value(c).Chemin;
+            if (p.Modele.isEmpty())
+                p.Modele = Modele_Du_Nom_Par_Id(stables.value(c).Par_Id);
+        }
+        ports.append(p);
+    }
+    for (auto it = stables.cbegin(); it != stables.cend(); ++it) {
+        if (vus.contains(it.key()))
+            continue;
+        Port_Machine p{it.key(), it.value().Chemin.contains(QLatin1String("usb")) || it.value().Par_Id.startsWith(QLatin1String("usb")),
+                       QString()};
+        p.Nom_Stable = it.value().Chemin;
+        p.Modele = Modele_Du_Nom_Par_Id(it.value().Par_Id);
+        p.Description = p.Modele;
+        ports.append(p);
+    }
     QCollator tri;
     tri.setNumericMode(true);
     std::stable_sort(ports.begin(), ports.end(), [&](const Port_Machine &a, const Port_Machine &b) {
@@ -104,7 +134,16 @@ QList<Port_Propose> Liste_Ports(const QString &dossier_programme, const QList<Po
         if (pris.contains(n))
             continue;
         pris.insert(n);
-        liste.append({n, p.Peripherique, p.Description, false});
+        Port_Propose propose{n, p.Peripherique, p.Description, false};
+        completer(propose, p);
+        // A key that holds the kernel's name moves to the stable one once this number is chosen.
+        if (!p.Nom_Stable.isEmpty() && carte.contains(n) && carte.value(n) != p.Nom_Stable) {
+            propose.Peripherique = p.Nom_Stable;
+            propose.Nouvelle_Correspondance = true;
+        } else if (carte.contains(n)) {
+            propose.Peripherique = carte.value(n);
+        }
+        liste.append(propose);
     }
 
     // Devices without a number take the smallest one that neither a key nor a listed
@@ -114,14 +153,18 @@ QList<Port_Propose> Liste_Ports(const QString &dossier_programme, const QList<Po
         while (carte.contains(libre) || machine_tty_s.contains(libre) || pris.contains(libre))
             ++libre;
         pris.insert(libre);
-        liste.append({libre, p->Peripherique, p->Description, true});
+        Port_Propose propose{libre, p->Peripherique, p->Description, true};
+        completer(propose, *p);
+        if (!p->Nom_Stable.isEmpty())
+            propose.Peripherique = p->Nom_Stable;
+        liste.append(propose);
     }
     // Re-establish the machine order (USB first) over both kinds of entries.
     QHash<QString, int> rang;
     for (int i = 0; i < machine.size(); ++i)
         rang.insert(machine[i].Peripherique, i);
     std::stable_sort(liste.begin(), liste.end(), [&](const Port_Propose &a, const Port_Propose &b) {
-        return rang.value(a.Peripherique) < rang.value(b.Peripherique);
+        return rang.value(a.Noyau) < rang.value(b.Noyau);
     });
 
     QList<int> declares = carte.keys();
@@ -130,7 +173,9 @@ QList<Port_Propose> Liste_Ports(const QString &dossier_programme, const QList<Po
         if (pris.contains(n) || !QFileInfo::exists(carte.value(n)))
             continue;
         pris.insert(n);
-        liste.append({n, carte.value(n), QString(), false});
+        Port_Propose propose{n, carte.value(n), QString(), false};
+        propose.Noyau = canonique(carte.value(n));
+        liste.append(propose);
     }
 
     liste.append({0, QString(), QString(), false});

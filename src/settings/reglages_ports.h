@@ -15,21 +15,37 @@
 
 struct Port_Machine
 {
+    Port_Machine(const QString &peripherique = QString(), bool usb = false, const QString &description = QString())
+        : Peripherique(peripherique), Usb(usb), Description(description)
+    {
+    }
     QString Peripherique; // "/dev/ttyUSB0"
     bool Usb = false;
     QString Description;  // maker's description, for the tooltip
+    QString Nom_Stable;   // "/dev/serial/by-path/…", else by-id; empty when udev gives none
+    QString Fabricant;
+    QString Modele;
 };
 
 struct Port_Propose
 {
+    Port_Propose(int com = 0, const QString &peripherique = QString(), const QString &description = QString(),
+                 bool nouvelle = false)
+        : Com(com), Peripherique(peripherique), Description(description), Nouvelle_Correspondance(nouvelle)
+    {
+    }
     int Com = 0;
-    QString Peripherique;               // empty for COM0
+    QString Peripherique;               // what is stored and opened; empty for COM0
     QString Description;
     bool Nouvelle_Correspondance = false; // its [Ports] key is written when it is chosen
+    QString Noyau;                      // the kernel's name now ("/dev/ttyUSB0")
+    QString Fabricant;
+    QString Modele;
 };
 
-// The serial ports the system reports, USB ones first, each group in name order.
-QList<Port_Machine> Ports_De_La_Machine();
+// The serial ports the system reports and those the stable links under racine lead to (a
+// pseudo-terminal is listed only there), USB ones first, each group in name order.
+QList<Port_Machine> Ports_De_La_Machine(const QString &racine);
 
 // The boxes' list for these machine ports, "COM0" last.
 QList<Port_Propose> Liste_Ports(const QString &dossier_programme, const QList<Port_Machine> &machine);

@@ -40,6 +40,7 @@
 #include "app/ui/fenetres_utilisateurs.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
+#include "settings/ui/assistant_demarrage_form.h"
 #include "users/ui/utilisateurs_form.h"
 #include "users/utilisateurs.h"
 
@@ -262,6 +263,7 @@ private Q_SLOTS:
             {"Execution_Form", [moteur] { return new TExecution_Form(moteur); }},
             {"Login_Form", [prog] { return new TLogin_Form(*prog); }},
             {"Premier_Administrateur_Form", [prog] { return new TPremier_Administrateur_Form(*prog); }},
+            {"Assistant_Demarrage_Form", [prog, dossier] { return new TAssistant_Demarrage_Form(dossier, prog->Base()); }},
         };
     }
 
@@ -281,7 +283,7 @@ private Q_SLOTS:
                                "Montant_Form", "Filtre_Form", "Detail_Operation_Form", "Parametrage_Form",
                                "USSD_Form", "Statistiques_Form", "User_Form", "Ajout_Utilisateur_Form",
                                "Changer_Mot_De_Passe_Form", "Execution_Form", "Login_Form",
-                               "Premier_Administrateur_Form"};
+                               "Premier_Administrateur_Form", "Assistant_Demarrage_Form"};
         for (const QString &n : noms)
             QTest::newRow(qPrintable(n)) << n;
     }

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
@@ -705,7 +706,13 @@ void TestExecution::appareilDisparu()
     QTRY_VERIFY_WITH_TIMEOUT(repos(), 30000);
     QCOMPARE(statut(t), Statut_Transfert::Inconnu);
     QCOMPARE(dette(), 1000.0);
-    QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Téléphone éteint ou problème COM!"));
+    // The port says why: its device is gone.
+    QCOMPARE(m_ui.credit[Djezzy], QStringLiteral("Téléphone débranché!"));
+    {
+        QFile journal(m_exe->Liaison_De(Djezzy).Journal_Jour.Chemin(QDate::currentDate()));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(journal.readAll()).contains(QStringLiteral("n'est plus branché")));
+    }
     QCOMPARE(m_ui.signal[Djezzy], 0);
 
     QVERIFY(m_sim->Commander(QStringLiteral("djezzy.present=1")));

@@ -7,7 +7,9 @@
 #include "storage/parametres.h"
 #include "settings/reglages.h"
 #include "settings/reglages_ports.h"
+#include "modem/ports_com.h"
 #include "settings/reglages_supplements.h"
+#include "settings/telephones_boutique.h"
 #include "engine/copie_journal.h"
 #include "engine/execution.h"
 #include "journal/transfert.h"
@@ -15,6 +17,7 @@
 #include "support/demande_transfert.h"
 #include "support/serveur_test.h"
 #include "support/simulateur_processus.h"
+#include "support/simulateur_pty.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,6 +174,110 @@ private Q_SLOTS:
         QVERIFY(!ini.hasKey(QStringLiteral("Ports"), QStringLiteral("COM1")));
         QVERIFY(Enregistrer_Correspondances(dossier(), liste, {1}));
         QCOMPARE(ini.readString(QStringLiteral("Ports"), QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
+    }
+
+    // The ports under their stable names: udev's by-path links (the USB socket) come before
+    // by-id (maker, model, serial), a link left by a gone device is ignored, a port without
+    // any link keeps its kernel name. An old key with the kernel's name still finds its
+    // device, and moves to the stable name when that number is chosen.
+    void portsStables()
+    {
+        Pty_Test huawei, zte, seul;
+        QVERIFY(huawei.Ouvert() && zte.Ouvert() && seul.Ouvert());
+        const QString racine = m_dir->filePath(QStringLiteral("serial"));
+        QVERIFY(QDir().mkpath(racine + QStringLiteral("/by-path")) && QDir().mkpath(racine + QStringLiteral("/by-id")));
+        const QString chemin_huawei = racine + QStringLiteral("/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0");
+        const QString id_huawei = racine + QStringLiteral("/by-id/usb-HUAWEI_Technology_HUAWEI_Mobile-if00-port0");
+        const QString id_zte = racine + QStringLiteral("/by-id/usb-ZTE_Incorporated_ZTE_WCDMA_Technologies_MSM-if01-port0");
+        QVERIFY(QFile::link(huawei.Chemin(), chemin_huawei));
+        QVERIFY(QFile::link(huawei.Chemin(), id_huawei));
+        QVERIFY(QFile::link(zte.Chemin(), id_zte));
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("parti")), racine + QStringLiteral("/by-path/pci-0000:00:14.0-usb-0:3:1.0-port0")));
+
+        QList<Port_Machine> machine;
+        for (const Port_Machine &p : Ports_De_La_Machine(racine))
+            if (p.Peripherique == huawei.Chemin() || p.Peripherique == zte.Chemin() || p.Peripherique == seul.Chemin())
+                machine << p;
+        QCOMPARE(machine.size(), 2);
+        std::sort(machine.begin(), machine.end(),
+                  [](const Port_Machine &a, const Port_Machine &b) { return a.Nom_Stable < b.Nom_Stable; });
+        QCOMPARE(machine[0].Nom_Stable, id_zte);
+        QCOMPARE(machine[0].Modele, QStringLiteral("ZTE Incorporated ZTE WCDMA Technologies MSM"));
+        QCOMPARE(machine[1].Nom_Stable, chemin_huawei);
+        QCOMPARE(machine[1].Modele, QStringLiteral("HUAWEI Technology HUAWEI Mobile"));
+        QVERIFY(machine[1].Usb);
+
+        // COM3 was written with the kernel's name before stable names were kept.
+        IniFile ini(dossier(), Fichiers_Ini::Structure_Gros);
+        ini.writeString(QStringLiteral("Ports"), QStringLiteral("COM3"), huawei.Chemin());
+        machine << Port_Machine{seul.Chemin(), false, QString()};
+        const QList<Port_Propose> liste = Liste_Ports(dossier(), machine);
+        const auto trouver = [&](const QString &noyau) {
+            for (const Port_Propose &p : liste)
+                if (p.Noyau == noyau)
+                    return p;
+            return Port_Propose();
+        };
+        QCOMPARE(trouver(huawei.Chemin()).Com, 3);
+        QCOMPARE(trouver(huawei.Chemin()).Peripherique, chemin_huawei);
+        QVERIFY(trouver(huawei.Chemin()).Nouvelle_Correspondance);
+        QCOMPARE(trouver(zte.Chemin()).Peripherique, id_zte);
+        QCOMPARE(trouver(seul.Chemin()).Peripherique, seul.Chemin());
+        // Until COM3 is confirmed the old key stays, and still opens the same device.
+        QCOMPARE(Peripherique_Du_Com(dossier(), 3), huawei.Chemin());
+        const int com_zte = trouver(zte.Chemin()).Com;
+        QVERIFY(Enregistrer_Correspondances(dossier(), liste, {3, com_zte}));
+        QCOMPARE(Peripherique_Du_Com(dossier(), 3), chemin_huawei);
+        QCOMPARE(Peripherique_Du_Com(dossier(), com_zte), id_zte);
+        // Read again, the stable keys are kept as they are.
+        for (const Port_Propose &p : Liste_Ports(dossier(), machine))
+            if (p.Com == 3 || p.Com == com_zte)
+                QVERIFY(!p.Nouvelle_Correspondance);
+    }
+
+    // Each operator is proposed the port holding its SIM: the present one first (a second
+    // telephone with the same SIM keeps its other use), else the first found; a port that does
+    // not answer AT, or holds a foreign SIM, is proposed to nobody.
+    void affectationParSim_data()
+    {
+        QTest::addColumn<QString>("ports");    // COM:sim per port; sim m d o, x foreign, - silent
+        QTest::addColumn<QString>("actuelle"); // Mobilis,Djezzy,Ooredoo
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("one each") << "2:d 3:m 4:o" << "0,0,0" << "3,2,4";
+        QTest::newRow("two djezzy sims, none assigned") << "2:d 5:d 3:m" << "0,0,0" << "3,2,0";
+        QTest::newRow("two djezzy sims, present one kept") << "2:d 5:d 3:m" << "3,5,0" << "3,5,0";
+        QTest::newRow("present port now holds another sim") << "2:m 5:d" << "0,2,0" << "2,5,0";
+        QTest::newRow("silent port and foreign sim") << "2:- 3:x 4:o" << "0,2,0" << "0,0,4";
+    }
+    void affectationParSim()
+    {
+        QFETCH(QString, ports);
+        QFETCH(QString, actuelle);
+        QFETCH(QString, attendu);
+        QList<Telephone_Trouve> telephones;
+        for (const QString &p : ports.split(QLatin1Char(' '))) {
+            Telephone_Trouve t;
+            t.Port.Com = p.section(QLatin1Char(':'), 0, 0).toInt();
+            t.Teste = true;
+            const QString sim = p.section(QLatin1Char(':'), 1);
+            t.Sonde.Ouvert = true;
+            t.Sonde.Repond_AT = sim != QLatin1String("-");
+            if (sim == QLatin1String("x")) {
+                t.Sonde.Reseau.Code = QStringLiteral("605-02");
+            } else if (t.Sonde.Repond_AT) {
+                const Operateur op = sim == QLatin1String("m") ? Mobilis : sim == QLatin1String("d") ? Djezzy : Ooredoo;
+                t.Sonde.Reseau = Reseau_De_L_Imsi(QStringLiteral("603") + (op == Mobilis ? "01" : op == Djezzy ? "02" : "03")
+                                                  + QStringLiteral("0000000000"));
+            }
+            telephones << t;
+        }
+        Par_Operateur<int> present;
+        const QStringList a = actuelle.split(QLatin1Char(','));
+        present[Mobilis] = a[0].toInt();
+        present[Djezzy] = a[1].toInt();
+        present[Ooredoo] = a[2].toInt();
+        const Par_Operateur<int> com = Affectation_Par_Sim(telephones, present);
+        QCOMPARE(QStringLiteral("%1,%2,%3").arg(com[Mobilis]).arg(com[Djezzy]).arg(com[Ooredoo]), attendu);
     }
 
     void supplementsEditeur()

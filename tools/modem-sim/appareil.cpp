@@ -1,5 +1,7 @@
 #include "appareil.h"
 
+#include "sim_reseau.h"
+
 #include "codage_sim.h"
 #include "journal_json.h"
 
@@ -293,6 +295,8 @@ void Appareil::Ligne_Seule(const QString &ligne)
         }
     } else if (maj.startsWith(QLatin1String("AT+CUSD="))) {
         Commande_CUSD(ligne, maj);
+    } else if (const QByteArray sim = Reponse_Sim(maj, m_r.sim, m_nom); !sim.isEmpty()) {
+        Repondre(sim);
     } else {
         Repondre("\r\nERROR\r\n");
     }

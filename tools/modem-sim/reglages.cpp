@@ -1,5 +1,7 @@
 #include "reglages.h"
 
+#include "sim_reseau.h"
+
 #include <QLocale>
 
 namespace {
@@ -66,6 +68,7 @@ bool Appliquer_Reglage(Reglages &r, const QString &cle, const QString &valeur, Q
         r.menu_solde = Lire_Booleen(valeur, &ok);
     } else if (cle == QLatin1String("occupe")) {
         r.occupe = valeur.toInt(&ok);
+    } else if (Reglage_Sim(cle, valeur, r.sim, &ok)) {
     } else {
         *erreur = QStringLiteral("clé inconnue: ") + cle;
         return false;

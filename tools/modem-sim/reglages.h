@@ -40,6 +40,7 @@ struct Reglages
     QString resultat;          // operator-specific wording of the result
     bool menu_solde = false;   // Mobilis: the balance comes after a "1:" menu
     int occupe = 0;            // the next N USSD requests meet a busy network
+    QString sim;               // the SIM's operator (sim_reseau.h); empty: the device's own
 };
 
 // Applies "cle=valeur" to r; false with a message when the key or value is unknown.

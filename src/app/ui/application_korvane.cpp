@@ -22,6 +22,7 @@
 #include "journal/ui/impression_journal.h"
 #include "app/ui/korvane_form.h"
 #include "modem/ui/ussd_form.h"
+#include "settings/ui/assistant_demarrage_form.h"
 #include "settings/ui/parametrage_form.h"
 #include "stats/ui/statistiques_form.h"
 #include "app/ui/fenetres_utilisateurs.h"
@@ -89,7 +90,11 @@ bool Application_Korvane::Demarrer()
     QString erreur;
     if (m_programme->Base_Sans_Utilisateur(&erreur)) {
         TPremier_Administrateur_Form premier(*m_programme);
-        premier.exec();
+        // A new shop: once its owner exists, its telephones, name and backup copy are set up.
+        if (premier.exec() == QDialog::Accepted) {
+            TAssistant_Demarrage_Form assistant(m_programme->Dossier(), m_programme->Base());
+            assistant.exec();
+        }
     }
     m_login->show();
     return true;
@@ -136,6 +141,8 @@ void Application_Korvane::Ouvrir_Session()
     m_moteur = std::make_unique<Execution>(m_programme->Parametres(), m_programme->Base(), m_main.get(),
                                            m_programme->Dossier());
     m_main->Attacher_Moteur(m_moteur.get());
+    // Nothing goes out on a telephone that holds another operator's SIM.
+    m_moteur->Les_Liaisons().Definir_Verification_Sim(Delai_Reponse_Telephone);
     // What an earlier run of this station left under way (a crash, a power cut) is settled before
     // anything is sent: never sent fails, maybe sent becomes of unknown outcome.
     const QList<int> interrompues = m_moteur->Recuperer_Operations_Interrompues();

@@ -638,8 +638,11 @@ void TKorvane_Form::Afficher_Bonus(Operateur op, const QString &texte)
 
 void TKorvane_Form::Afficher_Attente(Operateur op, const QString &texte)
 {
-    if (Panneau_Operateur *p = Panneau(op))
+    if (Panneau_Operateur *p = Panneau(op)) {
         p->Attente_Label->setText(texte);
+        // A port's cause is a whole sentence: the label shows its start, the tooltip all of it.
+        p->Attente_Label->setToolTip(texte);
+    }
 }
 
 void TKorvane_Form::Afficher_Signal(Operateur op, int valeur)

@@ -1,6 +1,9 @@
 #include "settings/ui/parametrage_form.h"
 
 #include "engine/execution.h"
+#include "modem/noms_stables.h"
+#include "settings/ui/page_telephones.h"
+#include "settings/ui/table_telephones.h"
 
 #include "storage/parametres.h"
 #include "settings/reglages_supplements.h"
@@ -71,7 +74,7 @@ TParametrage_Form::TParametrage_Form(const QString &dossier_programme, Parametre
     , m_dossier(dossier_programme)
     , m_parametres(parametres)
     , m_db(db)
-    , m_ports_machine(&Ports_De_La_Machine)
+    , m_ports_machine([dossier_programme] { return Ports_De_La_Machine(Racine_Ports_Serie(dossier_programme)); })
 {
     setObjectName(QStringLiteral("Parametrage_Form"));
     setWindowTitle(QStringLiteral("Paramétrage"));
@@ -94,6 +97,7 @@ TParametrage_Form::TParametrage_Form(const QString &dossier_programme, Parametre
     creer_general();
     creer_supplements();
     creer_informations();
+    creer_telephones();
     Postes_Page = new Postes_Magasin_Page(dossier_programme, parametres, Pages);
     Pages->addTab(Postes_Page, QStringLiteral("Postes du magasin"));
     // Read when shown: it asks the server for the stations connected now.
@@ -358,6 +362,30 @@ void TParametrage_Form::creer_informations()
     Pages->addTab(Informations_TabSheet, QStringLiteral("Informations"));
 }
 
+void TParametrage_Form::creer_telephones()
+{
+    Telephones_Page = new Page_Telephones(m_dossier, m_db, this);
+    Telephones_Page->Table->setMinimumSize(760, 200);
+    // A port the engine holds is released for the test when its link is idle (the engine opens
+    // it again, and checks its SIM, on its next command); a link at work keeps it.
+    Telephones_Page->Definir_Liberation([this](const QString &peripherique) -> QString {
+        if (!m_moteur)
+            return QString();
+        const QString appareil = Chemin_Canonique(peripherique);
+        for (Operateur op : Tous_Les_Operateurs) {
+            Liaison &l = m_moteur->Liaison_De(op);
+            if (l.Port().Peripherique().isEmpty() || Chemin_Canonique(l.Port().Peripherique()) != appareil)
+                continue;
+            if (l.Occupee())
+                return QStringLiteral("utilisé par %1 (opération en cours)").arg(Nom_Operateur(op));
+            l.Port().Fermer();
+        }
+        return QString();
+    });
+    Telephones_Page->Definir_Apres_Assistant([this] { Charger(); });
+    Pages->addTab(Telephones_Page, QStringLiteral("Téléphones"));
+}
+
 // ------------------------------------------------------------------------------- loading
 
 void TParametrage_Form::remplir_ports()
@@ -368,12 +396,14 @@ void TParametrage_Form::remplir_ports()
         b->clear();
         for (const Port_Propose &p : std::as_const(m_ports)) {
             b->addItem(Texte_Port(p.Com));
-            if (!p.Peripherique.isEmpty())
-                b->setItemData(b->count() - 1,
-                               p.Description.isEmpty() ? p.Peripherique
-                                                       : p.Peripherique + QStringLiteral(" (") + p.Description
-                                                             + QStringLiteral(")"),
-                               Qt::ToolTipRole);
+            if (!p.Peripherique.isEmpty()) {
+                QString bulle = p.Peripherique;
+                if (!p.Noyau.isEmpty() && p.Noyau != p.Peripherique)
+                    bulle += QStringLiteral(" → ") + p.Noyau;
+                if (!p.Description.isEmpty())
+                    bulle += QStringLiteral(" (") + p.Description + QStringLiteral(")");
+                b->setItemData(b->count() - 1, bulle, Qt::ToolTipRole);
+            }
         }
     }
 }
@@ -406,6 +436,11 @@ bool TParametrage_Form::Charger()
     Mobilis_Com_Transfert_Edit->setEditText(Texte_Port(v.Mobilis_.Com));
     ooredoo_Com_Transfert_Edit->setEditText(Texte_Port(v.Ooredoo_.Com));
     Djezzy_Com_Activation_Edit->setEditText(Texte_Port(v.Com_Djezzy_Activation));
+    Par_Operateur<int> affectation;
+    affectation[Mobilis] = v.Mobilis_.Com;
+    affectation[Djezzy] = v.Djezzy_.Com;
+    affectation[Ooredoo] = v.Ooredoo_.Com;
+    Telephones_Page->Charger(affectation);
 
     Seil_alerte_Edit->setValue(v.Seil_Alerte);
     Seil_MAX_Edit->setValue(v.Seil_MAX);

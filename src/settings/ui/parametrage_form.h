@@ -1,7 +1,7 @@
 #pragma once
 // TParametrage_Form: the settings dialog "Paramétrage", opened modal from the main window's
-// settings button (administrators). Four tabs: the devices' ports and PINs, the amount limits
-// and flags, the fee table, the shop's particulars. Created once and reused: Ouvrir() reloads
+// settings button (administrators). Five tabs: the devices' ports and PINs, the amount limits
+// and flags, the fee table, the shop's particulars, the telephones (ports list, test, assistant). Created once and reused: Ouvrir() reloads
 // every control from the settings files, the database and Parametres_Globaux, then shows it.
 // "Valider" hands the values to Valider_Reglages (app/reglages.h), which writes and applies
 // them; a database failure is shown and the dialog stays open. The sound and hide-balances
@@ -21,6 +21,7 @@ class Champ_Montant;
 class Execution;
 class Interface_Utilisateur;
 class Modele_Supplements;
+class Page_Telephones;
 class Montant_Form;
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,7 @@ public:
     static QByteArray Logo_Pour_Enregistrement(const QByteArray &stocke);
 
     QTabWidget *Pages = nullptr;
+    Page_Telephones *Telephones_Page = nullptr;
     QWidget *Parametrage_TabSheet = nullptr;
     QWidget *General_TabSheet = nullptr;
     QWidget *Supplements_TabSheet = nullptr;
@@ -138,6 +140,7 @@ private:
     void creer_general();
     void creer_supplements();
     void creer_informations();
+    void creer_telephones();
     QComboBox *boite_port(const QString &nom);
     void port_modifie(QComboBox *boite, const QString &texte);
     void remplir_ports();
