@@ -65,6 +65,8 @@ public:
     // the old row is gone, waiting or in a dialogue on any station, of unknown outcome (settle it
     // first), or relaunched already. Returns the new Transfert_ID, 0 otherwise.
     int Relancer_Operation(int ancien_id, int user_id, Registre_Journal::Refus *refus, QString *erreur = nullptr);
+    // After a Trop_Tot refusal: the seconds left before that relaunch is allowed.
+    int Attente_Relance() const { return m_registre.Attente_Relance(); }
 
     // At the start of a session: this station's operations that an earlier run left waiting fail
     // (nothing was sent), those it left in a dialogue become of unknown outcome and are settled

@@ -20,6 +20,7 @@ struct Ligne_Base
     int Depanneur_Debite = 0;
     bool Requete_Envoyee = false;
     bool Supprimee = false;
+    int Verification = 0;
     QString table;
 };
 
@@ -30,7 +31,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
         QSqlQuery q = Executer_Requete(
             db,
             QStringLiteral("SELECT Status, Operation_Payee, Montant_Transfert, Client_Debite, Depanneur_Debite, "
-                           "Requete_Envoyee, Supprimee FROM ")
+                           "Requete_Envoyee, Supprimee, Verification FROM ")
                 + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
             {id}, erreur, ok);
         if (!*ok)
@@ -44,6 +45,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
             l.Depanneur_Debite = q.value(4).toInt();
             l.Requete_Envoyee = q.value(5).toInt() == 1;
             l.Supprimee = q.value(6).toInt() == 1;
+            l.Verification = q.value(7).toInt();
             l.table = table;
             return l;
         }
@@ -75,6 +77,16 @@ QString Texte_Issue_Action(Issue_Action issue)
     default:
         return QString();
     }
+}
+
+QString Texte_Relance_Trop_Tot(int secondes)
+{
+    const int minutes = secondes / 60;
+    const QString duree = minutes > 0 ? QStringLiteral("%1 min %2 s").arg(minutes).arg(secondes % 60, 2, 10, QLatin1Char('0'))
+                                      : QStringLiteral("%1 s").arg(secondes);
+    return QStringLiteral("Cette opération a été jugée non transférée parce que le solde n'a pas bougé, mais l'opérateur "
+                          "débite parfois plus tard. Attendez encore %1 avant de la relancer: si le solde baisse de son "
+                          "montant entre-temps, elle redeviendra un succès.").arg(duree);
 }
 
 Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfertId, QString *erreur,
@@ -180,22 +192,43 @@ Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, 
         return annuler(db);
     if (!l.trouvee)
         return annuler(db, Issue_Action::Introuvable);
-    if (l.Status != Statut_Transfert::Inconnu)
+    // A failure its balance contradicts is settled the same way; "transferred" charges it again.
+    const bool contredit = l.Status == Statut_Transfert::Echec && l.Verification == Verification_Echec_Contredit;
+    if (l.Status != Statut_Transfert::Inconnu && !contredit)
         return annuler(db, Issue_Action::Inchangee); // settled meanwhile, by its balance or another station
     const QString message = transfere ? QStringLiteral("TRANSFÉRÉ: RÉGLÉ À LA MAIN")
                                       : QStringLiteral("NON TRANSFÉRÉ: RÉGLÉ À LA MAIN");
     const QVariant par = auteur.User_ID == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(auteur.User_ID);
     if (!Executer_SQL(db, QStringLiteral("UPDATE ") + l.table
-                              + QStringLiteral(" SET Status=?, Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW()%1 "
+                              + QStringLiteral(" SET Status=?, Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW(), "
+                                               "Message_Initial=COALESCE(Message_Initial, Message_Transfert)%1 "
                                                "WHERE Transfert_ID=?")
-                                    .arg(transfere ? QString() : QStringLiteral(", Client_Debite=NULL")),
+                                    .arg(transfere ? (contredit ? QStringLiteral(", Client_Debite=(SELECT Client_ID FROM "
+                                                                                 "client_numero_table WHERE Numero_Tel=Correspondant_Num LIMIT 1)")
+                                                                : QString())
+                                                   : QStringLiteral(", Client_Debite=NULL")),
                       {Valeur_Stockee(transfere ? Statut_Transfert::Succes : Statut_Transfert::Echec),
                        transfere ? Verification_Reglee_Transfere : Verification_Reglee_Non_Transfere, message, par,
                        transfertId},
                       erreur))
         return annuler(db);
+    if (contredit && transfere) {
+        QString lecture;
+        const QVariant client = Valeur_SQL(db, QStringLiteral("SELECT Client_Debite FROM ") + l.table
+                                                   + QStringLiteral(" WHERE Transfert_ID=?"), {transfertId}, &lecture);
+        if (!lecture.isEmpty()) {
+            if (erreur)
+                *erreur = lecture;
+            return annuler(db);
+        }
+        if (!client.isNull() && client.toInt() != 0
+            && !Mouvoir_Dette(db, Compte_Dette::Client, client.toInt(), l.Montant,
+                              {Raison_Mouvement::Reglee_Transfere, transfertId, 0, auteur.User_ID, auteur.Poste}, erreur))
+            return annuler(db);
+        return Valider_Transaction(db, erreur) ? Issue_Action::Faite : Issue_Action::Erreur;
+    }
     // Not transferred: the charge it held goes back, once (a paid row already gave it back).
-    if (!transfere && l.Client_Debite != 0 && !l.Payee
+    if (!transfere && !contredit && l.Client_Debite != 0 && !l.Payee
         && !Mouvoir_Dette(db, Compte_Dette::Client, l.Client_Debite, -l.Montant,
                           {Raison_Mouvement::Reglee_Non_Transfere, transfertId, 0, auteur.User_ID, auteur.Poste}, erreur))
         return annuler(db);

@@ -96,6 +96,9 @@ Controle_Soir Calcul_Controle_Soir::Calculer(const QDate &jour, const QList<Oper
             return c;
         c.Telephones << t;
     }
+    c.Marquees = Lire_Lignes_Marquees(m_db, jour, Minutes_Operation_Bloquee, &c.Erreur);
+    if (!c.Erreur.isEmpty())
+        return c;
     if (dettes)
         c.Dettes = Controler_Dettes(m_db, jour, &c.Erreur_Dettes);
     c.Ok = true;
@@ -327,6 +330,8 @@ Section_Document Section_A_Verifier(const Controle_Soir &c)
         for (const Ligne_A_Verifier &l : t.A_Verifier)
             lignes.Lignes << QStringList{Nom_Operateur(t.Op), heure(l.Moment), Numero_Affiche(l.Numero),
                                          Formater_Montant_Journal(l.Montant), l.Etat, l.Raison};
+    for (const Ligne_Marquee &l : c.Marquees)
+        lignes.Lignes << Cellules_Ligne_Marquee(l);
     return lignes;
 }
 

@@ -14,6 +14,7 @@
 
 #include "accounts/controle_dettes.h"
 #include "commun/operateur.h"
+#include "journal/controle_marques.h"
 #include "journal/codes_transfert.h"
 #include "journal/document_journal.h"
 #include "journal/entete_boutique.h"
@@ -76,10 +77,14 @@ struct Controle_Soir
     QDate Jour;
     QList<Controle_Telephone> Telephones; // in the order asked
     QList<Dette_Inexpliquee> Dettes;      // debts their movements do not explain
+    QList<Ligne_Marquee> Marquees;        // contradicted by the balance, or left in flight
     QString Erreur_Dettes;                // the debt check could not run
     bool Ok = false;
     QString Erreur;
 };
+
+// An operation still waiting or in a dialogue this long after it was taken lost its outcome.
+constexpr int Minutes_Operation_Bloquee = 5;
 
 class Calcul_Controle_Soir
 {

@@ -20,6 +20,7 @@ struct Ligne_Menu_Journal
     QString Nom_Calcule;
     bool Remplacee = false;  // relaunched already
     bool Supprimee = false;  // deleted, kept as evidence
+    bool A_Regler = false;   // a failure its balance contradicts: a person settles it first
 };
 
 struct Etats_Ports

@@ -662,6 +662,7 @@ Etat_Menu_Journal TKorvane_Form::Etat_Menu() const
         l.Nom_Calcule = t.Nom_Calcule;
         l.Remplacee = t.Remplacee_Par != 0;
         l.Supprimee = t.Supprimee;
+        l.A_Regler = t.Verification == Verification_Echec_Contredit;
     }
     Etats_Ports ports;
     ports.Mobilis = etat_port(Mobilis);
@@ -792,6 +793,7 @@ void TKorvane_Form::Relancer_Operation(int transfertId)
         case Registre_Journal::Refus::En_Cours: issue_action(transfertId, Issue_Action::En_Cours, erreur); break;
         case Registre_Journal::Refus::Inconnu: issue_action(transfertId, Issue_Action::Inconnue, erreur); break;
         case Registre_Journal::Refus::Deja_Relancee: issue_action(transfertId, Issue_Action::Inchangee, erreur); break;
+        case Registre_Journal::Refus::Trop_Tot: Afficher_Message(Texte_Relance_Trop_Tot(m_moteur->Attente_Relance())); break;
         case Registre_Journal::Refus::Aucun: issue_action(transfertId, Issue_Action::Erreur, erreur); break;
         }
         return;
@@ -833,7 +835,7 @@ void TKorvane_Form::Regler_Click(bool transfere)
     if (id == 0 || !ligne_a_jour(id))
         return;
     const Ligne_Transfert *l = m_journal->Ligne_Par_ID(id);
-    if (l->Status != Statut_Transfert::Inconnu) {
+    if (l->Status != Statut_Transfert::Inconnu && l->Verification != Verification_Echec_Contredit) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inchangee));
         return;
     }
@@ -841,7 +843,9 @@ void TKorvane_Form::Regler_Click(bool transfere)
         return v ? Formater_Montant_Journal(*v) : QStringLiteral("non lu");
     };
     const QString soldes = QStringLiteral("Crédit avant: ") + solde(l->Ancien_Credit) + QStringLiteral("\nCrédit après: ")
-        + solde(l->Nouveau_Credit) + QStringLiteral("\nMontant: ") + Formater_Montant_Journal(l->Montant_Transfert);
+        + solde(l->Nouveau_Credit) + QStringLiteral("\nMontant: ") + Formater_Montant_Journal(l->Montant_Transfert)
+        + QStringLiteral("\nPremier message: ")
+        + (l->Message_Initial.isEmpty() ? l->Message_Transfert : l->Message_Initial);
     const QString question = transfere
         ? QStringLiteral("Le crédit a bien été transféré au ") + Numero_Affiche(l->Correspondant_Num)
               + QStringLiteral(": l'opération devient un succès et le client le doit.\n\n") + soldes
