@@ -101,7 +101,8 @@ qint64 reste_avant_preuve(QSqlDatabase db, const QString &table, int id, const c
 }
 
 // Keeps the row's first message beside the one a settlement writes.
-const QString Garder_Message_Initial = QStringLiteral(", Message_Initial=COALESCE(Message_Initial, Message_Transfert)");
+// Placed first in a SET list: later assignments of the same statement see the new values.
+const QString Garder_Message_Initial = QStringLiteral("Message_Initial=COALESCE(Message_Initial, Message_Transfert), ");
 
 } // namespace
 
@@ -418,7 +419,7 @@ Registre_Journal::Verification Registre_Journal::Verifier_Par_Solde(int transfer
                             .arg(Formater_Montant_Journal(mouvement).chopped(3))
                         + soldes + QStringLiteral("), RÉGLEZ-LA À LA MAIN");
         }
-        sql += QStringLiteral(", Status=?, Verification=?, Message_Transfert=?, Ecart=?") + Garder_Message_Initial;
+        sql += QStringLiteral(", ") + Garder_Message_Initial + QStringLiteral("Status=?, Verification=?, Message_Transfert=?, Ecart=?");
         valeurs << Valeur_Stockee(v.Status) << v.Verification << Message_Tronque(v.Message)
                 << (v.Ecart ? QVariant(*v.Ecart) : QVariant(QMetaType::fromType<double>()));
         if (v.Status == Statut_Transfert::Echec) {
@@ -495,8 +496,8 @@ bool Registre_Journal::Regler_Par_Debit_Tardif(int transfert_id, int explique_pa
                                                    client = q.value(0);
                                            }))
             return annuler(m_db);
-        QString sql = QStringLiteral("UPDATE transfert_table SET Status=?, Verification=?, Ecart=NULL, Message_Transfert=?")
-                      + Garder_Message_Initial;
+        QString sql = QStringLiteral("UPDATE transfert_table SET ") + Garder_Message_Initial
+                      + QStringLiteral("Status=?, Verification=?, Ecart=NULL, Message_Transfert=?");
         QVariantList valeurs{Valeur_Stockee(Statut_Transfert::Succes), Verification_Debit_Tardif, Message_Tronque(message)};
         if (rouverte) {
             sql += QStringLiteral(", Client_Debite=?");
@@ -552,8 +553,8 @@ bool Registre_Journal::Conclure_Surveillance(int transfert_id, bool solde_immobi
         const QString message = solde_immobile
             ? QStringLiteral("NON TRANSFÉRÉ: LE SOLDE N'A PAS BAISSÉ DE SON MONTANT DANS LE DÉLAI")
             : QStringLiteral("RÉSULTAT INCONNU: LE SOLDE A BOUGÉ D'UN AUTRE MONTANT DEPUIS L'ENVOI, RÉGLEZ-LA À LA MAIN");
-        QString sql = QStringLiteral("UPDATE transfert_table SET Status=?, Verification=?, Message_Transfert=?")
-                      + Garder_Message_Initial;
+        QString sql = QStringLiteral("UPDATE transfert_table SET ") + Garder_Message_Initial
+                      + QStringLiteral("Status=?, Verification=?, Message_Transfert=?");
         if (solde_immobile)
             sql += QStringLiteral(", Client_Debite=NULL, Regle_Le=NOW()");
         sql += QStringLiteral(" WHERE Transfert_ID=?");
@@ -579,8 +580,8 @@ bool Registre_Journal::Conclure_Surveillance(int transfert_id, bool solde_immobi
 
 bool Registre_Journal::Marquer_Non_Verifiable(int transfert_id, const QString &message, QString *erreur)
 {
-    return executer(QStringLiteral("UPDATE transfert_table SET Verification=?, Message_Transfert=?") + Garder_Message_Initial
-                        + QStringLiteral(" WHERE Transfert_ID=? AND Status=?"),
+    return executer(QStringLiteral("UPDATE transfert_table SET ") + Garder_Message_Initial
+                        + QStringLiteral("Verification=?, Message_Transfert=? WHERE Transfert_ID=? AND Status=?"),
                     {Verification_Solde_Non_Lu, Message_Tronque(message), transfert_id, Valeur_Stockee(Statut_Transfert::Inconnu)}, erreur);
 }
 
@@ -641,8 +642,8 @@ QList<Registre_Journal::Operation_Inconnue> Registre_Journal::Recuperer_Operatio
             return {};
         }
     for (const Operation_Inconnue &o : inconnues)
-        if (!executer(QStringLiteral("UPDATE transfert_table SET Status=?, Message_Transfert=?") + Garder_Message_Initial
-                          + QStringLiteral(" WHERE Transfert_ID=?"),
+        if (!executer(QStringLiteral("UPDATE transfert_table SET ") + Garder_Message_Initial
+                          + QStringLiteral("Status=?, Message_Transfert=? WHERE Transfert_ID=?"),
                       {Valeur_Stockee(Statut_Transfert::Inconnu), Message_Inconnu, o.Transfert_ID}, erreur)) {
             m_db.rollback();
             return {};

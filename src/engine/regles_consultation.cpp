@@ -124,9 +124,11 @@ Decision_Consultation Classer_Consultation(Operateur op, const QString &reponse)
 
 namespace {
 
+// A space, a non-breaking one, or the "Â" the USSD decoding makes of a non-breaking space in
+// hexadecimal reports (it only ever stands between digits there).
 bool separateur_groupe(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x00C2);
 }
 
 int chiffres_depuis(const QString &r, qsizetype p)

@@ -200,8 +200,8 @@ Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, 
                                       : QStringLiteral("NON TRANSFÉRÉ: RÉGLÉ À LA MAIN");
     const QVariant par = auteur.User_ID == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(auteur.User_ID);
     if (!Executer_SQL(db, QStringLiteral("UPDATE ") + l.table
-                              + QStringLiteral(" SET Status=?, Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW(), "
-                                               "Message_Initial=COALESCE(Message_Initial, Message_Transfert)%1 "
+                              + QStringLiteral(" SET Message_Initial=COALESCE(Message_Initial, Message_Transfert), Status=?, "
+                                               "Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW()%1 "
                                                "WHERE Transfert_ID=?")
                                     .arg(transfere ? (contredit ? QStringLiteral(", Client_Debite=(SELECT Client_ID FROM "
                                                                                  "client_numero_table WHERE Numero_Tel=Correspondant_Num LIMIT 1)")

@@ -291,6 +291,8 @@ void TestRegles::lireMontant_data()
     QTest::newRow("spaces") << "SOLDE 12 500 DA" << 0 << true << 12500.0;
     QTest::newRow("spaces and comma") << "SOLDE 1 250 000,75 DA" << 0 << true << 1250000.75;
     QTest::newRow("non-breaking spaces") << QString("SOLDE 1" + nbsp + "250" + nbsp + "000,00 DA") << 0 << true << 1250000.0;
+    QTest::newRow("non-breaking spaces as the USSD decoding gives them") << "SOLDE 1Â250Â000,00 DA" << 0 << true
+                                                                         << 1250000.0;
     QTest::newRow("dots only") << "SOLDE 1.250.000 DA" << 0 << true << 1250000.0;
     QTest::newRow("one dot and three digits") << "SOLDE 1.250 DA" << 0 << true << 1250.0;
     QTest::newRow("space then a short group ends it") << "SOLDE 500 1 SMS" << 0 << true << 500.0;

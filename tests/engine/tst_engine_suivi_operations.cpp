@@ -547,8 +547,8 @@ private Q_SLOTS:
     void debitTardifDansUnEcart()
     {
         QSqlDatabase db = Serveur_Test::Base();
-        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.debit_tardif=4")));
-        Poste a(Serveur_Test::Dossier_Programme(), db, 2000, 60000);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.debit_tardif=18")));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 8000, 60000);
         a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
         a.brancher(*m_sim);
         const int t1 = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 1000, 10));
@@ -556,7 +556,7 @@ private Q_SLOTS:
         QVERIFY(m_sim->Commander(QStringLiteral("djezzy.debit_tardif=0")));
         // The second transfer's balance before was read before the debit; its balance after, once
         // the debit landed.
-        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=2500")));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=4000")));
         const int t2 = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 500, 10));
         QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t2).isNull(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t1)), Statut_Transfert::Succes, 10000);
