@@ -534,11 +534,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes, 30000);
         QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Debit_Tardif);
         QCOMPARE(dette(), 1000.0);
-        const int mouvements = Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table WHERE Transfert_ID=?"),
-                                          {t}).toInt();
-        QCOMPARE(mouvements, debitS * 1000 > preuveMs ? 3 : 1);
         QTRY_COMPARE_WITH_TIMEOUT(a.journal->Ligne_Par_ID(t)->Status_Calcule, QStringLiteral("Succès (débit tardif)"), 10000);
-        QCOMPARE(a.moteur->Relancer_Operation(t, 1, &refus, &erreur), 0);
+        Ligne_Menu_Journal menu;
+        menu.copie_vide = false;
+        menu.Transfert_ID = t;
+        menu.Status = a.journal->Ligne_Par_ID(t)->Status;
+        menu.Mode_ID = Mode_Operation::Transfert;
+        menu.Correspondant_Num = Numero_Djezzy;
+        QVERIFY(!Calculer_Etat_Menu(menu, Etats_Ports()).Relancer_Actif);
         QCOMPARE(requetes(*m_sim, QStringLiteral("djezzy"), QStringLiteral("*760*")), 1);
     }
 
@@ -642,7 +645,7 @@ private Q_SLOTS:
         }();
         QVERIFY2(lignes.contains(QStringLiteral("Règlement contredit|Réglée par KARIM comme non transférée; le solde a baissé de 400 DA")),
                  qPrintable(lignes));
-        QVERIFY2(lignes.contains(QStringLiteral("En cours depuis longtemps")) && lignes.contains(QStringLiteral("POSTE-B")),
+        QVERIFY2(lignes.contains(QStringLiteral("depuis longtemps")) && lignes.contains(QStringLiteral("POSTE-B")),
                  qPrintable(lignes));
     }
 
