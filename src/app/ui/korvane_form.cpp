@@ -788,6 +788,7 @@ void TKorvane_Form::Relancer_Operation(int transfertId)
     QString erreur;
     Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
     if (m_moteur->Relancer_Operation(transfertId, m_programme.Session().User_ID, &refus, &erreur) == 0) {
+        Afficher_Attente(op, QString());
         switch (refus) {
         case Registre_Journal::Refus::Introuvable: issue_action(transfertId, Issue_Action::Introuvable, erreur); break;
         case Registre_Journal::Refus::En_Cours: issue_action(transfertId, Issue_Action::En_Cours, erreur); break;
