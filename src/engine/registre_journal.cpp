@@ -148,7 +148,7 @@ int Registre_Journal::Inserer_Operation(const Nouvelle_Operation &op, QString *e
             r = Refus::Introuvable;
         else if (ancienne.Status == Statut_Transfert::En_Attente || ancienne.Status == Statut_Transfert::En_Cours)
             r = Refus::En_Cours;
-        else if (ancienne.Status == Statut_Transfert::Inconnu)
+        else if (ancienne.Status == Statut_Transfert::Inconnu || ancienne.Verification == Verification_Echec_Contredit)
             r = Refus::Inconnu; // settled first, by the balance or by a person
         else if (ancienne.Remplacee_Par != 0)
             r = Refus::Deja_Relancee;

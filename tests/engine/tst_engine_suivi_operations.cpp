@@ -649,6 +649,35 @@ private Q_SLOTS:
                  qPrintable(lignes));
     }
 
+    // A failure its balance contradicts waits for a person: no relaunch before; "transferred"
+    // makes it a success charged to the number's customer, once.
+    void echecContreditRegleALaMain()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                                                "Montant_Transfert, Status, Requete_Envoyee, Verification, Ecart, Date, Heure, "
+                                                "Message_Transfert) VALUES (7, 1, ?, 300, ?, 1, ?, 300, CURDATE(), CURTIME(), "
+                                                "'VOTRE OPERATION EST ANNULEE')"),
+                             {Numero_Djezzy, Valeur_Stockee(Statut_Transfert::Echec), Verification_Echec_Contredit}));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 3000);
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QString erreur;
+        QCOMPARE(a.moteur->Relancer_Operation(7, 1, &refus, &erreur), 0);
+        QCOMPARE(refus, Registre_Journal::Refus::Inconnu);
+        QCOMPARE(Regler_Operation(db, 7, true, &erreur, {1, QStringLiteral("POSTE-A")}), Issue_Action::Faite);
+        QCOMPARE(Regler_Operation(db, 7, true, &erreur, {1, QStringLiteral("POSTE-A")}), Issue_Action::Inchangee);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), 7)), Statut_Transfert::Succes);
+        QCOMPARE(colonne(QStringLiteral("Verification"), 7).toInt(), Verification_Reglee_Transfere);
+        QCOMPARE(colonne(QStringLiteral("Message_Initial"), 7).toString(), QStringLiteral("VOTRE OPERATION EST ANNULEE"));
+        QCOMPARE(dette(), 300.0);
+        // A balance text read two ways is kept without a figure, and moves nothing.
+        Registre_Journal registre(db);
+        QVERIFY(registre.Enregistrer_Lecture_Illisible(7, QStringLiteral("VOTRE SOLDE EST 1.250.00 DA"), &erreur));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM lecture_credit_table WHERE Texte_Non_Lu=? "
+                                               "AND Chiffre IS NULL"),
+                            {QStringLiteral("VOTRE SOLDE EST 1.250.00 DA")}).toInt(), 1);
+    }
+
     // A deadlock or a lock wait on an outcome write: the write waits and runs again, no box opens,
     // and the outcome and its debt are written once the lock is gone.
     void verrouSurUneIssue()
