@@ -144,14 +144,6 @@ void Poste_Operateur::verifier_par_solde(int id, double chiffre, bool precedent)
     });
 }
 
-QList<int> Poste_Operateur::Surveillees() const
-{
-    QList<int> ids;
-    for (const Surveillee &s : m_surveillees)
-        ids << s.Transfert_ID;
-    return ids;
-}
-
 void Poste_Operateur::ajouter_surveillee(int id, double montant)
 {
     for (const Surveillee &s : std::as_const(m_surveillees))

@@ -16,15 +16,12 @@
 #include "engine/changement_ligne.h"
 #include "engine/contexte_moteur.h"
 #include "engine/file_operations.h"
-#include "modem/liaison.h"
-
 #include "engine/registre_journal.h"
+#include "modem/liaison.h"
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
-
-using Registre_Journal_Verification = Registre_Journal::Verification;
 
 class Poste_Operateur : public QObject
 {
@@ -57,8 +54,6 @@ public:
     // A row of unknown outcome that the next balance reading of this telephone settles.
     void Ajouter_A_Regler(int transfert_id);
     const QList<int> &A_Regler() const { return m_a_regler; }
-    // Rows the readings of this telephone still check (unchanged too soon, failed by the balance).
-    QList<int> Surveillees() const;
 
     // After login: the character set, then the first balance reading.
     void Ecrire_Jeu_Caracteres();
@@ -206,7 +201,7 @@ private:
     };
     QList<Surveillee> m_surveillees;
     std::optional<double> m_dernier_chiffre;
-    std::optional<Registre_Journal_Verification> m_verif_precedent;
+    std::optional<Registre_Journal::Verification> m_verif_precedent;
     Ligne_File m_courante;
     int m_compteur_essais = 0;
     double m_credit = 0;
