@@ -39,6 +39,7 @@ CREATE TABLE transfert_table (
   Regle_Le datetime DEFAULT NULL,
   Remplacee_Par int(11) DEFAULT NULL,
   Supprimee tinyint(1) NOT NULL DEFAULT 0,
+  Message_Initial varchar(255) DEFAULT NULL,
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
@@ -81,6 +82,7 @@ CREATE TABLE transfert_archive_table (
   Regle_Le datetime DEFAULT NULL,
   Remplacee_Par int(11) DEFAULT NULL,
   Supprimee tinyint(1) NOT NULL DEFAULT 0,
+  Message_Initial varchar(255) DEFAULT NULL,
   PRIMARY KEY (Transfert_ID),
   KEY Date (Date),
   KEY Correspondant_Num (Correspondant_Num),
@@ -102,6 +104,7 @@ CREATE TABLE lecture_credit_table (
   Bonus double DEFAULT NULL,
   Chiffre double DEFAULT NULL,
   Poste varchar(80) DEFAULT NULL,
+  Texte_Non_Lu varchar(255) DEFAULT NULL,
   PRIMARY KEY (Lecture_ID),
   KEY Operateur_Lu_Le (Operateur, Lu_Le)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -331,6 +331,19 @@ bool motif_mouvements(QSqlDatabase db)
     return Installer_Mouvements_Dette(db) && Ajouter_Client_A_Classer(db);
 }
 
+// Evidence kept for a person: the first message of a row beside the one its settlement wrote,
+// and the text of a balance figure that could not be read. Each ALTER fails harmlessly once
+// its column exists, so the step is safe to run twice.
+QStringList lot_Preuves_Reglement()
+{
+    QStringList l;
+    for (const char *t : {"transfert_table", "transfert_archive_table"})
+        l << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS Message_Initial varchar(255) DEFAULT NULL;")
+                 .arg(QLatin1String(t));
+    l << QStringLiteral("ALTER TABLE lecture_credit_table ADD COLUMN IF NOT EXISTS Texte_Non_Lu varchar(255) DEFAULT NULL;");
+    return l;
+}
+
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
 struct Lot
@@ -358,6 +371,7 @@ const Lot Lots[] = {
     {QStringLiteral("MAJ_Mouvements_Dette_Memo"), nullptr, nullptr, &mouvements_dette},
     {QStringLiteral("MAJ_Garde_Payee_Memo"), nullptr, nullptr, &garde_payee},
     {QStringLiteral("MAJ_Motif_Mouvements_Memo"), nullptr, nullptr, &motif_mouvements},
+    {QStringLiteral("MAJ_Preuves_Reglement_Memo"), &lot_Preuves_Reglement},
 };
 
 // The old customer table held one number per customer next to these columns.

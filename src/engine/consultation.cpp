@@ -169,6 +169,18 @@ void Poste_Operateur::Consultation_Traitement(const QString &r)
 void Poste_Operateur::enregistrer_lecture(const QString &r, qsizetype position)
 {
     const Lecture_Credit lecture = Lire_Credit(m_op, r, position);
+    if (!lecture.lisible) {
+        // A figure read two ways settles nothing: kept with its text; the operations around it
+        // get no balance, and what waited for a reading waits on.
+        credit_label(QStringLiteral("Crédit illisible: ") + lecture.brut);
+        const QString texte = r.simplified();
+        m_ecritures.Ecrire([this, texte](QString *err) { return m_registre.Enregistrer_Lecture_Illisible(int(m_op), texte, err); });
+        m_credit_precedent_id = 0;
+        m_credit_suivant_id = 0;
+        m_dernier_chiffre.reset();
+        m_lecture_faite = true;
+        return;
+    }
     m_credit = lecture.credit;
     m_bonus = lecture.bonus;
     Afficher_Les_Credits();
@@ -186,10 +198,16 @@ void Poste_Operateur::enregistrer_lecture(const QString &r, qsizetype position)
     // First what waited for this reading, then the operation just finished.
     const QList<int> a_regler = std::exchange(m_a_regler, {});
     m_reglement_tente = false;
+    QList<int> verifies = a_regler;
     for (int id : a_regler)
-        verifier_par_solde(id, chiffre);
-    if (precedent != 0 && !a_regler.contains(precedent))
-        verifier_par_solde(precedent, chiffre);
+        verifier_par_solde(id, chiffre, id == precedent);
+    if (precedent != 0 && !a_regler.contains(precedent)) {
+        verifier_par_solde(precedent, chiffre, true);
+        verifies << precedent;
+    }
+    const std::optional<double> dernier = std::exchange(m_dernier_chiffre, chiffre);
+    if (!m_surveillees.isEmpty())
+        surveiller(precedent, dernier, chiffre, verifies);
     if (suivant != 0) {
         Changement_Ligne c;
         c.Transfert_ID = suivant;

@@ -11,6 +11,7 @@
 #include "modem/texte_sms.h"
 #include "modem/ussd.h"
 #include "storage/parametres.h"
+#include "storage/erreur_base.h"
 #include "storage/sql.h"
 
 namespace {
@@ -51,19 +52,25 @@ void Poste_Operateur::demarrer_transfert()
     // knows it may reach the operator.
     bool pris = false;
     QString erreur;
-    if (!m_registre.Prendre(c.Transfert_ID, &pris, &erreur)) {
-        if (erreur != Message_Base_Perdue()) {
+    if (!m_registre.Prendre(c.Transfert_ID, &pris, &erreur, c.Reprise)) {
+        const bool conflit = erreur == Message_Conflit();
+        if (erreur != Message_Base_Perdue() && !conflit) {
             erreur_sql(erreur);
             plus_tard_suivante();
             return;
         }
-        // The server is gone: nothing is sent that could not be recorded. The row waits at the
-        // head of its queue for the reconnection.
-        m_file.push_front(c);
+        // The server is gone or busy: nothing is sent that could not be recorded. The row waits
+        // at the head of its queue for the reconnection (or a pause), and is read again then: the
+        // take may have been committed without its answer.
+        Ligne_File reprise = c;
+        reprise.Reprise = true;
+        m_file.push_front(reprise);
         m_courante = Ligne_File();
         m_etape = Etape::Aucune;
         l.Port_Occupe = false;
         definir_etat_port(Etat_Port::Libre);
+        if (conflit)
+            QTimer::singleShot(m_durees.Reessai_Ecriture, this, [this] { Envoyer_la_requette(); });
         return;
     }
     if (!pris) {

@@ -14,4 +14,10 @@ struct Durees_Moteur
     int Silence_Appareil = 4000;  // a device that sent no byte at all since a command is silent
     int Sonde_Appareil = 5000;    // while silent: "AT" at this interval, until it answers
     int Reprise_Reseau = 60000;   // after "Problème de réseau": the balance asked again, until it answers
+    // An unchanged balance proves a transfer was not carried out only this long after its request.
+    // Operators answer "en cours de traitement" and debit later; the late debits seen in shops land
+    // within one to three minutes, so five minutes leaves a margin while a customer still waits
+    // at the counter for a relaunch.
+    int Preuve_Solde = 300000;
+    int Reessai_Ecriture = 1000;  // an outcome write the server refused for a lock is run again
 };

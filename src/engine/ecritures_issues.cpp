@@ -1,6 +1,7 @@
 #include "engine/ecritures_issues.h"
 
 #include "commun/interface_utilisateur.h"
+#include "storage/erreur_base.h"
 #include "storage/sql.h"
 
 void Signaler_Erreur_SQL(Interface_Utilisateur &ui, const QString &erreur)
@@ -8,6 +9,19 @@ void Signaler_Erreur_SQL(Interface_Utilisateur &ui, const QString &erreur)
     if (erreur == Message_Base_Perdue())
         return;
     ui.Afficher_Erreur(erreur);
+}
+
+Ecritures_Issues::Ecritures_Issues(Interface_Utilisateur &ui, int reessai_ms)
+    : m_ui(ui)
+{
+    m_reessai.setSingleShot(true);
+    m_reessai.setInterval(reessai_ms);
+    QObject::connect(&m_reessai, &QTimer::timeout, [this] { Reprendre(); });
+}
+
+bool Ecritures_Issues::a_reprendre(const QString &erreur)
+{
+    return erreur == Message_Base_Perdue() || erreur == Message_Conflit();
 }
 
 void Ecritures_Issues::Ecrire(const Ecriture &ecriture)
@@ -19,8 +33,10 @@ void Ecritures_Issues::Ecrire(const Ecriture &ecriture)
     QString erreur;
     if (ecriture(&erreur))
         return;
-    if (erreur == Message_Base_Perdue()) {
+    if (a_reprendre(erreur)) {
         m_attente.push_back(ecriture);
+        if (erreur == Message_Conflit())
+            m_reessai.start();
         return;
     }
     Signaler_Erreur_SQL(m_ui, erreur);
@@ -28,9 +44,14 @@ void Ecritures_Issues::Ecrire(const Ecriture &ecriture)
 
 bool Ecritures_Issues::Reprendre()
 {
+    m_reessai.stop();
     while (!m_attente.empty()) {
         QString erreur;
         if (!m_attente.front()(&erreur)) {
+            if (erreur == Message_Conflit()) {
+                m_reessai.start();
+                return false;
+            }
             if (erreur == Message_Base_Perdue())
                 return false;
             Signaler_Erreur_SQL(m_ui, erreur);

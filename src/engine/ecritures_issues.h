@@ -1,9 +1,11 @@
 #pragma once
 // The outcome writes of the engine, in order. A write the lost server refused waits, with every
-// later one behind it, until the reconnection: a row's steps keep their order. Each write is
-// made so that running it again changes nothing twice.
+// later one behind it, until the reconnection: a row's steps keep their order. A write refused
+// for a lock (deadlock, lock wait timeout) waits the same way and is run again after a pause.
+// Each write is made so that running it again changes nothing twice.
 
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -18,7 +20,7 @@ class Ecritures_Issues
 public:
     using Ecriture = std::function<bool(QString *)>;
 
-    explicit Ecritures_Issues(Interface_Utilisateur &ui) : m_ui(ui) {}
+    explicit Ecritures_Issues(Interface_Utilisateur &ui, int reessai_ms = 1000);
 
     void Ecrire(const Ecriture &ecriture);
     // The server is back: the waiting writes run in order; false when it is gone again.
@@ -28,6 +30,10 @@ public:
     int En_Attente() const { return int(m_attente.size()); }
 
 private:
+    // A refusal that waits: the lost server (the reconnection resumes) or a lock (the timer does).
+    static bool a_reprendre(const QString &erreur);
+
     Interface_Utilisateur &m_ui;
     std::deque<Ecriture> m_attente;
+    QTimer m_reessai;
 };

@@ -13,13 +13,16 @@ Execution::Execution(const Parametres_Globaux &parametres, QSqlDatabase db, Inte
     , m_dossier(dossier_programme)
     , m_durees(durees)
     , m_registre(db)
-    , m_ecritures(m_interface)
+    , m_ecritures(m_interface, durees.Reessai_Ecriture)
     , m_liaisons(dossier_programme)
 {
     static Interface_Utilisateur silence;
     m_interface.Definir_Cible(interface_utilisateur ? interface_utilisateur : &silence);
     m_liaisons.Definir_Pins(parametres);
     m_registre.Definir_Poste(Identifiant_Poste(m_dossier));
+    // The shop's setting, else the engine's default (tests shorten it).
+    m_registre.Definir_Delai_Preuve(parametres.Minutes_Preuve_Solde > 0 ? parametres.Minutes_Preuve_Solde * 60000
+                                                                         : m_durees.Preuve_Solde);
     // The outcome sounds the main window plays; a shop's own files are left alone.
     Installer_Sons(m_dossier);
 

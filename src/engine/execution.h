@@ -62,9 +62,13 @@ public:
     // Relaunch of a journal row: the new operation copies the stored row, and the old row is
     // replaced in the same transaction (with the debt it still holds): removed when its request
     // never reached a telephone, kept and marked otherwise. Refused, with nothing written, when
-    // the old row is gone, waiting or in a dialogue on any station, of unknown outcome (settle it
-    // first), or relaunched already. Returns the new Transfert_ID, 0 otherwise.
+    // the old row is gone, waiting or in a dialogue on any station, of unknown outcome or a failure
+    // its balance contradicts (settle it first), relaunched already, or failed by an unchanged
+    // balance less than the proof wait ago (Attente_Relance() tells how long is left). Returns
+    // the new Transfert_ID, 0 otherwise.
     int Relancer_Operation(int ancien_id, int user_id, Registre_Journal::Refus *refus, QString *erreur = nullptr);
+    // After a Trop_Tot refusal: the seconds left before that relaunch is allowed.
+    int Attente_Relance() const { return m_registre.Attente_Relance(); }
 
     // At the start of a session: this station's operations that an earlier run left waiting fail
     // (nothing was sent), those it left in a dialogue become of unknown outcome and are settled

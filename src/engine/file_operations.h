@@ -28,6 +28,7 @@ struct Ligne_File
     int Suivant_ID = 0;   // balance row: the operation whose Ancien_Credit it fills
     QString Choix;
     QString N_Serie;      // Mobilis activation: the identity string sent to "444"
+    bool Reprise = false; // its take got no answer: it may be taken already (never sent)
 
     bool Est_Menage() const { return Mode_ID == Mode_Signal || Mode_ID == Mode_Credit; }
 };

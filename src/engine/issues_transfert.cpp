@@ -111,16 +111,23 @@ void Poste_Operateur::procedure_Annulation()
     }
 }
 
-void Poste_Operateur::verifier_par_solde(int id, double chiffre)
+void Poste_Operateur::verifier_par_solde(int id, double chiffre, bool precedent)
 {
     Changement_Ligne nouveau;
     nouveau.Transfert_ID = id;
     nouveau.Nouveau_Credit = chiffre;
     changer(nouveau);
-    m_ecritures.Ecrire([this, id, chiffre](QString *err) {
-        const Registre_Journal::Verification v = m_registre.Verifier_Par_Solde(id, chiffre, err);
+    if (precedent)
+        m_verif_precedent.reset();
+    m_ecritures.Ecrire([this, id, chiffre, precedent](QString *err) {
+        const Registre_Journal::Verification v = m_registre.Verifier_Par_Solde(id, chiffre, err, !m_surveillees.isEmpty());
         if (!v.Ecrite)
             return false;
+        if (precedent)
+            m_verif_precedent = v;
+        // Unchanged too soon, or failed by an unchanged balance: later readings keep checking it.
+        if (v.Attente || v.Verification == Verification_Infirmee_Solde)
+            ajouter_surveillee(id, v.Montant);
         if (v.Verification != Verification_Aucune) {
             Changement_Ligne c;
             c.Transfert_ID = id;
@@ -130,8 +137,87 @@ void Poste_Operateur::verifier_par_solde(int id, double chiffre)
             if (!v.Message.isEmpty())
                 c.Message_Transfert = Registre_Journal::Message_Tronque(v.Message);
             changer(c);
+            Q_EMIT Ligne_A_Relire(id);
             m_ui->Rafraichir_Recap();
         }
+        return true;
+    });
+}
+
+void Poste_Operateur::ajouter_surveillee(int id, double montant)
+{
+    for (const Surveillee &s : std::as_const(m_surveillees))
+        if (s.Transfert_ID == id)
+            return;
+    m_surveillees << Surveillee{id, montant, true};
+    // Someone must read the balance once the wait is over, even if nothing else goes out.
+    m_preuve_timer.start(m_registre.Delai_Preuve() + m_durees.Attente_Credit / 4);
+}
+
+void Poste_Operateur::lecture_de_preuve()
+{
+    if (m_surveillees.isEmpty())
+        return;
+    if (!Libre() || !m_file.empty()) {
+        // The next operation's reading does it; look again later in case it does not come.
+        m_preuve_timer.start(m_registre.Delai_Preuve() / 2 + 1000);
+        return;
+    }
+    m_compteur_essais = 0;
+    Commencer_Lecture_Solde();
+    m_preuve_timer.start(m_registre.Delai_Preuve() / 2 + 1000);
+}
+
+void Poste_Operateur::surveiller(int precedent, std::optional<double> dernier, double chiffre, const QList<int> &verifies)
+{
+    m_ecritures.Ecrire([this, precedent, dernier, chiffre, verifies](QString *err) {
+        // What moved the balance since the previous reading that no operation explains: the gap
+        // of the operation just read, or the whole movement when none was.
+        std::optional<double> inexplique;
+        int explique_par = 0;
+        if (precedent == 0) {
+            if (dernier)
+                inexplique = *dernier - chiffre;
+        } else if (m_verif_precedent && m_verif_precedent->Mouvement && !m_verif_precedent->Attente
+                   && m_verif_precedent->Status != Statut_Transfert::Inconnu) {
+            inexplique = *m_verif_precedent->Mouvement - (m_verif_precedent->Livree ? m_verif_precedent->Montant : 0);
+            if (m_verif_precedent->Verification == Verification_Ecart)
+                explique_par = precedent;
+        }
+        QList<Surveillee> restantes;
+        bool rafraichir = false;
+        const bool mouvement = inexplique && qAbs(*inexplique) >= 0.005;
+        bool consomme = false;
+        for (Surveillee s : std::as_const(m_surveillees)) {
+            if (verifies.contains(s.Transfert_ID)) {
+                restantes << s;
+                continue;
+            }
+            if (mouvement && !consomme && qAbs(*inexplique - s.Montant) < 0.005) {
+                bool regle = false;
+                if (!m_registre.Regler_Par_Debit_Tardif(s.Transfert_ID, explique_par, &regle, err))
+                    return false;
+                if (regle) {
+                    consomme = true;
+                    rafraichir = true;
+                    Q_EMIT Ligne_A_Relire(s.Transfert_ID);
+                    if (explique_par != 0)
+                        Q_EMIT Ligne_A_Relire(explique_par);
+                    continue;
+                }
+            }
+            if (mouvement && !consomme)
+                s.immobile = false;
+            bool fini = false;
+            if (!m_registre.Conclure_Surveillance(s.Transfert_ID, s.immobile, &fini, err))
+                return false;
+            Q_EMIT Ligne_A_Relire(s.Transfert_ID);
+            if (!fini)
+                restantes << s;
+        }
+        m_surveillees = restantes;
+        if (rafraichir)
+            m_ui->Rafraichir_Recap();
         return true;
     });
 }

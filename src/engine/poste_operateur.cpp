@@ -30,6 +30,8 @@ Poste_Operateur::Poste_Operateur(Operateur op, Liaison &liaison, const Contexte_
     connect(&m_ping_timer, &QTimer::timeout, this, [this] { sans_reponse_ping(); });
     connect(&m_cscs_timer, &QTimer::timeout, this, [this] { premiere_lecture(); });
     connect(&m_credit_requette_timer, &QTimer::timeout, this, [this] { lecture_periodique(); });
+    m_preuve_timer.setSingleShot(true);
+    connect(&m_preuve_timer, &QTimer::timeout, this, [this] { lecture_de_preuve(); });
 
     Liaison &l = m_liaison;
     connect(&l, &Liaison::Reponse_Flexy, this, [this](const QString &r) { Flexy_Traitement(r); });
@@ -49,7 +51,7 @@ Poste_Operateur::~Poste_Operateur()
 void Poste_Operateur::Arreter()
 {
     for (QTimer *t : {&m_attente_timer, &m_attente_credit_timer, &m_ping_timer, &m_cscs_timer, &m_credit_requette_timer,
-                      &m_sonde_timer})
+                      &m_sonde_timer, &m_preuve_timer})
         t->stop();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/changement_ligne.h"
 #include "engine/contexte_moteur.h"
 #include "engine/file_operations.h"
+#include "engine/registre_journal.h"
 #include "modem/liaison.h"
 
 #include <QList>
@@ -136,8 +137,14 @@ private:
     // The request reached the telephone and no outcome came back.
     void procedure_Inconnue(const QString &message);
     void procedure_Annulation();
-    // The balance read after an operation settles or checks its row.
-    void verifier_par_solde(int transfert_id, double chiffre);
+    // The balance read after an operation settles or checks its row; the precedent's check is
+    // kept for the rows still watched.
+    void verifier_par_solde(int transfert_id, double chiffre, bool precedent);
+    // After a reading: the rows still watched are compared with what moved the balance that no
+    // operation explains (dernier: the previous reading of this session).
+    void surveiller(int precedent, std::optional<double> dernier, double chiffre, const QList<int> &verifies);
+    void ajouter_surveillee(int transfert_id, double montant);
+    void lecture_de_preuve();
 
     // Consultation and health.
     // A balance reading starts: the link turns to consultation and the request is written (or
@@ -189,6 +196,18 @@ private:
     // reading settles them, and no transfer goes out on the telephone before it is tried.
     QList<int> m_a_regler;
     bool m_reglement_tente = false;
+    // Rows whose outcome the balance could not prove yet (unchanged too soon after the request),
+    // and failures by the balance whose late debit may still come: every reading checks them
+    // until Delai_Preuve has passed. immobile: no unexplained movement seen since.
+    struct Surveillee
+    {
+        int Transfert_ID = 0;
+        double Montant = 0;
+        bool immobile = true;
+    };
+    QList<Surveillee> m_surveillees;
+    std::optional<double> m_dernier_chiffre;
+    std::optional<Registre_Journal::Verification> m_verif_precedent;
     Ligne_File m_courante;
     int m_compteur_essais = 0;
     double m_credit = 0;
@@ -209,4 +228,5 @@ private:
     QTimer m_cscs_timer;
     QTimer m_credit_requette_timer;
     QTimer m_sonde_timer;     // the device is silent: "AT" until it answers
+    QTimer m_preuve_timer;    // a reading once a watched row's wait is over
 };

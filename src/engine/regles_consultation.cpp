@@ -1,5 +1,7 @@
 #include "engine/regles_consultation.h"
 
+#include <QStringList>
+
 namespace {
 
 bool has(const QString &r, const char *mot)
@@ -120,28 +122,83 @@ Decision_Consultation Classer_Consultation(Operateur op, const QString &reponse)
     }
 }
 
-double Lire_Montant(const QString &r, qsizetype p)
+namespace {
+
+// A space, a non-breaking one, or the "Â" the USSD decoding makes of a non-breaking space in
+// hexadecimal reports (it only ever stands between digits there).
+bool separateur_groupe(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x00C2);
+}
+
+int chiffres_depuis(const QString &r, qsizetype p)
+{
+    int n = 0;
+    while (p + n < r.size() && chiffre(r.at(p + n)))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+std::optional<double> Lire_Montant(const QString &r, qsizetype p, QString *brut)
 {
     if (p < 0)
         p = 0;
     while (p < r.size() && !chiffre(r.at(p)))
         ++p;
     if (p >= r.size())
-        return 0;
-    QString entier;
-    QString fraction;
-    int separateurs = 0;
-    for (; p < r.size(); ++p) {
+        return 0.0;
+    // The figure's groups of digits and the separator before each one after the first. A dot or a
+    // comma belongs to it only when a digit follows; a space only when exactly three digits
+    // follow it (otherwise the figure ended: "500 1 SMS").
+    QStringList groupes;
+    QList<QChar> separateurs;
+    const qsizetype debut = p;
+    int n = chiffres_depuis(r, p);
+    groupes << r.mid(p, n);
+    p += n;
+    while (p + 1 < r.size()) {
         const QChar c = r.at(p);
-        if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
-            if (++separateurs > 1)
-                break;
-        } else if (chiffre(c)) {
-            (separateurs == 0 ? entier : fraction).append(c);
-        } else {
+        const bool point = c == QLatin1Char('.') || c == QLatin1Char(',');
+        if (!point && !separateur_groupe(c))
             break;
-        }
+        n = chiffres_depuis(r, p + 1);
+        if (n == 0 || (!point && n != 3))
+            break;
+        separateurs << (point ? c : QLatin1Char(' '));
+        groupes << r.mid(p + 1, n);
+        p += 1 + n;
     }
+    const QString texte = r.mid(debut, p - debut);
+    auto illisible = [&]() -> std::optional<double> {
+        if (brut)
+            *brut = texte;
+        return std::nullopt;
+    };
+    if (separateurs.isEmpty())
+        return groupes.first().toDouble();
+    QString fraction;
+    const QChar dernier = separateurs.last();
+    if (dernier != QLatin1Char(' ') && groupes.last().size() <= 2) {
+        fraction = groupes.takeLast();
+        separateurs.removeLast();
+        // The decimal mark never groups thousands in the same figure.
+        if (separateurs.contains(dernier))
+            return illisible();
+    }
+    if (!separateurs.isEmpty()) {
+        // Thousands: one kind of separator, a first group of one to three digits, then threes.
+        for (QChar s : std::as_const(separateurs))
+            if (s != separateurs.first())
+                return illisible();
+        if (groupes.first().size() > 3)
+            return illisible();
+        for (qsizetype i = 1; i < groupes.size(); ++i)
+            if (groupes.at(i).size() != 3)
+                return illisible();
+    }
+    const QString entier = groupes.join(QString());
     if (fraction.isEmpty())
         return entier.toDouble();
     return (entier + QLatin1Char('.') + fraction).toDouble();
@@ -150,9 +207,12 @@ double Lire_Montant(const QString &r, qsizetype p)
 Lecture_Credit Lire_Credit(Operateur op, const QString &reponse, qsizetype position_credit)
 {
     Lecture_Credit l;
-    l.credit = Lire_Montant(reponse, position_credit);
+    const std::optional<double> credit = Lire_Montant(reponse, position_credit, &l.brut);
     const qsizetype b = reponse.indexOf(QLatin1String("BONUS"));
-    l.bonus = b >= 0 ? Lire_Montant(reponse, b) : 0;
+    const std::optional<double> bonus = b >= 0 ? Lire_Montant(reponse, b, &l.brut) : std::optional<double>(0.0);
+    l.lisible = credit && bonus;
+    l.credit = credit.value_or(0);
+    l.bonus = bonus.value_or(0);
     l.chiffre_journal = op == Djezzy ? l.credit + l.bonus : l.credit;
     return l;
 }

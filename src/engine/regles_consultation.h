@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 enum class Action_Consultation {
     Rien,            // a reply holding "OK" that no rule names: nothing to do
     Lecture_Credit,  // a balance text: record the figures, then the operator's next step
@@ -37,12 +39,18 @@ Decision_Consultation Classer_Consultation(Operateur op, const QString &reponse)
 // ARSELLI).
 bool Est_Texte_Solde_Mobilis(const QString &reponse);
 
-// The number that starts at the first digit from position p: digits before the first "," or
-// "." are the whole part, digits right after it the fraction. 0 when no digit follows p.
-double Lire_Montant(const QString &reponse, qsizetype position);
+// The figure that starts at the first digit from position p, read whole: dots, commas, spaces
+// and non-breaking spaces may group thousands ("1.250.000,00", "1,250,000.00", "12 500"); the
+// last dot or comma followed by one or two digits is the decimal one. A figure whose grouping
+// could be read two ways ("1.2345", "1.250.00", "1,250.000,5") is not read: nullopt, with
+// *brut set to its text. 0 when no digit follows p.
+std::optional<double> Lire_Montant(const QString &reponse, qsizetype position, QString *brut = nullptr);
 
 struct Lecture_Credit
 {
+    // false: a figure could not be read unambiguously; the reading settles nothing.
+    bool lisible = true;
+    QString brut;  // the figure's text when it was not read
     double credit = 0;
     double bonus = 0;
     // What the journal rows receive: credit + bonus on Djezzy, the credit alone elsewhere.

@@ -21,6 +21,7 @@ struct Ligne_Base
     bool Requete_Envoyee = false;
     bool Supprimee = false;
     QString Message;
+    int Verification = 0;
     QString table;
 };
 
@@ -31,7 +32,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
         QSqlQuery q = Executer_Requete(
             db,
             QStringLiteral("SELECT Status, Operation_Payee, Montant_Transfert, Client_Debite, Depanneur_Debite, "
-                           "Requete_Envoyee, Supprimee, Message_Transfert FROM ")
+                           "Requete_Envoyee, Supprimee, Message_Transfert, Verification FROM ")
                 + table + QStringLiteral(" WHERE Transfert_ID=? FOR UPDATE"),
             {id}, erreur, ok);
         if (!*ok)
@@ -46,6 +47,7 @@ Ligne_Base lireLigne(QSqlDatabase db, int id, bool *ok, QString *erreur)
             l.Requete_Envoyee = q.value(5).toInt() == 1;
             l.Supprimee = q.value(6).toInt() == 1;
             l.Message = q.value(7).toString();
+            l.Verification = q.value(8).toInt();
             l.table = table;
             return l;
         }
@@ -108,6 +110,16 @@ QString Texte_Issue_Action(Issue_Action issue)
     default:
         return QString();
     }
+}
+
+QString Texte_Relance_Trop_Tot(int secondes)
+{
+    const int minutes = secondes / 60;
+    const QString duree = minutes > 0 ? QStringLiteral("%1 min %2 s").arg(minutes).arg(secondes % 60, 2, 10, QLatin1Char('0'))
+                                      : QStringLiteral("%1 s").arg(secondes);
+    return QStringLiteral("Cette opération a été jugée non transférée parce que le solde n'a pas bougé, mais l'opérateur "
+                          "débite parfois plus tard. Attendez encore %1 avant de la relancer: si le solde baisse de son "
+                          "montant entre-temps, elle redeviendra un succès.").arg(duree);
 }
 
 Suppression_Operation Supprimer_Operation_Et_Dettes(QSqlDatabase db, int transfertId, QString *erreur,
@@ -215,23 +227,44 @@ Issue_Action Regler_Operation(QSqlDatabase db, int transfertId, bool transfere, 
         return annuler(db);
     if (!l.trouvee)
         return annuler(db, Issue_Action::Introuvable);
-    if (l.Status != Statut_Transfert::Inconnu)
+    // A failure its balance contradicts is settled the same way; "transferred" charges it again.
+    const bool contredit = l.Status == Statut_Transfert::Echec && l.Verification == Verification_Echec_Contredit;
+    if (l.Status != Statut_Transfert::Inconnu && !contredit)
         return annuler(db, Issue_Action::Inchangee); // settled meanwhile, by its balance or another station
     const QString message = transfere ? QStringLiteral("TRANSFÉRÉ: RÉGLÉ À LA MAIN")
                                       : QStringLiteral("NON TRANSFÉRÉ: RÉGLÉ À LA MAIN");
     const QVariant par = auteur.User_ID == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(auteur.User_ID);
     if (!Executer_SQL(db, QStringLiteral("UPDATE ") + l.table
-                              + QStringLiteral(" SET Status=?, Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW()%1 "
+                              + QStringLiteral(" SET Message_Initial=COALESCE(Message_Initial, Message_Transfert), Status=?, "
+                                               "Verification=?, Message_Transfert=?, Regle_Par=?, Regle_Le=NOW()%1 "
                                                "WHERE Transfert_ID=?")
-                                    .arg(transfere ? QString() : QStringLiteral(", Client_Debite=NULL")),
+                                    .arg(transfere ? (contredit ? QStringLiteral(", Client_Debite=(SELECT Client_ID FROM "
+                                                                                 "client_numero_table WHERE Numero_Tel=Correspondant_Num LIMIT 1)")
+                                                                : QString())
+                                                   : QStringLiteral(", Client_Debite=NULL")),
                       {Valeur_Stockee(transfere ? Statut_Transfert::Succes : Statut_Transfert::Echec),
                        transfere ? Verification_Reglee_Transfere : Verification_Reglee_Non_Transfere, message, par,
                        transfertId},
                       erreur))
         return annuler(db);
+    if (contredit && transfere) {
+        QString lecture;
+        const QVariant client = Valeur_SQL(db, QStringLiteral("SELECT Client_Debite FROM ") + l.table
+                                                   + QStringLiteral(" WHERE Transfert_ID=?"), {transfertId}, &lecture);
+        if (!lecture.isEmpty()) {
+            if (erreur)
+                *erreur = lecture;
+            return annuler(db);
+        }
+        if (!client.isNull() && client.toInt() != 0
+            && !Mouvoir_Dette(db, Compte_Dette::Client, client.toInt(), l.Montant,
+                              {Raison_Mouvement::Reglee_Transfere, transfertId, 0, auteur.User_ID, auteur.Poste}, erreur))
+            return annuler(db);
+        return Valider_Transaction(db, erreur) ? Issue_Action::Faite : Issue_Action::Erreur;
+    }
     // Not transferred: the charge it held goes back, once. A paid row took its amount off already:
     // it comes off again as the customer's cash owed back.
-    if (!transfere && l.Client_Debite != 0
+    if (!transfere && !contredit && l.Client_Debite != 0
         && !Mouvoir_Dette(db, Compte_Dette::Client, l.Client_Debite, -l.Montant,
                           {l.Payee ? Raison_Mouvement::Payee_A_Rendre : Raison_Mouvement::Reglee_Non_Transfere,
                            transfertId, 0, auteur.User_ID, auteur.Poste},

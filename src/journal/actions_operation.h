@@ -38,6 +38,9 @@ bool Installer_Garde_Payee(QSqlDatabase db, QString *erreur = nullptr);
 
 // The user's text for an action that changed nothing, empty for Faite and Erreur.
 QString Texte_Issue_Action(Issue_Action issue);
+// A relaunch refused because its failure was concluded from an unchanged balance whose late debit
+// may still come: how long to wait.
+QString Texte_Relance_Trop_Tot(int secondes);
 
 // Who acts, recorded with the debt movements and on a row settled or deleted by hand.
 struct Auteur_Action

@@ -161,6 +161,9 @@ Controle_Soir Calcul_Controle_Soir::Calculer(const QDate &jour, const QList<Oper
         }
         c.Telephones << somme;
     }
+    c.Marquees = Lire_Lignes_Marquees(m_db, jour, Minutes_Operation_Bloquee, &c.Erreur);
+    if (!c.Erreur.isEmpty())
+        return c;
     if (dettes) {
         c.Dettes = Controler_Dettes(m_db, jour, &c.Erreur_Dettes);
         if (c.Erreur_Dettes.isEmpty())
@@ -279,7 +282,10 @@ bool Calcul_Controle_Soir::lire_a_verifier(const QDate &jour, Controle_Telephone
     // Unknown rows, and every row a balance contradicts (kinds added later included).
     QVariantList lignes = valeursLignes(jour, t) + QVariantList{Valeur_Stockee(Statut_Transfert::Inconnu)};
     QStringList marques;
-    for (int v : Verifications_Sans_Doute) {
+    // Contradicted failures and settlements come with who settled them from Lire_Lignes_Marquees.
+    QList<int> exclues(std::begin(Verifications_Sans_Doute), std::end(Verifications_Sans_Doute));
+    exclues << Verification_Echec_Contredit << Verification_Reglement_Contredit;
+    for (int v : std::as_const(exclues)) {
         lignes << v;
         marques << QStringLiteral("?");
     }
@@ -475,6 +481,8 @@ Section_Document Section_A_Verifier(const Controle_Soir &c)
         for (const Ligne_A_Verifier &l : t.A_Verifier)
             lignes.Lignes << QStringList{Nom_Telephone(t), heure(l.Moment), Numero_Affiche(l.Numero),
                                          Formater_Montant_Journal(l.Montant), l.Etat, l.Raison};
+    for (const Ligne_Marquee &l : c.Marquees)
+        lignes.Lignes << Cellules_Ligne_Marquee(l);
     return lignes;
 }
 

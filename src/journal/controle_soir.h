@@ -21,6 +21,7 @@
 #include "accounts/controle_dettes.h"
 #include "journal/caisse_du_soir.h"
 #include "commun/operateur.h"
+#include "journal/controle_marques.h"
 #include "journal/codes_transfert.h"
 #include "journal/document_journal.h"
 #include "journal/entete_boutique.h"
@@ -88,12 +89,16 @@ struct Controle_Soir
     // Operators in the order asked; an operator's telephones by station, then its total.
     QList<Controle_Telephone> Telephones;
     QList<Dette_Inexpliquee> Dettes;      // debts their movements do not explain
+    QList<Ligne_Marquee> Marquees;        // contradicted by the balance, or left in flight
     QString Erreur_Dettes;                // the debt check could not run
     Caisse_Du_Soir Caisse;                // the day's cash, whatever the operators asked
     QList<Correction_Du_Jour> Corrections; // debts corrected by hand and payments deleted that day
     bool Ok = false;
     QString Erreur;
 };
+
+// An operation still waiting or in a dialogue this long after it was taken lost its outcome.
+constexpr int Minutes_Operation_Bloquee = 5;
 
 class Calcul_Controle_Soir
 {

@@ -45,7 +45,7 @@ bool lire_etat(QSqlDatabase db, int id, bool &trouvee, Ligne_Transfert &l, QStri
         QSqlQuery q(db);
         const bool ok = q.prepare(QStringLiteral("SELECT Status, Message_Transfert, Operation_Payee, Ancien_Credit, "
                                                  "Nouveau_Credit, Requete_Envoyee, Verification, Ecart, Remplacee_Par, "
-                                                 "Supprimee FROM %1 WHERE Transfert_ID=?")
+                                                 "Supprimee, Message_Initial FROM %1 WHERE Transfert_ID=?")
                                       .arg(QLatin1String(table)));
         if (ok)
             q.addBindValue(id);
@@ -605,6 +605,7 @@ void Journal_Lignes::appliquer_etat(const Relecture &r)
             l.Ecart = e.Ecart;
             l.Remplacee_Par = e.Remplacee_Par;
             l.Supprimee = e.Supprimee;
+            l.Message_Initial = e.Message_Initial;
         });
     }
     Q_EMIT Ligne_Relue(r.id, true, QString());

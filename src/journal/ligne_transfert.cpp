@@ -83,6 +83,11 @@ QString Texte_Status_Ligne(const Ligne_Transfert &l)
     case Verification_Reglee_Transfere:
     case Verification_Reglee_Non_Transfere: return base + QStringLiteral(" (réglée)");
     case Verification_Ecart: return base + QStringLiteral(" (écart)");
+    case Verification_Attente_Preuve: return base + QStringLiteral(" (solde inchangé, à revoir)");
+    case Verification_Echec_Contredit: return base + QStringLiteral(" (contredit par le solde)");
+    case Verification_Reglement_Contredit: return base + QStringLiteral(" (réglée, contredite par le solde)");
+    case Verification_Debit_Tardif: return base + QStringLiteral(" (débit tardif)");
+    case Verification_Ecart_Explique: return base + QStringLiteral(" (écart expliqué)");
     default: return base;
     }
 }
@@ -95,6 +100,7 @@ void Lire_Reglement(Ligne_Transfert &l, const QSqlQuery &q, int premiere)
     l.Ecart = ecart.isNull() ? std::optional<double>() : std::optional<double>(ecart.toDouble());
     l.Remplacee_Par = q.value(premiere + 3).toInt();
     l.Supprimee = q.value(premiere + 4).toInt() == 1;
+    l.Message_Initial = q.value(premiere + 5).toString();
 }
 
 QString Texte_Mode(Mode_Operation mode)

@@ -23,11 +23,19 @@ constexpr int Verification_Reglee_Non_Transfere = 4; // settled by a person: not
 constexpr int Verification_Ecart = 5;                // success whose balance moved by another amount
 constexpr int Verification_Solde_Inexplique = 6;     // still unknown: the balance moved by another amount
 constexpr int Verification_Solde_Non_Lu = 7;         // still unknown: no usable balance reading
+constexpr int Verification_Attente_Preuve = 8;       // still unknown: unchanged too soon after the request to tell
+constexpr int Verification_Echec_Contredit = 9;      // failure whose balance fell by its amount: a person settles it
+constexpr int Verification_Reglement_Contredit = 10; // settled by a person, then contradicted by the balance
+constexpr int Verification_Debit_Tardif = 11;        // unknown or failed by the balance, then debited late: success
+constexpr int Verification_Ecart_Explique = 12;      // success whose gap was traced to another row's late debit
 
-// A person must look at the row: every value but none, checked by the balance and settled by a
-// person, so that a kind of contradiction added later is found too.
-constexpr int Verifications_Sans_Doute[] = {Verification_Aucune, Verification_Confirmee_Solde, Verification_Infirmee_Solde,
-                                            Verification_Reglee_Transfere, Verification_Reglee_Non_Transfere};
+// A person must look at the row: every value but none, checked by the balance (a late debit and
+// a gap traced to it included) and settled by a person, so that a kind of contradiction added
+// later is found too.
+constexpr int Verifications_Sans_Doute[] = {Verification_Aucune,          Verification_Confirmee_Solde,
+                                            Verification_Infirmee_Solde,  Verification_Reglee_Transfere,
+                                            Verification_Reglee_Non_Transfere, Verification_Debit_Tardif,
+                                            Verification_Ecart_Explique};
 constexpr bool Verification_A_Verifier(int verification)
 {
     for (int v : Verifications_Sans_Doute)
@@ -62,6 +70,7 @@ struct Ligne_Transfert
     std::optional<double> Ecart;   // balance movement minus the amount, when they differ
     int Remplacee_Par = 0;         // relaunched: the row that replaced it
     bool Supprimee = false;        // deleted by a user, kept as evidence
+    QString Message_Initial;       // the operator's or the engine's text before a settlement replaced it
 
     // From the query and the look-ups.
     QString client;       // customer owning the number, empty for none
@@ -86,7 +95,8 @@ struct Ligne_Transfert
 };
 
 void TransfertCalcFields(Ligne_Transfert &ligne);
-// The settlement columns (Requete_Envoyee, Verification, Ecart, Remplacee_Par, Supprimee), read
+// The settlement columns (Requete_Envoyee, Verification, Ecart, Remplacee_Par, Supprimee,
+// Message_Initial), read
 // from a query in that order from column premiere.
 void Lire_Reglement(Ligne_Transfert &ligne, const class QSqlQuery &q, int premiere);
 // What the status column shows: the status, and how its outcome was settled or what became of it.

@@ -12,7 +12,7 @@ Etat_Menu_Journal Calculer_Etat_Menu(const Ligne_Menu_Journal &l, const Etats_Po
     // Waiting or in a dialogue: never; of unknown outcome: only once settled as not transferred
     // (it then is a failure); relaunched or deleted already: never again.
     const bool enCours = l.Status == S::En_Attente || l.Status == S::En_Cours;
-    const bool inconnu = l.Status == S::Inconnu;
+    const bool inconnu = l.Status == S::Inconnu || l.A_Regler;
     const bool relancable = l.Status != S::Reception && l.Status != S::Manque && !enCours && !inconnu
         && (l.Status == S::Echec || l.Mode_ID == Mode_Operation::Envoi_Sans_Condition) && !l.copie_vide
         && !djezzyOccupe && !l.Remplacee && !l.Supprimee;

@@ -21,6 +21,7 @@ struct Ligne_Menu_Journal
     bool Remplacee = false;  // relaunched already
     bool Supprimee = false;  // deleted, kept as evidence
     bool Attend_Reponse_Finale = false; // confirmed, the operator's final text still awaited
+    bool A_Regler = false;   // a failure its balance contradicts: a person settles it first
 };
 
 struct Etats_Ports

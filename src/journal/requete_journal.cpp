@@ -17,7 +17,7 @@ QString select_de(const QString &table)
                "t.Message_Transfert, t.User_ID, t.Status, to_days(t.Date) as Jours, time_to_sec(t.Heure) as Secondes, "
                "t.Ancien_Credit, t.Supplement, t.Reponse, t.Nouveau_Credit, t.Choix, t.Operation_Payee, t.DateHeure, "
                "t.Depanneur_ID, c.Nom as client, cn.Client_ID as Client_ID_Recherche, t.Requete_Envoyee, "
-               "t.Verification, t.Ecart, t.Remplacee_Par, t.Supprimee from ")
+               "t.Verification, t.Ecart, t.Remplacee_Par, t.Supprimee, t.Message_Initial from ")
         + table
         + QStringLiteral(" t left join client_numero_table cn on cn.Numero_Tel=t.Correspondant_Num"
                          " left join client_table c on c.Client_ID=cn.Client_ID where t.Transfert_ID<>0 and ");

@@ -75,6 +75,11 @@ QString phrase(const QSqlError &e)
 
 } // namespace
 
+QString Message_Conflit()
+{
+    return QString::fromUtf8(Phrase_Conflit);
+}
+
 QString Message_Base_Perdue()
 {
     return QStringLiteral("Le serveur de la base de données ne répond pas (arrêté ou injoignable). "

@@ -17,6 +17,8 @@ QString Texte_Erreur_Base(const QSqlError &e, bool ouverte = true);
 QString Texte_Erreur_Base(QSqlDatabase db);
 
 QString Message_Base_Perdue();
+// What a deadlock (1213) or a lock wait timeout (1205) reads as: the statement can run again.
+QString Message_Conflit();
 bool Est_Perte_Connexion(const QSqlError &e, bool ouverte = true);
 // Registers (or, with an empty function, removes) a watcher told of every lost-server error
 // with the driver's text.

@@ -15,6 +15,7 @@ enum class Compte_Dette { Client, Depanneur };
 namespace Raison_Mouvement {
 inline const QString Transfert = QStringLiteral("Transfert");
 inline const QString Credit_Rendu = QStringLiteral("Transfert non abouti");
+inline const QString Debit_Tardif = QStringLiteral("Transfert débité plus tard");
 inline const QString Reglee_Transfere = QStringLiteral("Réglé: crédit transféré");
 inline const QString Reglee_Non_Transfere = QStringLiteral("Réglé: crédit non transféré");
 inline const QString Payee = QStringLiteral("Opération payée");

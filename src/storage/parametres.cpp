@@ -79,6 +79,7 @@ void Charger_Les_Parametres_Fichier_Ini(Parametres_Globaux &p, const QString &do
     p.Ooredoo_.Seil_Alerte_Credit = ini.readFloat(S, QStringLiteral("Seil_Alerte_Credit_Ooredoo"), 0);
     p.Mobilis_.Seil_Alerte_Credit = ini.readFloat(S, QStringLiteral("Seil_Alerte_Credit_Mobilis"), 0);
     p.Nbr_Minutes_Consultation_Credit = ini.readInt(S, QStringLiteral("Nbr_Minutes_Consultation_Credit"), 0);
+    p.Minutes_Preuve_Solde = qBound(0, ini.readInt(S, QStringLiteral("Minutes_Preuve_Solde"), 0), 120);
 
     Construire_Requettes(p);
 }

@@ -46,6 +46,9 @@ struct Parametres_Globaux
     bool Correction_Dette_Utilisateurs = true;
     bool Decon_Apr_Oper = false;
     int Nbr_Minutes_Consultation_Credit = 0;
+    // Minutes after a request before an unchanged balance proves it was not carried out; 0 keeps
+    // the engine's default (Durees_Moteur::Preuve_Solde).
+    int Minutes_Preuve_Solde = 0;
     QString Reponse_Confirmation = QStringLiteral("1");
 
     Parametres_Operateur Djezzy_;

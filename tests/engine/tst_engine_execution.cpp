@@ -159,6 +159,7 @@ void TestExecution::init()
     m_d.CSCS_GSM = 30;
     m_d.Pause_SMS = 30;
     m_d.Minute = 300;
+    m_d.Preuve_Solde = 0; // an unchanged balance proves a failure at once here
 
     // A customer owns the three test numbers: his debt shows every move.
     QSqlDatabase db = Serveur_Test::Base();

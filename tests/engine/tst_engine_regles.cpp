@@ -272,23 +272,52 @@ void TestRegles::lireMontant_data()
 {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("lu");
     QTest::addColumn<double>("valeur");
 
-    QTest::newRow("comma fraction") << "SOLDE 1500,50 DA" << 0 << 1500.5;
-    QTest::newRow("two separators") << "SOLDE 1.234,56 DA" << 0 << 1.234;
-    QTest::newRow("zero fraction") << "12500,00" << 0 << 12500.0;
-    QTest::newRow("from the position") << "100 DA BONUS 25 DA" << 7 << 25.0;
-    QTest::newRow("no digit") << "SOLDE: DA" << 0 << 0.0;
-    QTest::newRow("trailing separator") << "SOLDE 300. DA" << 0 << 300.0;
-    QTest::newRow("position past the end") << "12" << 5 << 0.0;
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("comma fraction") << "SOLDE 1500,50 DA" << 0 << true << 1500.5;
+    QTest::newRow("dot fraction") << "SOLDE 1500.5 DA" << 0 << true << 1500.5;
+    QTest::newRow("two separators") << "SOLDE 1.234,56 DA" << 0 << true << 1234.56;
+    QTest::newRow("zero fraction") << "12500,00" << 0 << true << 12500.0;
+    QTest::newRow("from the position") << "100 DA BONUS 25 DA" << 7 << true << 25.0;
+    QTest::newRow("no digit") << "SOLDE: DA" << 0 << true << 0.0;
+    QTest::newRow("trailing separator") << "SOLDE 300. DA" << 0 << true << 300.0;
+    QTest::newRow("position past the end") << "12" << 5 << true << 0.0;
+    // Grouped figures, read whole whatever the grouping mark.
+    QTest::newRow("dots and comma") << "SOLDE 1.250.000,00 DA" << 0 << true << 1250000.0;
+    QTest::newRow("dots and comma, 1 249 500") << "SOLDE 1.249.500,00 DA" << 0 << true << 1249500.0;
+    QTest::newRow("commas and dot") << "SOLDE 1,250,000.50 DA" << 0 << true << 1250000.5;
+    QTest::newRow("spaces") << "SOLDE 12 500 DA" << 0 << true << 12500.0;
+    QTest::newRow("spaces and comma") << "SOLDE 1 250 000,75 DA" << 0 << true << 1250000.75;
+    QTest::newRow("non-breaking spaces") << QString("SOLDE 1" + nbsp + "250" + nbsp + "000,00 DA") << 0 << true << 1250000.0;
+    QTest::newRow("non-breaking spaces as the USSD decoding gives them") << "SOLDE 1Â250Â000,00 DA" << 0 << true
+                                                                         << 1250000.0;
+    QTest::newRow("dots only") << "SOLDE 1.250.000 DA" << 0 << true << 1250000.0;
+    QTest::newRow("one dot and three digits") << "SOLDE 1.250 DA" << 0 << true << 1250.0;
+    QTest::newRow("space then a short group ends it") << "SOLDE 500 1 SMS" << 0 << true << 500.0;
+    QTest::newRow("sentence end") << "VOTRE SOLDE EST 12 500 DA." << 0 << true << 12500.0;
+    // Read two ways: not read at all.
+    QTest::newRow("decimal mark also groups") << "SOLDE 1.250.00 DA" << 0 << false << 0.0;
+    QTest::newRow("four digits after a mark") << "SOLDE 1.2345 DA" << 0 << false << 0.0;
+    QTest::newRow("mixed grouping") << "SOLDE 1.250,000.000 DA" << 0 << false << 0.0;
+    QTest::newRow("long first group") << "SOLDE 1250.000 DA" << 0 << false << 0.0;
+    QTest::newRow("short inner group") << "SOLDE 1.25.000 DA" << 0 << false << 0.0;
 }
 
 void TestRegles::lireMontant()
 {
     QFETCH(QString, texte);
     QFETCH(int, position);
+    QFETCH(bool, lu);
     QFETCH(double, valeur);
-    QCOMPARE(Lire_Montant(texte, position), valeur);
+    QString brut;
+    const std::optional<double> m = Lire_Montant(texte, position, &brut);
+    QCOMPARE(m.has_value(), lu);
+    if (lu)
+        QCOMPARE(*m, valeur);
+    else
+        QVERIFY2(texte.contains(brut) && brut.size() > 3, qPrintable(brut));
 }
 
 void TestRegles::lireCredit_data()
@@ -305,6 +334,13 @@ void TestRegles::lireCredit_data()
                                           << 1500.5 << 200.0 << 1500.5;
     QTest::newRow("Ooredoo storm first") << int(Ooredoo) << "TOTAL 9 DA STORM 120 DA" << 120.0 << 0.0 << 120.0;
     QTest::newRow("Mobilis no bonus") << int(Mobilis) << "VOTRE CREDIT EST DE 812,5 DA" << 812.5 << 0.0 << 812.5;
+    // The operators' texts with grouped figures.
+    QTest::newRow("Djezzy grouped") << int(Djezzy) << "VOTRE SOLDE EST 1.250.000,00 DA. BONUS 12 500 DA VALABLE 30 JOURS."
+                                    << 1250000.0 << 12500.0 << 1262500.0;
+    QTest::newRow("Ooredoo grouped") << int(Ooredoo) << "SOLDE STORM: 1 249 500 DA. BONUS: 0 DA." << 1249500.0 << 0.0
+                                     << 1249500.0;
+    QTest::newRow("Mobilis grouped") << int(Mobilis) << "SOLDE ARSELLI: 1,250,000.50 DA. BONUS: 0 DA." << 1250000.5 << 0.0
+                                     << 1250000.5;
 }
 
 void TestRegles::lireCredit()
@@ -320,6 +356,7 @@ void TestRegles::lireCredit()
     QCOMPARE(l.credit, credit);
     QCOMPARE(l.bonus, bonus);
     QCOMPARE(l.chiffre_journal, journal);
+    QVERIFY(l.lisible);
 }
 
 void TestRegles::requetes_data()

@@ -8,6 +8,8 @@
 #include "entry/chaine_envoi.h"
 #include "journal/operations_interrompues.h"
 #include "journal/actions_operation.h"
+#include "journal/controle_soir.h"
+#include "journal/ligne_transfert.h"
 #include "journal/menu_journal.h"
 #include "journal/transfert.h"
 #include "storage/connexion.h"
@@ -75,7 +77,8 @@ struct Poste
     std::unique_ptr<Transfert> journal;
     std::unique_ptr<Execution> moteur;
 
-    Poste(const QString &dossier_, QSqlDatabase db_, int attente_ms)
+    // preuve_ms: how long after its request an unchanged balance proves a transfer failed.
+    Poste(const QString &dossier_, QSqlDatabase db_, int attente_ms, int preuve_ms = 0)
         : dossier(dossier_), db(db_), p(parametres(dossier_))
     {
         journal = std::make_unique<Transfert>(db);
@@ -87,6 +90,8 @@ struct Poste
         d.CSCS_GSM = 30;
         d.Silence_Appareil = 1500;
         d.Sonde_Appareil = 500;
+        d.Preuve_Solde = preuve_ms;
+        d.Reessai_Ecriture = 300;
         moteur = std::make_unique<Execution>(p, db, &ui, dossier, d);
         Relier_Copie_Journal(*moteur, *journal);
         moteur->Definir_Consulter_Avec_Chaque_Operation(false);
@@ -371,6 +376,8 @@ private Q_SLOTS:
     void verificationParSolde_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<int>("verificationAvant");
+        QTest::addColumn<int>("preuveMs");
         QTest::addColumn<QVariant>("avant");
         QTest::addColumn<double>("apres");
         QTest::addColumn<int>("statusFinal");
@@ -380,20 +387,37 @@ private Q_SLOTS:
         const int succes = Valeur_Stockee(Statut_Transfert::Succes);
         const int echec = Valeur_Stockee(Statut_Transfert::Echec);
         const int inconnu = Valeur_Stockee(Statut_Transfert::Inconnu);
-        QTest::newRow("succès attendu") << succes << QVariant(1000.0) << 900.0 << succes << 0 << sans;
-        QTest::newRow("succès à moins d'un demi-centime") << succes << QVariant(1000.0) << 900.004 << succes << 0 << sans;
-        QTest::newRow("succès avec écart") << succes << QVariant(1000.0) << 850.0 << succes << Verification_Ecart
+        QTest::newRow("succès attendu") << succes << 0 << 0 << QVariant(1000.0) << 900.0 << succes << 0 << sans;
+        QTest::newRow("succès à moins d'un demi-centime") << succes << 0 << 0 << QVariant(1000.0) << 900.004 << succes << 0 << sans;
+        QTest::newRow("succès avec écart") << succes << 0 << 0 << QVariant(1000.0) << 850.0 << succes << Verification_Ecart
                                            << QVariant(50.0);
-        QTest::newRow("succès sans solde avant") << succes << sans << 900.0 << succes << 0 << sans;
-        QTest::newRow("échec") << echec << QVariant(1000.0) << 1000.0 << echec << 0 << sans;
-        QTest::newRow("inconnu confirmé") << inconnu << QVariant(1000.0) << 900.0 << succes << Verification_Confirmee_Solde
-                                          << sans;
-        QTest::newRow("inconnu infirmé") << inconnu << QVariant(1000.0) << 1000.0 << echec << Verification_Infirmee_Solde
-                                         << sans;
+        QTest::newRow("succès sans solde avant") << succes << 0 << 0 << sans << 900.0 << succes << 0 << sans;
+        QTest::newRow("échec") << echec << 0 << 0 << QVariant(1000.0) << 1000.0 << echec << 0 << sans;
+        QTest::newRow("inconnu confirmé") << inconnu << 0 << 0 << QVariant(1000.0) << 900.0 << succes
+                                          << Verification_Confirmee_Solde << sans;
+        QTest::newRow("inconnu infirmé") << inconnu << 0 << 0 << QVariant(1000.0) << 1000.0 << echec
+                                         << Verification_Infirmee_Solde << sans;
+        // Unchanged right after its request: the operator may still debit it.
+        QTest::newRow("inconnu inchangé trop tôt") << inconnu << 0 << 60000 << QVariant(1000.0) << 1000.0 << inconnu
+                                                   << Verification_Attente_Preuve << sans;
+        QTest::newRow("inconnu confirmé avant le délai") << inconnu << 0 << 60000 << QVariant(1000.0) << 900.0 << succes
+                                                         << Verification_Confirmee_Solde << sans;
+        // Outcomes the balance contradicts: marked for a person, no debt moves.
+        QTest::newRow("échec contredit") << echec << 0 << 0 << QVariant(1000.0) << 900.0 << echec
+                                         << Verification_Echec_Contredit << QVariant(100.0);
+        QTest::newRow("réglé non transféré, débité") << echec << Verification_Reglee_Non_Transfere << 0 << QVariant(1000.0)
+                                                     << 900.0 << echec << Verification_Reglement_Contredit << QVariant(100.0);
+        QTest::newRow("réglé transféré, immobile") << succes << Verification_Reglee_Transfere << 0 << QVariant(1000.0)
+                                                   << 1000.0 << succes << Verification_Reglement_Contredit << QVariant(-100.0);
+        QTest::newRow("réglé transféré, immobile trop tôt") << succes << Verification_Reglee_Transfere << 60000
+                                                            << QVariant(1000.0) << 1000.0 << succes
+                                                            << Verification_Reglee_Transfere << sans;
     }
     void verificationParSolde()
     {
         QFETCH(int, status);
+        QFETCH(int, verificationAvant);
+        QFETCH(int, preuveMs);
         QFETCH(QVariant, avant);
         QFETCH(double, apres);
         QFETCH(int, statusFinal);
@@ -402,9 +426,11 @@ private Q_SLOTS:
         QSqlDatabase db = Serveur_Test::Base();
         QVERIFY(Executer_SQL(db,
                              QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, "
-                                            "Montant_Transfert, Status, Requete_Envoyee, Ancien_Credit) VALUES (7, 1, ?, 100, ?, 1, ?)"),
-                             {Numero_Djezzy, status, avant}));
+                                            "Montant_Transfert, Status, Requete_Envoyee, Ancien_Credit, Verification, Envoi_Le, "
+                                            "Message_Transfert) VALUES (7, 1, ?, 100, ?, 1, ?, ?, NOW(3), 'PREMIER')"),
+                             {Numero_Djezzy, status, avant, verificationAvant}));
         Registre_Journal registre(db);
+        registre.Definir_Delai_Preuve(preuveMs);
         QString erreur;
         for (int fois = 0; fois < 2; ++fois) {
             const Registre_Journal::Verification v = registre.Verifier_Par_Solde(7, apres, &erreur);
@@ -417,7 +443,12 @@ private Q_SLOTS:
                 QCOMPARE(colonne(QStringLiteral("Ecart"), 7).toDouble(), ecart.toDouble());
             if (fois == 0 && status == Valeur_Stockee(Statut_Transfert::Inconnu))
                 QCOMPARE(v.Status, Statut_Lu(statusFinal));
+            QCOMPARE(v.Attente, verification == Verification_Attente_Preuve
+                                    || (preuveMs > 0 && verification == Verification_Reglee_Transfere));
         }
+        // A settlement keeps the first message beside its own.
+        if (colonne(QStringLiteral("Message_Transfert"), 7).toString() != QLatin1String("PREMIER"))
+            QCOMPARE(colonne(QStringLiteral("Message_Initial"), 7).toString(), QStringLiteral("PREMIER"));
     }
 
     void soldeInexpliqueRegleALaMain()
@@ -465,6 +496,247 @@ private Q_SLOTS:
         QCOMPARE(dette(), 0.0);
         QCOMPARE(Supprimer_Operation_Et_Dettes(db, t2, &erreur, moi).issue, Issue_Action::Introuvable);
         QCOMPARE(dette(), 0.0);
+    }
+
+    // A telephone silent after the confirmation whose network debits the transfer later. Debited
+    // before the wait is over: the unchanged reading leaves it unknown and a later reading makes
+    // it a success. Debited after: it fails with its debt back, its relaunch is refused with the
+    // time left, and the late debit reopens it, charged again. Never sent twice.
+    void debitTardif_data()
+    {
+        QTest::addColumn<int>("debitS");
+        QTest::addColumn<int>("preuveMs");
+        QTest::newRow("debited within the wait") << 5 << 10000;
+        QTest::newRow("debited after the wait") << 8 << 4000;
+    }
+    void debitTardif()
+    {
+        QFETCH(int, debitS);
+        QFETCH(int, preuveMs);
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.debit_tardif=%1").arg(debitS)));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 2000, preuveMs);
+        a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 1000, 10));
+        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Attente_Preuve, 20000);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu);
+        QCOMPARE(dette(), 1000.0);
+        QVERIFY(colonne(QStringLiteral("Message_Initial"), t).toString().contains(QStringLiteral("CONFIRMATION ENVOYÉE")));
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QString erreur;
+        QCOMPARE(a.moteur->Relancer_Operation(t, 1, &refus, &erreur), 0);
+        QCOMPARE(refus, Registre_Journal::Refus::Inconnu);
+
+        if (debitS * 1000 > preuveMs) {
+            QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Echec, 20000);
+            QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Infirmee_Solde);
+            QCOMPARE(dette(), 0.0);
+            QCOMPARE(a.moteur->Relancer_Operation(t, 1, &refus, &erreur), 0);
+            QCOMPARE(refus, Registre_Journal::Refus::Trop_Tot);
+            QVERIFY(a.moteur->Attente_Relance() > 0 && a.moteur->Attente_Relance() <= preuveMs / 1000 + 1);
+            QVERIFY(Texte_Relance_Trop_Tot(a.moteur->Attente_Relance()).contains(QStringLiteral("Attendez encore")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes, 30000);
+        QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Debit_Tardif);
+        QCOMPARE(dette(), 1000.0);
+        QTRY_COMPARE_WITH_TIMEOUT(a.journal->Ligne_Par_ID(t)->Status_Calcule, QStringLiteral("Succès (débit tardif)"), 10000);
+        Ligne_Menu_Journal menu;
+        menu.copie_vide = false;
+        menu.Transfert_ID = t;
+        menu.Status = a.journal->Ligne_Par_ID(t)->Status;
+        menu.Mode_ID = Mode_Operation::Transfert;
+        menu.Correspondant_Num = Numero_Djezzy;
+        QVERIFY(!Calculer_Etat_Menu(menu, Etats_Ports()).Relancer_Actif);
+        QCOMPARE(requetes(*m_sim, QStringLiteral("djezzy"), QStringLiteral("*760*")), 1);
+    }
+
+    // The late debit shows up as the gap of the next transfer on the telephone: the gap is traced
+    // to the unknown row, which becomes a success, and the next transfer's gap is explained.
+    void debitTardifDansUnEcart()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.debit_tardif=18")));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 8000, 60000);
+        a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
+        a.brancher(*m_sim);
+        const int t1 = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 1000, 10));
+        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Verification"), t1).toInt(), Verification_Attente_Preuve, 20000);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.debit_tardif=0")));
+        // The second transfer's balance before was read before the debit; its balance after, once
+        // the debit landed.
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=4000")));
+        const int t2 = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 500, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t2).isNull(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t1)), Statut_Transfert::Succes, 10000);
+        QCOMPARE(colonne(QStringLiteral("Verification"), t1).toInt(), Verification_Debit_Tardif);
+        QVERIFY(colonne(QStringLiteral("Message_Transfert"), t1).toString().contains(QStringLiteral("N° %1").arg(t2)));
+        QCOMPARE(colonne(QStringLiteral("Verification"), t2).toInt(), Verification_Ecart_Explique);
+        QCOMPARE(colonne(QStringLiteral("Ecart"), t2).toDouble(), 1000.0);
+        QCOMPARE(dette(), 1500.0);
+    }
+
+    // Grouped balance figures read whole through a transfer: the old and new balances are the
+    // device's, and the transfer shows no gap.
+    void soldeGroupe_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("codage");
+        QTest::newRow("dots") << "points" << "texte";
+        QTest::newRow("commas") << "virgules" << "texte";
+        QTest::newRow("spaces") << "espaces" << "texte";
+        QTest::newRow("non-breaking spaces") << "insecables" << "ucs2";
+    }
+    void soldeGroupe()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, codage);
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.format_solde=") + format));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.codage=") + codage));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.solde=1250000")));
+        Poste a(Serveur_Test::Dossier_Programme(), Serveur_Test::Base(), 3000);
+        a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 500, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!colonne(QStringLiteral("Nouveau_Credit"), t).isNull(), 20000);
+        QCOMPARE(colonne(QStringLiteral("Ancien_Credit"), t).toDouble(), 1250000.0);
+        QCOMPARE(colonne(QStringLiteral("Nouveau_Credit"), t).toDouble(), 1249500.0);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes);
+        QCOMPARE(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Aucune);
+    }
+
+    // A person settles an unknown row "not transferred"; the telephone then shows it was debited.
+    // The row is marked, and the evening check lists it with who settled it. Rows left waiting or
+    // in a dialogue are listed there too.
+    void reglementContreditParLeSolde()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=1500")));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 3000);
+        a.moteur->Definir_Consulter_Avec_Chaque_Operation(true);
+        a.brancher(*m_sim);
+        const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Djezzy, 400, 10));
+        QVERIFY(m_sim->Attendre_Commande(QStringLiteral("djezzy"), QStringLiteral("AT+CUSD=1,\"1\""), 30000));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=silence")));
+        QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Inconnu, 20000);
+        QString erreur;
+        const Auteur_Action moi{1, QStringLiteral("POSTE-A")};
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO user_table (User_ID, Nom, UserName) VALUES (1, 'KARIM', 'karim') "
+                                                "ON DUPLICATE KEY UPDATE Nom='KARIM'")));
+        QCOMPARE(Regler_Operation(db, t, false, &erreur, moi), Issue_Action::Faite);
+        QCOMPARE(dette(), 0.0);
+        QVERIFY(colonne(QStringLiteral("Message_Initial"), t).toString().contains(QStringLiteral("RÉPONSE FINALE NON REÇUE")));
+
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.delai_ms=10")));
+        QVERIFY(m_sim->Commander(QStringLiteral("djezzy.panne=aucune")));
+        QTRY_COMPARE_WITH_TIMEOUT(colonne(QStringLiteral("Verification"), t).toInt(), Verification_Reglement_Contredit, 20000);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Echec);
+        QCOMPARE(colonne(QStringLiteral("Ecart"), t).toDouble(), 400.0);
+        QCOMPARE(dette(), 0.0); // a person decides
+
+        // Left in flight by a lost write or a stopped station.
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Mode_ID, Correspondant_Num, Montant_Transfert, "
+                                                "Status, Date, Heure, Envoi_Le, Poste) VALUES (1, ?, 700, ?, CURDATE(), "
+                                                "CURTIME(), NOW(3) - INTERVAL 10 MINUTE, 'POSTE-B')"),
+                             {Numero_Mobilis, Valeur_Stockee(Statut_Transfert::En_Cours)}));
+        QTRY_VERIFY_WITH_TIMEOUT(a.repos(), 20000);
+        const Controle_Soir c = Calcul_Controle_Soir(db).Calculer(QDate::currentDate(), {Djezzy, Mobilis}, false);
+        QVERIFY2(c.Ok, qPrintable(c.Erreur));
+        const Section_Document s = Section_A_Verifier(c);
+        const QString lignes = [&] {
+            QStringList l;
+            for (const QStringList &r : s.Lignes)
+                l << r.join(QLatin1Char('|'));
+            return l.join(QLatin1Char('\n'));
+        }();
+        QVERIFY2(lignes.contains(QStringLiteral("Règlement contredit|Réglée par KARIM comme non transférée; le solde a baissé de 400 DA")),
+                 qPrintable(lignes));
+        QVERIFY2(lignes.contains(QStringLiteral("depuis longtemps")) && lignes.contains(QStringLiteral("POSTE-B")),
+                 qPrintable(lignes));
+    }
+
+    // A failure its balance contradicts waits for a person: no relaunch before; "transferred"
+    // makes it a success charged to the number's customer, once.
+    void echecContreditRegleALaMain()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                                                "Montant_Transfert, Status, Requete_Envoyee, Verification, Ecart, Date, Heure, "
+                                                "Message_Transfert) VALUES (7, 1, ?, 300, ?, 1, ?, 300, CURDATE(), CURTIME(), "
+                                                "'VOTRE OPERATION EST ANNULEE')"),
+                             {Numero_Djezzy, Valeur_Stockee(Statut_Transfert::Echec), Verification_Echec_Contredit}));
+        Poste a(Serveur_Test::Dossier_Programme(), db, 3000);
+        Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
+        QString erreur;
+        QCOMPARE(a.moteur->Relancer_Operation(7, 1, &refus, &erreur), 0);
+        QCOMPARE(refus, Registre_Journal::Refus::Inconnu);
+        QCOMPARE(Regler_Operation(db, 7, true, &erreur, {1, QStringLiteral("POSTE-A")}), Issue_Action::Faite);
+        QCOMPARE(Regler_Operation(db, 7, true, &erreur, {1, QStringLiteral("POSTE-A")}), Issue_Action::Inchangee);
+        QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), 7)), Statut_Transfert::Succes);
+        QCOMPARE(colonne(QStringLiteral("Verification"), 7).toInt(), Verification_Reglee_Transfere);
+        QCOMPARE(colonne(QStringLiteral("Message_Initial"), 7).toString(), QStringLiteral("VOTRE OPERATION EST ANNULEE"));
+        QCOMPARE(dette(), 300.0);
+        // A balance text read two ways is kept without a figure, and moves nothing.
+        Registre_Journal registre(db);
+        QVERIFY(registre.Enregistrer_Lecture_Illisible(7, QStringLiteral("VOTRE SOLDE EST 1.250.00 DA"), &erreur));
+        QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM lecture_credit_table WHERE Texte_Non_Lu=? "
+                                               "AND Chiffre IS NULL"),
+                            {QStringLiteral("VOTRE SOLDE EST 1.250.00 DA")}).toInt(), 1);
+    }
+
+    // A deadlock or a lock wait on an outcome write: the write waits and runs again, no box opens,
+    // and the outcome and its debt are written once the lock is gone.
+    void verrouSurUneIssue()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        QVERIFY(Executer_SQL(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+        QSqlDatabase autre = QSqlDatabase::cloneDatabase(db, QStringLiteral("verrou"));
+        QVERIFY(autre.open());
+        QVERIFY(m_sim->Commander(QStringLiteral("mobilis.delai_ms=1500")));
+        {
+            Poste a(Serveur_Test::Dossier_Programme(), db, 10000);
+            a.brancher(*m_sim);
+            const int t = a.moteur->Lancer_Operation(Demande_Transfert(QString(), Numero_Mobilis, 1000, 10));
+            QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours, 10000);
+            // Another station holds the row while the operator's final text arrives.
+            QVERIFY(autre.transaction());
+            QVERIFY(Executer_SQL(autre, QStringLiteral("SELECT Status FROM transfert_table WHERE Transfert_ID=? FOR UPDATE"), {t}));
+            QTRY_VERIFY_WITH_TIMEOUT(a.moteur->Ecritures_En_Attente() >= 1, 20000);
+            QTest::qWait(1500); // at least one more try meets the lock
+            QVERIFY(a.moteur->Ecritures_En_Attente() >= 1);
+            QCOMPARE(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::En_Cours);
+            QVERIFY(autre.rollback());
+            QTRY_COMPARE_WITH_TIMEOUT(a.moteur->Ecritures_En_Attente(), 0, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(Statut_Lu(colonne(QStringLiteral("Status"), t)), Statut_Transfert::Succes, 20000);
+            QVERIFY(colonne(QStringLiteral("Message_Transfert"), t).toString() != QLatin1String("CONFIRMATION ENVOYÉE"));
+            QVERIFY2(a.ui.erreurs.isEmpty(), qPrintable(a.ui.erreurs.join('\n')));
+            QCOMPARE(dette(), 1000.0);
+            QCOMPARE(requetes(*m_sim, QStringLiteral("mobilis"), QStringLiteral("*631*")), 1);
+        }
+        autre.close();
+        autre = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("verrou"));
+        QVERIFY(Executer_SQL(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=DEFAULT")));
+    }
+
+    // The start picks up every row this station left unknown, and keeps its message.
+    void inconnuesReprisesAuDemarrage()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        Registre_Journal registre(db);
+        registre.Definir_Poste(QStringLiteral("POSTE-A"));
+        QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO transfert_table (Transfert_ID, Mode_ID, Correspondant_Num, "
+                                                "Montant_Transfert, Status, Requete_Envoyee, Poste, Message_Transfert) VALUES "
+                                                "(8, 1, ?, 100, ?, 1, 'POSTE-A', 'AUCUNE RÉPONSE'), "
+                                                "(9, 1, ?, 100, ?, 1, 'POSTE-B', 'AUCUNE RÉPONSE')"),
+                             {Numero_Djezzy, Valeur_Stockee(Statut_Transfert::Inconnu), Numero_Djezzy,
+                              Valeur_Stockee(Statut_Transfert::Inconnu)}));
+        QString erreur;
+        const QList<Registre_Journal::Operation_Inconnue> l = registre.Recuperer_Operations(&erreur);
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l.first().Transfert_ID, 8);
+        QCOMPARE(colonne(QStringLiteral("Message_Transfert"), 8).toString(), QStringLiteral("AUCUNE RÉPONSE"));
     }
 
     // A relaunch copies the stored row, whatever the window's copy shows of it, and the copy

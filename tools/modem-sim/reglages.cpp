@@ -3,6 +3,7 @@
 #include "sim_reseau.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -68,6 +69,13 @@ bool Appliquer_Reglage(Reglages &r, const QString &cle, const QString &valeur, Q
         r.menu_solde = Lire_Booleen(valeur, &ok);
     } else if (cle == QLatin1String("occupe")) {
         r.occupe = valeur.toInt(&ok);
+    } else if (cle == QLatin1String("debit_tardif")) {
+        r.debit_tardif_s = valeur.toInt(&ok);
+        ok = ok && r.debit_tardif_s >= 0;
+    } else if (cle == QLatin1String("format_solde")) {
+        ok = QStringList{QStringLiteral("simple"), QStringLiteral("points"), QStringLiteral("virgules"), QStringLiteral("espaces"), QStringLiteral("insecables")}.contains(valeur);
+        if (ok)
+            r.format_solde = valeur;
     } else if (Reglage_Sim(cle, valeur, r.sim, &ok)) {
     } else {
         *erreur = QStringLiteral("clé inconnue: ") + cle;

@@ -41,6 +41,8 @@ struct Reglages
     bool menu_solde = false;   // Mobilis: the balance comes after a "1:" menu
     int occupe = 0;            // the next N USSD requests meet a busy network
     QString sim;               // the SIM's operator (sim_reseau.h); empty: the device's own
+    int debit_tardif_s = 0;    // confirmed transfers: no final text, the balance falls N s later
+    QString format_solde;      // simple, points, virgules, espaces, insecables
 };
 
 // Applies "cle=valeur" to r; false with a message when the key or value is unknown.

@@ -27,7 +27,7 @@ protected:
     {
         if (q == QLatin1String("*766#"))
             return Final(QStringLiteral("Votre solde est %1 DA. Bonus %2 DA valable 30 jours.")
-                             .arg(Montant(m_r.solde), Montant(m_r.bonus)));
+                             .arg(Solde(m_r.solde), Solde(m_r.bonus)));
         if (q == QLatin1String("*700#"))
             return Final(QStringLiteral("Flexy: MAX NUMBER de transferts par jour: 300."));
         if (m_attente && (q == QLatin1String("1") || q == QLatin1String("2"))) {
@@ -42,7 +42,7 @@ protected:
                 return Final(QStringLiteral("Votre demande de %1 DA pour le %2 est en cours de traitement.")
                                  .arg(Montant(t.montant), t.numero));
             return Final(QStringLiteral("%1 DA transfere de votre compte vers le %2. Nouveau solde: %3 DA.")
-                             .arg(Montant(t.montant), t.numero, Montant(m_r.solde)));
+                             .arg(Montant(t.montant), t.numero, Solde(m_r.solde)));
         }
 
         QString numero, pin;
@@ -116,7 +116,7 @@ protected:
             if (m.captured(1) != m_r.pin)
                 return Final(QStringLiteral("Code PIN incorrect. Acces refuse."));
             return Final(QStringLiteral("Solde Storm: %1 DA. Bonus: %2 DA. Valable jusqu'au 31/12.")
-                             .arg(Montant(m_r.solde), Montant(m_r.bonus)));
+                             .arg(Solde(m_r.solde), Solde(m_r.bonus)));
         }
         const bool choisir = m_r.menu == QLatin1String("choisir");
         const QString reponse_attendue = choisir ? QStringLiteral("2") : QStringLiteral("1");
@@ -164,7 +164,7 @@ public:
 protected:
     Reponse_USSD Servir(const QString &q) override
     {
-        const QString solde = QStringLiteral("Solde Arselli: %1 DA. Bonus: %2 DA.").arg(Montant(m_r.solde), Montant(m_r.bonus));
+        const QString solde = QStringLiteral("Solde Arselli: %1 DA. Bonus: %2 DA.").arg(Solde(m_r.solde), Solde(m_r.bonus));
         if (m_menu_solde && q == QLatin1String("1")) {
             m_menu_solde = false;
             return Final(solde);
@@ -220,12 +220,18 @@ protected:
 
 Reponse_USSD Service_USSD::Requete(const QString &requete)
 {
+    Appliquer_Debits_Tardifs();
     if (m_r.occupe > 0) {
         --m_r.occupe;
         m_attente.reset();
         return Final(QStringLiteral("Reseau sature. Veuillez ressayer plus tard."));
     }
-    return Servir(requete);
+    m_sans_rapport = false;
+    Reponse_USSD r = Servir(requete);
+    // A transfer the network carries out late: its final text never comes.
+    if (m_sans_rapport)
+        r = {};
+    return r;
 }
 
 bool Service_USSD::Debiter(double montant, QString *refus)
@@ -234,8 +240,44 @@ bool Service_USSD::Debiter(double montant, QString *refus)
         *refus = QStringLiteral("Solde insuffisant pour ce transfert.");
         return false;
     }
+    if (m_r.debit_tardif_s > 0) {
+        m_debits.push_back({m_horloge.elapsed() + qint64(m_r.debit_tardif_s) * 1000, montant});
+        m_sans_rapport = true;
+        return true;
+    }
     m_r.solde -= montant;
     return true;
+}
+
+void Service_USSD::Appliquer_Debits_Tardifs()
+{
+    const qint64 maintenant = m_horloge.elapsed();
+    while (!m_debits.empty() && m_debits.front().first <= maintenant) {
+        m_r.solde -= m_debits.front().second;
+        m_debits.pop_front();
+    }
+}
+
+QString Service_USSD::Solde(double montant) const
+{
+    if (m_r.format_solde.isEmpty() || m_r.format_solde == QLatin1String("simple"))
+        return Montant(montant);
+    // Thousands grouped by the format's mark, two decimals behind the other one.
+    QChar groupe = QLatin1Char('.');
+    QChar decimale = QLatin1Char(',');
+    if (m_r.format_solde == QLatin1String("virgules")) {
+        groupe = QLatin1Char(',');
+        decimale = QLatin1Char('.');
+    } else if (m_r.format_solde == QLatin1String("espaces")) {
+        groupe = QLatin1Char(' ');
+    } else if (m_r.format_solde == QLatin1String("insecables")) {
+        groupe = QChar(0x00A0);
+    }
+    const qint64 centimes = qRound64(montant * 100);
+    QString entier = QString::number(centimes / 100);
+    for (qsizetype i = entier.size() - 3; i > 0; i -= 3)
+        entier.insert(i, groupe);
+    return entier + decimale + QStringLiteral("%1").arg(centimes % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString Service_USSD::Montant(double montant)

@@ -5,7 +5,10 @@
 
 #include "reglages.h"
 
+#include <QElapsedTimer>
 #include <QString>
+
+#include <deque>
 
 #include <memory>
 #include <optional>
@@ -20,7 +23,7 @@ struct Reponse_USSD
 class Service_USSD
 {
 public:
-    explicit Service_USSD(Reglages &reglages) : m_r(reglages) {}
+    explicit Service_USSD(Reglages &reglages) : m_r(reglages) { m_horloge.start(); }
     virtual ~Service_USSD() = default;
 
     // One request of the dialogue (a code, or a menu answer), already decoded.
@@ -38,12 +41,19 @@ protected:
     };
     Reponse_USSD Final(const QString &texte) const { return {true, 0, texte}; }
     Reponse_USSD Menu(const QString &texte) const { return {true, 1, texte}; }
-    // Lowers the balance, or says why not.
+    // Lowers the balance, or says why not. With a late debit, the balance falls debit_tardif
+    // seconds later and the dialogue gets no final text.
     bool Debiter(double montant, QString *refus);
     static QString Montant(double montant);
+    // A balance figure in the format the settings name (format_solde).
+    QString Solde(double montant) const;
+    void Appliquer_Debits_Tardifs();
 
     Reglages &m_r;
     std::optional<Transfert> m_attente;
+    QElapsedTimer m_horloge;
+    std::deque<std::pair<qint64, double>> m_debits; // due time (ms), amount
+    bool m_sans_rapport = false;
 };
 
 // appareil: "djezzy", "ooredoo", "mobilis" or "activation" (which offers no USSD service).

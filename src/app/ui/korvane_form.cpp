@@ -682,6 +682,7 @@ Etat_Menu_Journal TKorvane_Form::Etat_Menu() const
         l.Remplacee = t.Remplacee_Par != 0;
         l.Supprimee = t.Supprimee;
         l.Attend_Reponse_Finale = !Operation_Livree(t.Status, t.Message_Transfert);
+        l.A_Regler = t.Verification == Verification_Echec_Contredit;
     }
     Etats_Ports ports;
     ports.Mobilis = etat_port(Mobilis);
@@ -807,11 +808,13 @@ void TKorvane_Form::Relancer_Operation(int transfertId)
     QString erreur;
     Registre_Journal::Refus refus = Registre_Journal::Refus::Aucun;
     if (m_moteur->Relancer_Operation(transfertId, m_programme.Session().User_ID, &refus, &erreur) == 0) {
+        Afficher_Attente(op, QString());
         switch (refus) {
         case Registre_Journal::Refus::Introuvable: issue_action(transfertId, Issue_Action::Introuvable, erreur); break;
         case Registre_Journal::Refus::En_Cours: issue_action(transfertId, Issue_Action::En_Cours, erreur); break;
         case Registre_Journal::Refus::Inconnu: issue_action(transfertId, Issue_Action::Inconnue, erreur); break;
         case Registre_Journal::Refus::Deja_Relancee: issue_action(transfertId, Issue_Action::Inchangee, erreur); break;
+        case Registre_Journal::Refus::Trop_Tot: Afficher_Message(Texte_Relance_Trop_Tot(m_moteur->Attente_Relance())); break;
         case Registre_Journal::Refus::Aucun: issue_action(transfertId, Issue_Action::Erreur, erreur); break;
         }
         return;
@@ -853,7 +856,7 @@ void TKorvane_Form::Regler_Click(bool transfere)
     if (id == 0 || !ligne_a_jour(id))
         return;
     const Ligne_Transfert *l = m_journal->Ligne_Par_ID(id);
-    if (l->Status != Statut_Transfert::Inconnu) {
+    if (l->Status != Statut_Transfert::Inconnu && l->Verification != Verification_Echec_Contredit) {
         Afficher_Message(Texte_Issue_Action(Issue_Action::Inchangee));
         return;
     }
@@ -861,7 +864,9 @@ void TKorvane_Form::Regler_Click(bool transfere)
         return v ? Formater_Montant_Journal(*v) : QStringLiteral("non lu");
     };
     const QString soldes = QStringLiteral("Crédit avant: ") + solde(l->Ancien_Credit) + QStringLiteral("\nCrédit après: ")
-        + solde(l->Nouveau_Credit) + QStringLiteral("\nMontant: ") + Formater_Montant_Journal(l->Montant_Transfert);
+        + solde(l->Nouveau_Credit) + QStringLiteral("\nMontant: ") + Formater_Montant_Journal(l->Montant_Transfert)
+        + QStringLiteral("\nPremier message: ")
+        + (l->Message_Initial.isEmpty() ? l->Message_Transfert : l->Message_Initial);
     const QString question = transfere
         ? QStringLiteral("Le crédit a bien été transféré au ") + Numero_Affiche(l->Correspondant_Num)
               + QStringLiteral(": l'opération devient un succès et le client le doit.\n\n") + soldes

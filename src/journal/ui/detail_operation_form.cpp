@@ -76,7 +76,12 @@ void TDetail_Operation_Form::Afficher_Ligne(const Ligne_Transfert &l)
                              l.Operateur_Calcule};
     for (int i = 0; i < Valeurs.size(); ++i)
         Valeurs[i]->setText(textes.value(i));
-    Message_Memo->setPlainText(l.Message_Transfert);
+    // A settled row shows the text it first received beside the settlement's.
+    if (!l.Message_Initial.isEmpty() && l.Message_Initial != l.Message_Transfert)
+        Message_Memo->setPlainText(QStringLiteral("Premier message: ") + l.Message_Initial
+                                   + QStringLiteral("\nRèglement: ") + l.Message_Transfert);
+    else
+        Message_Memo->setPlainText(l.Message_Transfert);
     OK_Button->setFocus();
 }
 
