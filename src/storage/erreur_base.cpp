@@ -3,9 +3,23 @@
 #include <QDebug>
 #include <QHash>
 #include <QMutex>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
+
+// Qt's driver reads a prepared statement's error as Latin-1, while the server sends UTF-8: a
+// trigger's French sentence would reach the clerk as "opÃ©ration". Text that is not such a
+// misreading is kept as it came.
+QString texte_du_serveur(const QString &t)
+{
+    for (const QChar c : t)
+        if (c.unicode() > 0xFF)
+            return t;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString relu = utf8.decode(t.toLatin1());
+    return utf8.hasError() ? t : relu;
+}
 
 QHash<QString, std::function<void(const QString &)>> &observateurs()
 {
@@ -62,7 +76,7 @@ QString phrase(const QSqlError &e)
     // A refusal raised by one of the program's own triggers (SIGNAL): its text is already the
     // clerk's sentence.
     if (code == QLatin1String("1644") && !e.databaseText().isEmpty())
-        return e.databaseText();
+        return texte_du_serveur(e.databaseText());
     for (const Traduction &t : Traductions)
         if (!code.isEmpty() && QString::fromLatin1(t.codes).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code))
             return QString::fromUtf8(t.phrase);

@@ -235,6 +235,10 @@ private Q_SLOTS:
                                    << "La base de données a refusé l'opération" << false;
         QTest::newRow("refus d'un déclencheur") << "1644" << "Un mouvement de dette ne se modifie pas."
                                                 << "Un mouvement de dette ne se modifie pas." << false;
+        // Qt's driver reads a prepared statement's error as Latin-1; the trigger wrote UTF-8.
+        QTest::newRow("refus d'un déclencheur, lu en Latin-1")
+            << "1644" << QString::fromLatin1(QStringLiteral("Seule une opération transférée peut être marquée payée.").toUtf8())
+            << "Seule une opération transférée peut être marquée payée." << false;
         QTest::newRow("sans code, verrou") << "" << "Lock wait timeout exceeded"
                                            << "Un autre poste modifiait les mêmes données" << false;
     }
