@@ -16,7 +16,7 @@ ROOT=$PWD
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
   qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libminizip-dev
-  libfreexl-dev libsodium-dev libmariadb-dev qt6-translations-l10n poppler-utils lld)
+  libfreexl-dev libsodium-dev libmariadb-dev zlib1g-dev qt6-translations-l10n poppler-utils lld)
 # Sales charts (their CMake package needs the OpenGL one).
 PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 # Building and checking the Debian package (the command "package" and its test).

@@ -5,7 +5,9 @@
 #include "app/processus.h"
 #include "storage/archivage.h"
 #include "storage/connexion.h"
+#include "storage/horloge_serveur.h"
 #include "app/mise_a_jour_schema.h"
+#include "app/version_schema.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 
@@ -69,7 +71,6 @@ void Programme::Preparer_Login()
     const IniFile ini(m_dossier, Fichiers_Ini::Parametre_Gros);
     m_parametres.Server_Adress = ini.readString(P, QStringLiteral("Server_Adress"), QStringLiteral("0.0.0.0"));
     m_parametres.Le_Poste_Est_Serveur = ini.readBool(P, QStringLiteral("Le_Poste_Est_Serveur"), true);
-    m_maj285Faite = ini.readBool(P, QStringLiteral("MAJ_285"), false);
 }
 
 QString Programme::Nom_Utilisateur_Enregistre() const
@@ -83,6 +84,11 @@ Resultat_Login Programme::Valider_Login(const QString &userName, const QString &
 {
     if (!Connecter(erreur))
         return Resultat_Login::Erreur_Base;
+    // Before anything reads a table: an older program must not write into a newer schema.
+    if (Accorder_Version_Schema(Base(), m_dossier, m_parametres.Le_Poste_Est_Serveur, erreur) != Etat_Version::A_Jour)
+        return Resultat_Login::Erreur_Base;
+    // Every time stored from now on is the server's.
+    Horloge_Serveur::Mesurer(Base());
     if (!Verifier_Tables_Login(Base(), erreur))
         return Resultat_Login::Erreur_Base;
     return Verifier_Login(Base(), userName, motDePasse, &m_session, erreur, m_cout);
@@ -90,18 +96,9 @@ Resultat_Login Programme::Valider_Login(const QString &userName, const QString &
 
 void Programme::Entrer_Et_Commencer(const QString &userNameTape)
 {
-    Effectuer_Mises_A_Jour(Base(), m_dossier);
-
     IniFile structure(m_dossier, Fichiers_Ini::Structure_Gros);
     structure.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), Quoter_SQL(userNameTape));
     m_parametres.En_Developpement = structure.readInt(P, QStringLiteral("Reponse_Requette"), 1) == 2;
-
-    if (!m_maj285Faite) {
-        IniFile(m_dossier, Fichiers_Ini::Parametre_Gros).writeBool(P, QStringLiteral("MAJ_285"), true);
-        Executer_MAJ_285(Base());
-        m_maj285Faite = true;
-    }
-    Ajouter_Supplement_Offre(Base());
 
     Charger_Les_Parametres_Fichier_Ini(m_parametres, m_dossier);
 }

@@ -39,17 +39,16 @@ public:
     // Opens the shared connection when it is not open yet.
     bool Connecter(QString *erreur);
 
-    // Steps at the creation of the login window: fee-table bootstrap, station role again,
-    // the MAJ_285 marker as it is now.
+    // Steps at the creation of the login window: fee-table bootstrap, station role again.
     void Preparer_Login();
     // The last login name, apostrophes un-doubled.
     QString Nom_Utilisateur_Enregistre() const;
 
-    // Table check, then the user look-up; fills the session on success.
+    // The schema's version (upgraded on the server station, or the start refused with the
+    // reason), the table check, then the user look-up; fills the session on success.
     Resultat_Login Valider_Login(const QString &userName, const QString &motDePasse, QString *erreur);
 
-    // The core steps of the session start: upgrades, saved name and test mode, the one-time
-    // and every-login upgrades, then the settings loader.
+    // The core steps of the session start: saved name and test mode, then the settings loader.
     void Entrer_Et_Commencer(const QString &userNameTape);
 
     // No user yet: the first start creates the first administrator.
@@ -72,6 +71,5 @@ private:
     Session_Courante m_session;
     std::unique_ptr<Serveur_Local> m_serveur;
     QString m_erreurServeur;
-    bool m_maj285Faite = false;
     Cout_Hachage m_cout = Cout_Hachage::Interactif;
 };
