@@ -38,11 +38,12 @@ void Programme::Lire_Parametres_Demarrage()
     ::Lire_Parametres_Demarrage(m_parametres, m_dossier);
 }
 
-bool Programme::Demarrer_Serveur_Local()
+bool Programme::Demarrer_Serveur_Local(std::function<void(const QString &)> suivi)
 {
     if (!m_parametres.Le_Poste_Est_Serveur)
         return true;
     m_serveur = std::make_unique<Serveur_Local>(m_dossier, m_parametres.Base);
+    m_serveur->Definir_Suivi(std::move(suivi));
     m_erreurServeur.clear();
     return m_serveur->Demarrer(&m_erreurServeur);
 }

@@ -13,6 +13,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Serveur_Local;
@@ -32,8 +33,9 @@ public:
     // Station role, server address, test mode and connection settings.
     void Lire_Parametres_Demarrage();
     // Starts this folder's MariaDB server when the station is the server. A failure is
-    // kept and reported when the login first needs the database.
-    bool Demarrer_Serveur_Local();
+    // kept and reported when the login first needs the database. suivi hears, during the
+    // wait, what to show (a recovery after a power cut).
+    bool Demarrer_Serveur_Local(std::function<void(const QString &)> suivi = {});
     QString Erreur_Serveur() const { return m_erreurServeur; }
 
     // Opens the shared connection when it is not open yet.

@@ -20,6 +20,7 @@
 #include "settings/ui/parametrage_form.h"
 #include "stats/ui/statistiques_form.h"
 #include "app/ui/fenetres_utilisateurs.h"
+#include "app/ui/fenetres_donnees.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
 
@@ -30,6 +31,7 @@
 #include <QLockFile>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QShortcut>
 
 Application_Korvane::Application_Korvane(const QString &dossierProgramme)
@@ -53,7 +55,25 @@ bool Application_Korvane::Demarrer()
     if (!m_verrou)
         return false;
     m_programme->Lire_Parametres_Demarrage();
-    m_programme->Demarrer_Serveur_Local();
+    {
+        // A long wait (the server recovering after a power cut) is said, in a window that stays
+        // painted, instead of a silent start.
+        std::unique_ptr<QProgressDialog> attente;
+        m_programme->Demarrer_Serveur_Local([&attente](const QString &texte) {
+            if (texte.isEmpty() && !attente)
+                return;
+            if (!attente) {
+                attente = std::make_unique<QProgressDialog>(QString(), QString(), 0, 0);
+                attente->setWindowTitle(QStringLiteral("Korvane Gros"));
+                attente->setMinimumDuration(0);
+                attente->setMinimumWidth(520);
+                attente->show();
+            }
+            if (!texte.isEmpty())
+                attente->setLabelText(QStringLiteral("Démarrage de la base de données: ") + texte);
+            QCoreApplication::processEvents();
+        });
+    }
 
     m_login = std::make_unique<TLogin_Form>(*m_programme);
     m_programme->Preparer_Login();
@@ -89,6 +109,8 @@ void Application_Korvane::Ouvrir_Session()
             m_moteur->Reprendre_Apres_Reconnexion();
         m_main->Afficher_Etat_Base(false);
     });
+    // Backups, restore and the station's clock, for administrators.
+    new Fenetres_Donnees(*m_programme, *m_main);
     // Send dialog and client windows, children of the main window.
     auto *saisie = new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
     // The journal filter ("Filtre", Ctrl+R), with the shared customer and sub-reseller choosers.
@@ -200,8 +222,10 @@ void Application_Korvane::Fin_Du_Programme()
     m_termine = true;
     // Timers stopped and serial ports released before the journal is archived.
     m_moteur.reset();
-    if (m_main)
+    if (m_main) {
         m_programme->Archiver();
+        Sauvegarde_De_Fin(*m_programme, m_main.get());
+    }
     // A server left running for another station is said, never silent.
     const QString message = m_programme->Arreter_Serveur_Local();
     if (!message.isEmpty())

@@ -256,6 +256,9 @@ void TKorvane_Form::creer_menus()
     entree(Menu_Principal, QStringLiteral("Imprimer le journal"), Entree::Imprimer);
     entree(Menu_Principal, QStringLiteral("Journal en PDF"), Entree::Journal_PDF);
     Menu_Principal->addSeparator();
+    entree(Menu_Principal, QStringLiteral("Sauvegarder maintenant"), Entree::Sauvegarder);
+    entree(Menu_Principal, QStringLiteral("Restaurer une sauvegarde"), Entree::Restaurer);
+    Menu_Principal->addSeparator();
     Quitter_Action = Menu_Principal->addAction(QStringLiteral("Quitter"));
     connect(Quitter_Action, &QAction::triggered, this, &QWidget::close);
     connect(Menu_Button, &QToolButton::clicked, this, [this] { Menu_Principal->popup(QCursor::pos()); });

@@ -89,6 +89,8 @@ public:
         Imprimer,            // menu: the recap and the journal rows in view, through a preview
         Journal_PDF,         // menu: the same document written to a PDF file
         Controle_Soir,       // menu "Contrôle du soir", administrators
+        Sauvegarder,         // menu "Sauvegarder maintenant", administrators
+        Restaurer,           // menu "Restaurer une sauvegarde", administrators
     };
     void Brancher(Entree entree, std::function<void(int)> ouvrir);
 
