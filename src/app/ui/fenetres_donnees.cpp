@@ -194,7 +194,8 @@ void Fenetres_Donnees::Restaurer()
         QMessageBox::information(&m_principale, QStringLiteral("Restaurer une sauvegarde"), texte);
     else
         QMessageBox::warning(&m_principale, QStringLiteral("Restaurer une sauvegarde"), texte);
-    m_principale.close();
+    // Straight out: nothing may keep working on the memory of the database replaced.
+    QCoreApplication::exit(0);
 }
 
 void Sauvegarde_De_Fin(Programme &programme, QWidget *parent)
