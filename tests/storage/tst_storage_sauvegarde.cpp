@@ -2,6 +2,7 @@
 // ledger and guards; a restore sets the current database aside and puts it back when the file
 // does not load; the daily copies are kept to 14, owner-only, copied to a second folder.
 #include "accounts/comptes_clients.h"
+#include "app/sauvegarde_boutique.h"
 #include "journal/changements_journal.h"
 #include "storage/mouvement_dette.h"
 #include "storage/sauvegarde.h"
@@ -132,6 +133,14 @@ private Q_SLOTS:
             QVERIFY(Executer_SQL(autre, QStringLiteral("UPDATE client_table SET Credit=Credit+1")));
             QCOMPARE(Valeur_SQL(autre, QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")).toInt(),
                      Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")).toInt() + 1);
+            QVERIFY(Verifier_Base_Restauree(autre).isEmpty());
+            // The check names a guard gone and a debt moved without its movement.
+            QVERIFY(Executer_SQL(autre, QStringLiteral("DROP TRIGGER client_dette_modification")));
+            QVERIFY(Executer_SQL(autre, QStringLiteral("UPDATE client_table SET Credit=Credit+10")));
+            const QStringList problemes = Verifier_Base_Restauree(autre);
+            QCOMPARE(problemes.size(), 2);
+            QVERIFY2(problemes.join(QLatin1Char('\n')).contains(QStringLiteral("client_dette_modification")), qPrintable(problemes.join(QLatin1Char('\n'))));
+            QVERIFY2(problemes.join(QLatin1Char('\n')).contains(QStringLiteral("ALI L'ÉPICIER")), qPrintable(problemes.join(QLatin1Char('\n'))));
             autre.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("nouveau_poste"));

@@ -1,9 +1,12 @@
 #include "journal/ui/controle_soir_form.h"
 
+#include "storage/horloge_serveur.h"
+#include "storage/sauvegarde.h"
 #include "journal/ligne_transfert.h"
 #include "journal/ui/impression_controle_soir.h"
 #include "storage/travail_en_fond.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -139,8 +142,11 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     ld->addWidget(Dettes_Label);
     ld->addWidget(Dettes_Table);
 
+    Sauvegarde_Label = new QLabel(this);
+    Sauvegarde_Label->setObjectName(QStringLiteral("Sauvegarde_Label"));
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
+    l->addWidget(Sauvegarde_Label);
     l->addWidget(boiteChiffres);
     l->addWidget(boiteLignes, 1);
     l->addWidget(boiteDettes);
@@ -159,8 +165,14 @@ void TControle_Soir_Form::Ouvrir()
     Operateur_Combo->setCurrentIndex(0);
     {
         const QSignalBlocker bloque(Jour_Edit);
-        Jour_Edit->setDate(QDate::currentDate());
+        Jour_Edit->setDate(Horloge_Serveur::Aujourdhui());
     }
+    // Backups live on the server station, in its data folder.
+    const QString sauvegardes = Sauvegarde::Dossier(m_dossier);
+    Sauvegarde_Label->setVisible(QFileInfo::exists(sauvegardes));
+    bool alerte = false;
+    Sauvegarde_Label->setText(Sauvegarde::Etat(sauvegardes, Horloge_Serveur::Maintenant(), &alerte));
+    Sauvegarde_Label->setStyleSheet(alerte ? QStringLiteral("QLabel { color: #b00000; font-weight: bold; }") : QString());
     show();
     raise();
     activateWindow();
