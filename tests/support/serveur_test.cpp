@@ -132,6 +132,7 @@ public:
             if (!Ouvrir_Connexion(nom, Serveur_Test::Parametres(), m_dossier->path(), &erreur))
                 qFatal("Serveur_Test: connexion impossible: %s", qPrintable(erreur));
             empreinteCreation() = empreinteSchema(QSqlDatabase::database(nom, false));
+            marquerVersion(QSqlDatabase::database(nom, false));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("serveur_test_empreinte"));
     }
