@@ -16,7 +16,7 @@ ROOT=$PWD
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-mysql qt6-serialport-dev
   qt6-multimedia-dev mariadb-server mariadb-client libxlsxwriter-dev libminizip-dev
-  libfreexl-dev libsodium-dev qt6-translations-l10n poppler-utils lld)
+  libfreexl-dev libsodium-dev zlib1g-dev qt6-translations-l10n poppler-utils lld)
 # The shop's certificates for the stations' encrypted connections are made with openssl.
 PACKAGES+=(openssl)
 # Sales charts (their CMake package needs the OpenGL one).

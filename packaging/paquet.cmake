@@ -67,7 +67,8 @@ string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # cannot be seen in the binary: the database server and its installer, the Qt SQL driver, the
 # French texts of Qt's standard dialogs, openssl which makes the shop's certificates.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "mariadb-server, libqt6sql6-mysql, qt6-translations-l10n, openssl")
+# mariadb-client: mariadb-dump and mariadb make and restore the backups; openssl makes the shop's certificates.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "mariadb-server, mariadb-client, libqt6sql6-mysql, qt6-translations-l10n, openssl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

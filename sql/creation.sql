@@ -264,3 +264,15 @@ CREATE TABLE mouvement_dette_table (
   KEY Compte_Le (Depanneur, Compte_ID, Le),
   KEY Raison_Le (Raison, Le)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The number of the last upgrade step this database ran. This script makes the schema of step
+-- 15; the program's first start runs the steps above it (the triggers, made by its own account).
+CREATE TABLE version_schema (
+  Cle tinyint(4) NOT NULL DEFAULT 1,
+  Version int(11) NOT NULL,
+  Mise_A_Jour_Le datetime DEFAULT NULL,
+  Poste varchar(80) DEFAULT NULL,
+  PRIMARY KEY (Cle)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+INSERT INTO version_schema (Cle, Version, Mise_A_Jour_Le) VALUES (1, 15, NOW());

@@ -9,9 +9,33 @@
 #include "storage/sql.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
+
+// Set when a statement of the running step met a lock (the short wait of an upgrade) or lost
+// the server: the step then counts as not done and runs again at the next start. Every other
+// failure is the expected one of a statement meeting a schema that already has its change (a
+// column or index that exists) and stays silent.
+bool g_etapeInterrompue = false;
+
+bool interrompt(const QSqlError &e)
+{
+    static const QStringList codes = {QStringLiteral("1205"), QStringLiteral("1213"), QStringLiteral("1317"),
+                                      QStringLiteral("1927")};
+    return codes.contains(e.nativeErrorCode()) || Est_Perte_Connexion(e);
+}
+
+bool executer(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (interrompt(q.lastError()))
+        g_etapeInterrompue = true;
+    return false;
+}
 
 const QString Section = QStringLiteral("Parametres");
 const QString Tables_Utf8 = QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
@@ -181,7 +205,7 @@ const QString Ajout_Genre_Versement =
 // it also holds), the step is not marked, and the next login does it again.
 bool fusion_clients(QSqlDatabase db)
 {
-    if (Executer_SQL(db, Ajout_Genre_Versement))
+    if (executer(db, Ajout_Genre_Versement))
         Classer_Versements_Anciens(db);
     Ajouter_Client_A_Classer(db);
     Executer_SQL(db, Creation_Client_Numero);
@@ -244,14 +268,14 @@ void suivi_operations(QSqlDatabase db)
 {
     for (const char *t : {"transfert_table", "transfert_archive_table"}) {
         const QString table = QLatin1String(t);
-        if (!Executer_SQL(db, QStringLiteral("ALTER TABLE %1 ADD (Poste varchar(80) DEFAULT NULL, "
+        if (!executer(db, QStringLiteral("ALTER TABLE %1 ADD (Poste varchar(80) DEFAULT NULL, "
                                              "Client_Debite int(11) DEFAULT NULL, Depanneur_Debite int(11) DEFAULT NULL);")
                                   .arg(table)))
             continue;
-        Executer_SQL(db, QStringLiteral("UPDATE %1 t SET Client_Debite=(SELECT n.Client_ID FROM client_numero_table n "
+        executer(db, QStringLiteral("UPDATE %1 t SET Client_Debite=(SELECT n.Client_ID FROM client_numero_table n "
                                         "WHERE n.Numero_Tel=t.Correspondant_Num) WHERE t.Status IN (2, 10, 11);")
                              .arg(table));
-        Executer_SQL(db, QStringLiteral("UPDATE %1 SET Depanneur_Debite=Depanneur_ID WHERE Status IN (2, 10, 11) "
+        executer(db, QStringLiteral("UPDATE %1 SET Depanneur_Debite=Depanneur_ID WHERE Status IN (2, 10, 11) "
                                         "AND Depanneur_ID<>0;")
                              .arg(table));
     }
@@ -346,33 +370,72 @@ QStringList lot_Preuves_Reglement()
 
 const QString Numero_Table_Memo = QStringLiteral("Numero_Table_Memo");
 
-struct Lot
+// Runs a list of statements, each failure but an interruption ignored (the step-era batches).
+bool lot(QSqlDatabase db, const QStringList &instructions)
 {
-    QString marqueur;
-    QStringList (*instructions)();
-    void (*etape)(QSqlDatabase) = nullptr; // a step whose statements depend on each other
-    bool (*etape_a_reprendre)(QSqlDatabase) = nullptr; // such a step, marked only when it succeeded
-};
+    for (const QString &instruction : instructions)
+        if (executer(db, instruction) && instruction == Ajout_Genre_Versement)
+            Classer_Versements_Anciens(db);
+    return true;
+}
 
-const Lot Lots[] = {
-    {QStringLiteral("MAJ_2891_Memo"), &lot_MAJ_2891},
-    {QStringLiteral("MAJ_2892_Memo"), &lot_MAJ_2892},
-    {QStringLiteral("MAJ_Operation_Payee_Memo"), &lot_Operation_Payee},
-    {QStringLiteral("MAJ_TableVersement"), &lot_TableVersement},
-    {QStringLiteral("Creation_Depanneurs_Table_Memo"), &lot_Depanneurs},
-    {Numero_Table_Memo, nullptr, nullptr, &fusion_clients},
-    {QStringLiteral("DateHeure_Client_Memo"), &lot_DateHeure_Client},
-    {QStringLiteral("MAJ_Complements_Memo"), &lot_Complements},
-    {QStringLiteral("MAJ_Suivi_Operations_Memo"), nullptr, &suivi_operations},
-    {QStringLiteral("MAJ_Index_Journal_Memo"), &lot_Index_Journal},
-    {QStringLiteral("MAJ_Statistiques_Memo"), &lot_Statistiques},
-    {QStringLiteral("MAJ_Changements_Journal_Memo"), nullptr, &changements_journal},
-    {QStringLiteral("MAJ_Reglement_Memo"), &lot_Reglement},
-    {QStringLiteral("MAJ_Mouvements_Dette_Memo"), nullptr, nullptr, &mouvements_dette},
-    {QStringLiteral("MAJ_Garde_Payee_Memo"), nullptr, nullptr, &garde_payee},
-    {QStringLiteral("MAJ_Motif_Mouvements_Memo"), nullptr, nullptr, &motif_mouvements},
-    {QStringLiteral("MAJ_Preuves_Reglement_Memo"), &lot_Preuves_Reglement},
-};
+bool ancienneTableClients(QSqlDatabase db);
+
+bool colonnes_historiques(QSqlDatabase db)
+{
+    executer(db, QStringLiteral("alter table transfert_table add (Nouveau_Credit double null)"));
+    executer(db, QStringLiteral("alter table transfert_archive_table add (Nouveau_Credit double null)"));
+    executer(db, QStringLiteral("alter table Offre_table add (Supplement double null)"));
+    return true;
+}
+
+// What needs the program's own account and so is not in the creation script: the journal's
+// change stamps and the debt ledger's triggers, and the opening movement of each debt. Every
+// statement is safe to repeat.
+bool gardes(QSqlDatabase db)
+{
+    return Installer_Changements_Journal(db) && mouvements_dette(db);
+}
+
+// -------------------------------------------------------------------------------------------
+// THE UPGRADE STEPS, in order. The database keeps the number of the last step it ran
+// (version_schema); a start of the server station runs every step above it, once, under a
+// lock. To add a step: append a line with the next number and a function that returns false
+// when it could not finish (a lock or a lost server: executer() notes both); the version
+// follows by itself. A new database (sql/creation.sql, version 15) also runs every step above
+// 15, so a step must leave a schema that already has its change untouched and say true. Steps
+// 1 to 15 are the batches that each station once marked in its Parametre_Gros.ini: their
+// markers seed the version of a database made before the version row.
+// -------------------------------------------------------------------------------------------
+const QVector<Etape_Schema> &etapes()
+{
+    static const QVector<Etape_Schema> e = {
+        {1, QStringLiteral("MAJ_2891_Memo"), [](QSqlDatabase db) { return lot(db, lot_MAJ_2891()); }},
+        {2, QStringLiteral("MAJ_2892_Memo"), [](QSqlDatabase db) { return lot(db, lot_MAJ_2892()); }},
+        {3, QStringLiteral("MAJ_Operation_Payee_Memo"), [](QSqlDatabase db) { return lot(db, lot_Operation_Payee()); }},
+        {4, QStringLiteral("MAJ_TableVersement"), [](QSqlDatabase db) { return lot(db, lot_TableVersement()); }},
+        {5, QStringLiteral("Creation_Depanneurs_Table_Memo"), [](QSqlDatabase db) { return lot(db, lot_Depanneurs()); }},
+        {6, Numero_Table_Memo, [](QSqlDatabase db) {
+             // Only the old customer layout needs it; a merge that did not finish left the old
+             // table as it was and runs again at the next start.
+             return !ancienneTableClients(db) || fusion_clients(db);
+         }},
+        {7, QStringLiteral("DateHeure_Client_Memo"), [](QSqlDatabase db) { return lot(db, lot_DateHeure_Client()); }},
+        {8, QStringLiteral("MAJ_Complements_Memo"), [](QSqlDatabase db) { return lot(db, lot_Complements()); }},
+        {9, QStringLiteral("MAJ_Suivi_Operations_Memo"), [](QSqlDatabase db) { suivi_operations(db); return true; }},
+        {10, QStringLiteral("MAJ_Index_Journal_Memo"), [](QSqlDatabase db) { return lot(db, lot_Index_Journal()); }},
+        {11, QStringLiteral("MAJ_Statistiques_Memo"), [](QSqlDatabase db) { return lot(db, lot_Statistiques()); }},
+        {12, QStringLiteral("MAJ_Changements_Journal_Memo"), [](QSqlDatabase db) { changements_journal(db); return true; }},
+        {13, QStringLiteral("MAJ_Reglement_Memo"), [](QSqlDatabase db) { return lot(db, lot_Reglement()); }},
+        {14, QStringLiteral("MAJ_Mouvements_Dette_Memo"), &mouvements_dette},
+        {15, QStringLiteral("MAJ_285"), &colonnes_historiques},
+        {16, QString(), &gardes},
+        {17, QStringLiteral("MAJ_Garde_Payee_Memo"), &garde_payee},
+        {18, QStringLiteral("MAJ_Motif_Mouvements_Memo"), &motif_mouvements},
+        {19, QStringLiteral("MAJ_Preuves_Reglement_Memo"), [](QSqlDatabase db) { return lot(db, lot_Preuves_Reglement()); }},
+    };
+    return e;
+}
 
 // The old customer table held one number per customer next to these columns.
 bool ancienneTableClients(QSqlDatabase db)
@@ -398,9 +461,15 @@ void Initialiser_Table_Supplement(QSqlDatabase db)
         > 0)
         return;
     // Same shape as the creation script's table: with its key, the default row of the first
-    // upgrade batch cannot be added a second time.
-    if (Executer_SQL(db, Creation_Supplement))
-        Executer_SQL(db, Ligne_Supplement_Defaut);
+    // upgrade batch cannot be added a second time. Asked first, so a current database sees no
+    // failing statement.
+    if (Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
+                                      "AND table_name='supplement_table'"))
+            .toInt()
+        != 0)
+        return;
+    if (executer(db, Creation_Supplement))
+        executer(db, Ligne_Supplement_Defaut);
 }
 
 bool Verifier_Tables_Login(QSqlDatabase db, QString *erreur)
@@ -412,34 +481,27 @@ bool Verifier_Tables_Login(QSqlDatabase db, QString *erreur)
     return true;
 }
 
+const QVector<Etape_Schema> &Etapes_Schema()
+{
+    return etapes();
+}
+
+bool Executer_Etape_Schema(const Etape_Schema &etape, QSqlDatabase db)
+{
+    g_etapeInterrompue = false;
+    const bool fini = etape.Executer(db);
+    const bool interrompue = g_etapeInterrompue;
+    g_etapeInterrompue = false;
+    return fini && !interrompue;
+}
+
 QStringList Marqueurs_Mises_A_Jour()
 {
     QStringList r;
-    for (const Lot &l : Lots)
-        r << l.marqueur;
+    for (const Etape_Schema &e : etapes())
+        if (!e.Marqueur.isEmpty() && e.Marqueur != QLatin1String("MAJ_285"))
+            r << e.Marqueur;
     return r;
-}
-
-void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme)
-{
-    IniFile ini(dossierProgramme, Fichiers_Ini::Parametre_Gros);
-    for (const Lot &lot : Lots) {
-        if (ini.readBool(Section, lot.marqueur, false))
-            continue;
-        if (lot.marqueur == Numero_Table_Memo && !ancienneTableClients(db))
-            continue; // neither run nor marked: only the old customer layout needs it
-        if (lot.etape_a_reprendre) {
-            // Not marked: the next login tries again. The later batches build on it and wait.
-            if (!lot.etape_a_reprendre(db))
-                break;
-        } else if (lot.etape)
-            lot.etape(db);
-        else
-            for (const QString &instruction : lot.instructions())
-                if (Executer_SQL(db, instruction) && instruction == Ajout_Genre_Versement) // failures ignored
-                    Classer_Versements_Anciens(db);
-        ini.writeBool(Section, lot.marqueur, true);
-    }
 }
 
 bool Lire_MAJ_285(const QString &dossierProgramme)
@@ -474,7 +536,7 @@ void Ajouter_Supplement_Offre(QSqlDatabase db)
 void Marquer_Mises_A_Jour_Faites(const QString &dossierProgramme)
 {
     IniFile ini(dossierProgramme, Fichiers_Ini::Parametre_Gros);
-    for (const Lot &l : Lots)
-        ini.writeBool(Section, l.marqueur, true);
-    ini.writeBool(Section, QStringLiteral("MAJ_285"), true);
+    for (const Etape_Schema &e : etapes())
+        if (!e.Marqueur.isEmpty())
+            ini.writeBool(Section, e.Marqueur, true);
 }

@@ -1,45 +1,60 @@
 #pragma once
-// Schema upgrades run when the login window is created and after a successful login. They
-// bring a database made by older versions of the program up to the current schema (the one
-// sql/creation.sql makes): each named batch runs once, its statements one by one with every
-// failure ignored (a column or table that already exists is the usual one), and its marker in
-// Parametre_Gros.ini [Parametres] then goes to 1 for good. Against a current database every
-// statement either fails or changes nothing.
+// The schema's upgrade steps: each brings a database made by an older program one step closer
+// to the current schema (the one sql/creation.sql makes, plus what the program's own account
+// adds at its first start). The numbered list lives at the top of mise_a_jour_schema.cpp; the
+// database keeps the number of the last step it ran, and version_schema.h runs the steps above
+// it, once, on the server station.
 //
-// Called by the login (Initialiser_Table_Supplement at window creation; Verifier_Tables_Login
-// before reading the user; Effectuer_Mises_A_Jour, Executer_MAJ_285 and
-// Ajouter_Supplement_Offre after the password check).
+// Also the login's table check and the helpers the per-station era called at every login,
+// kept for the tests of those statements.
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
-// Creates supplement_table with its default fee row when it is missing; any failure ignored.
+#include <functional>
+
+struct Etape_Schema
+{
+    int Numero = 0;
+    // The INI marker a station wrote once it had run this step, before the database kept its
+    // version; empty for the steps made since.
+    QString Marqueur;
+    // Runs the step. False when it could not finish (it then runs again at the next start).
+    std::function<bool(QSqlDatabase)> Executer;
+};
+
+// The steps, numbered from 1 without gaps.
+const QVector<Etape_Schema> &Etapes_Schema();
+
+// Runs one step: false when the step said so, or when one of its statements met a lock (the
+// short wait of an upgrade) or lost the server. Other failures of its statements are the
+// expected ones of a schema that already has the change, and stay silent.
+bool Executer_Etape_Schema(const Etape_Schema &etape, QSqlDatabase db);
+
+// Creates supplement_table with its default fee row when it is missing.
 void Initialiser_Table_Supplement(QSqlDatabase db);
 
 // Verifier_Table on the six tables the login needs, in order; false with the error of the
 // first one that cannot be read nor repaired.
 bool Verifier_Tables_Login(QSqlDatabase db, QString *erreur);
 
-// The upgrade batches, in order, each guarded by its marker.
-void Effectuer_Mises_A_Jour(QSqlDatabase db, const QString &dossierProgramme);
-
-// Value of MAJ_285 in Parametre_Gros.ini (read when the login window is created).
+// Value of MAJ_285 in Parametre_Gros.ini.
 bool Lire_MAJ_285(const QString &dossierProgramme);
 // Adds Nouveau_Credit to the journal and the archive once: when majDejaFaite is false, MAJ_285
 // is written 1 first, then the statements run, failures ignored.
 void Executer_MAJ_285(QSqlDatabase db, const QString &dossierProgramme, bool majDejaFaite);
 // Same, reading MAJ_285 now.
 void Executer_MAJ_285(QSqlDatabase db, const QString &dossierProgramme);
-// The two statements alone, for a caller that keeps the marker itself.
+// The two statements alone.
 void Executer_MAJ_285(QSqlDatabase db);
 
-// Run at every login: adds offre_table.Supplement, failure ignored.
+// Adds offre_table.Supplement, failure ignored.
 void Ajouter_Supplement_Offre(QSqlDatabase db);
 
-// Names of the batch markers, in the order the batches run.
+// Names of the INI markers of the step-era batches, in order (MAJ_285 apart).
 QStringList Marqueurs_Mises_A_Jour();
-// Writes every marker (and MAJ_285) as 1, as after a first login. The server initialisation
-// does not call it: a shop may load an old database into a new server, and the first login
-// must then upgrade it (against a new database the batches change nothing).
+// Writes every marker (and MAJ_285) as 1, as a station of the per-station era did after its
+// first login.
 void Marquer_Mises_A_Jour_Faites(const QString &dossierProgramme);

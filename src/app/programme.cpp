@@ -7,7 +7,9 @@
 #include "storage/comptes_base.h"
 #include "storage/archivage.h"
 #include "storage/connexion.h"
+#include "storage/horloge_serveur.h"
 #include "app/mise_a_jour_schema.h"
+#include "app/version_schema.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 
@@ -86,11 +88,12 @@ void Programme::Lire_Parametres_Demarrage()
     ::Lire_Parametres_Demarrage(m_parametres, m_dossier);
 }
 
-bool Programme::Demarrer_Serveur_Local()
+bool Programme::Demarrer_Serveur_Local(std::function<void(const QString &)> suivi)
 {
     if (!m_parametres.Le_Poste_Est_Serveur)
         return true;
     m_serveur = std::make_unique<Serveur_Local>(m_dossier, m_parametres.Base);
+    m_serveur->Definir_Suivi(std::move(suivi));
     m_erreurServeur.clear();
     if (!m_serveur->Demarrer(&m_erreurServeur))
         return false;
@@ -132,7 +135,6 @@ void Programme::Preparer_Login()
     const IniFile ini(m_dossier, Fichiers_Ini::Parametre_Gros);
     m_parametres.Server_Adress = ini.readString(P, QStringLiteral("Server_Adress"), QStringLiteral("0.0.0.0"));
     m_parametres.Le_Poste_Est_Serveur = ini.readBool(P, QStringLiteral("Le_Poste_Est_Serveur"), true);
-    m_maj285Faite = ini.readBool(P, QStringLiteral("MAJ_285"), false);
 }
 
 QString Programme::Nom_Utilisateur_Enregistre() const
@@ -146,6 +148,15 @@ Resultat_Login Programme::Valider_Login(const QString &userName, const QString &
 {
     if (!Connecter(erreur))
         return Resultat_Login::Erreur_Base;
+    // Before anything reads a table: an older program must not write into a newer schema. The
+    // schema is changed by the owner on the server station; a client station only reads the version.
+    QSqlDatabase proprietaire = m_parametres.Le_Poste_Est_Serveur ? Base_Proprietaire() : QSqlDatabase();
+    if (Accorder_Version_Schema(proprietaire.isValid() ? proprietaire : Base(), m_dossier, m_parametres.Le_Poste_Est_Serveur,
+                                erreur)
+        != Etat_Version::A_Jour)
+        return Resultat_Login::Erreur_Base;
+    // Every time stored from now on is the server's.
+    Horloge_Serveur::Mesurer(Base());
     if (!Verifier_Tables_Login(Base(), erreur))
         return Resultat_Login::Erreur_Base;
     return Verifier_Login(Base(), userName, motDePasse, &m_session, erreur, m_cout);
@@ -161,24 +172,12 @@ void Programme::Entrer_Et_Commencer(const QString &userNameTape)
         return;
     }
     m_commencee = true;
-    // The schema is changed by the owner on the server station; a client station's everyday
-    // account may not, and its attempts fail harmlessly as before.
-    QSqlDatabase proprietaire = Base_Proprietaire();
-    QSqlDatabase schema = proprietaire.isValid() ? proprietaire : Base();
-    Effectuer_Mises_A_Jour(schema, m_dossier);
-
     IniFile structure(m_dossier, Fichiers_Ini::Structure_Gros);
     structure.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), Quoter_SQL(userNameTape));
     m_parametres.En_Developpement = structure.readInt(P, QStringLiteral("Reponse_Requette"), 1) == 2;
 
-    if (!m_maj285Faite) {
-        IniFile(m_dossier, Fichiers_Ini::Parametre_Gros).writeBool(P, QStringLiteral("MAJ_285"), true);
-        Executer_MAJ_285(schema);
-        m_maj285Faite = true;
-    }
-    Ajouter_Supplement_Offre(schema);
     // The tables and triggers an upgrade made get their owner and rights.
-    if (proprietaire.isValid()) {
+    if (QSqlDatabase proprietaire = Base_Proprietaire(); proprietaire.isValid()) {
         m_erreurComptes.clear();
         Mettre_Base_En_Ordre(proprietaire, m_parametres.Base, &m_erreurComptes);
     }

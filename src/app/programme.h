@@ -13,6 +13,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Serveur_Local;
@@ -32,8 +33,9 @@ public:
     // Station role, server address, test mode and connection settings.
     void Lire_Parametres_Demarrage();
     // Starts this folder's MariaDB server when the station is the server. A failure is
-    // kept and reported when the login first needs the database.
-    bool Demarrer_Serveur_Local();
+    // kept and reported when the login first needs the database. suivi hears, during the
+    // wait, what to show (a recovery after a power cut).
+    bool Demarrer_Serveur_Local(std::function<void(const QString &)> suivi = {});
     QString Erreur_Serveur() const { return m_erreurServeur; }
 
     // Opens the shared connection when it is not open yet.
@@ -49,18 +51,17 @@ public:
     // the shared connection follows it.
     bool Changer_Mot_De_Passe_Base(QString *erreur);
 
-    // Steps at the creation of the login window: fee-table bootstrap, station role again,
-    // the MAJ_285 marker as it is now.
+    // Steps at the creation of the login window: fee-table bootstrap, station role again.
     void Preparer_Login();
     // The last login name, apostrophes un-doubled.
     QString Nom_Utilisateur_Enregistre() const;
 
-    // Table check, then the user look-up; fills the session on success.
+    // The schema's version (upgraded on the server station, or the start refused with the
+    // reason), the table check, then the user look-up; fills the session on success.
     Resultat_Login Valider_Login(const QString &userName, const QString &motDePasse, QString *erreur);
 
-    // The core steps of the session start: upgrades, saved name and test mode, the one-time
-    // and every-login upgrades, then the settings loader. A later login of the same run (a
-    // change of user) only saves the name.
+    // The core steps of the session start: saved name and test mode, the accounts put in order,
+    // then the settings loader. A later login of the same run (a change of user) only saves the name.
     void Entrer_Et_Commencer(const QString &userNameTape);
 
     // No user yet: the first start creates the first administrator.
@@ -84,7 +85,6 @@ private:
     std::unique_ptr<Serveur_Local> m_serveur;
     QString m_erreurServeur;
     QString m_erreurComptes;
-    bool m_maj285Faite = false;
     bool m_commencee = false;
     Cout_Hachage m_cout = Cout_Hachage::Interactif;
 };

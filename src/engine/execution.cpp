@@ -1,5 +1,6 @@
 #include "engine/execution.h"
 
+#include "storage/horloge_serveur.h"
 #include "engine/sons.h"
 #include "storage/parametres.h"
 #include "storage/poste.h"
@@ -110,7 +111,8 @@ int Execution::Relancer_Operation(int ancien_id, int user_id, Registre_Journal::
 
 int Execution::lancer(const Demande_Operation &d, QString *erreur, int remplace, Registre_Journal::Refus *refus)
 {
-    const QDateTime maintenant = QDateTime::currentDateTime();
+    // The server's time: a station whose clock is off files its sales on the server's day.
+    const QDateTime maintenant = Horloge_Serveur::Maintenant();
     const QTime heure(maintenant.time().hour(), maintenant.time().minute(), maintenant.time().second());
 
     Registre_Journal::Nouvelle_Operation n;
@@ -173,7 +175,7 @@ void Execution::Ajouter_Activation_Mobilis(const QString &numero, const QString 
     f.Mode_ID = Mode_Operation::Activation_Mobilis;
     f.Numero = numero;
     f.N_Serie = n_serie;
-    f.Date = QDateTime::currentDateTime();
+    f.Date = Horloge_Serveur::Maintenant();
     Poste(Mobilis).Mettre_En_File_Seule(f);
 }
 

@@ -10,6 +10,7 @@
 // what the main window's journal copy shows.
 
 #include "journal/ligne_transfert.h"
+#include "storage/horloge_serveur.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -28,7 +29,7 @@ struct Operation_Manuelle
     int User_ID = 0;
     int Depanneur_ID = 0;  // extra operation only
     QString Depanneur;     // extra operation only
-    QDateTime Instant = QDateTime::currentDateTime();
+    QDateTime Instant = Horloge_Serveur::Maintenant();
     QString Poste;         // this station, recorded on the row and with the debt movements ("": none)
 };
 

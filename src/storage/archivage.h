@@ -4,7 +4,9 @@
 // run in one transaction, and the delete takes exactly the rows whose archived copy is there.
 // Failures repair the table concerned and are otherwise ignored (no message).
 
+#include "storage/horloge_serveur.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 
-void Archiver_Operations(QSqlDatabase db, const QDate &aujourdhui = QDate::currentDate());
+void Archiver_Operations(QSqlDatabase db, const QDate &aujourdhui = Horloge_Serveur::Aujourdhui());

@@ -205,9 +205,15 @@ qint64 Serveur_Local::Pid() const
 
 QStringList Serveur_Local::optionsCommunes() const
 {
+    // Durability spelled out rather than left to defaults: every commit on disk before it is
+    // acknowledged, pages written twice so a power cut cannot tear one, the binary log (when a
+    // shop turns it on) synced with each commit. Extra options come last and may relax them.
     return QStringList{QStringLiteral("--lower-case-table-names=1"),
                        QStringLiteral("--character-set-server=utf8mb4"),
-                       QStringLiteral("--collation-server=utf8mb4_unicode_ci")}
+                       QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
+                       QStringLiteral("--innodb-flush-log-at-trx-commit=1"),
+                       QStringLiteral("--innodb-doublewrite=1"),
+                       QStringLiteral("--sync-binlog=1")}
         + m_options;
 }
 
@@ -223,6 +229,31 @@ QString Serveur_Local::finJournal() const
             erreurs << QString::fromLocal8Bit(l).trimmed();
     return erreurs.mid(qMax(0, erreurs.size() - 3)).join(QLatin1Char('\n'));
 }
+
+QString Serveur_Local::journalDepuis(qint64 position) const
+{
+    QFile f(Journal_Erreurs());
+    if (!f.open(QIODevice::ReadOnly) || f.size() < position)
+        return QString();
+    f.seek(position);
+    return QString::fromLocal8Bit(f.read(1 << 20));
+}
+
+bool Serveur_Local::Recuperation_En_Cours(const QString &journal)
+{
+    return journal.contains(QLatin1String("Starting crash recovery"))
+        || journal.contains(QLatin1String("To recover:"))
+        || journal.contains(QLatin1String("Starting a batch to recover"))
+        || journal.contains(QLatin1String("Starting final batch to recover"));
+}
+
+QString Serveur_Local::Message_Recuperation()
+{
+    return QStringLiteral("la base se remet d'un arrêt brutal… (coupure de courant ou arrêt forcé). Cela peut "
+                          "prendre quelques minutes: n'éteignez pas le poste.");
+}
+
+void Serveur_Local::Definir_Suivi(std::function<void(const QString &)> suivi) { m_suivi = std::move(suivi); }
 
 bool Serveur_Local::Port_Occupe(const QString &adresse, int port)
 {
@@ -414,6 +445,10 @@ bool Serveur_Local::lancer(QString *erreur)
                                  QStringLiteral("--ssl-key=") + tls.Cle, QStringLiteral("--require-secure-transport=ON")};
     }
 
+    {
+        const QFileInfo info(Journal_Erreurs());
+        m_tailleJournalAuLancement = info.exists() ? info.size() : 0;
+    }
     qint64 pid = 0;
     if (m_lie) {
         m_processus = std::make_unique<QProcess>();
@@ -444,8 +479,20 @@ bool Serveur_Local::lancer(QString *erreur)
 
 bool Serveur_Local::attendrePret(qint64 pid, QString *erreur)
 {
-    const QDeadlineTimer limite(m_delaiDemarrage);
-    while (!limite.hasExpired()) {
+    QDeadlineTimer limite(m_delaiDemarrage);
+    bool recuperation = false;
+    while (true) {
+        // After a power cut InnoDB replays its log before it accepts anyone: as long as the
+        // server lives and says so, that is worth waiting for, whatever it takes.
+        if (!recuperation && Recuperation_En_Cours(journalDepuis(m_tailleJournalAuLancement))) {
+            recuperation = true;
+            if (m_suivi)
+                m_suivi(Message_Recuperation());
+        }
+        if (limite.hasExpired() && !recuperation)
+            break;
+        if (m_suivi)
+            m_suivi(recuperation ? Message_Recuperation() : QString());
         const bool mort = m_lie ? m_processus->state() == QProcess::NotRunning : !processusVivant(pid);
         if (mort) {
             const QString journal = finJournal();
@@ -464,7 +511,13 @@ bool Serveur_Local::attendrePret(qint64 pid, QString *erreur)
         else
             QThread::msleep(50);
     }
-    *erreur = QStringLiteral("Le serveur de base de données ne répond pas (délai dépassé)!\n") + finJournal();
+    const QString journal = finJournal();
+    *erreur = QStringLiteral("Le serveur de base de données ne répond toujours pas après %1 secondes, sans erreur "
+                             "ni reprise après un arrêt brutal dans son journal (%2). Attendez un moment et "
+                             "relancez le programme; si cela recommence, montrez ce journal à votre technicien.")
+                  .arg(m_delaiDemarrage / 1000)
+                  .arg(QDir::toNativeSeparators(Journal_Erreurs()))
+        + (journal.isEmpty() ? QString() : QLatin1Char('\n') + journal);
     return false;
 }
 

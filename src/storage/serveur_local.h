@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -64,8 +65,16 @@ public:
     // Tied to this process: the server is a child that receives SIGTERM if this process dies
     // (test servers). Default: detached.
     void Definir_Lie_Au_Processus(bool lie);
-    // Bounds of the waits, in milliseconds.
+    // Bounds of the waits, in milliseconds. A server that replays its log after a power cut is
+    // waited for as long as it lives, beyond the start's bound.
     void Definir_Delais(int demarrageMs, int arretMs);
+    // Told during the wait for the server, about every 50 ms: the sentence to show (a recovery
+    // after a power cut), empty otherwise. Lets a window stay painted.
+    void Definir_Suivi(std::function<void(const QString &)> suivi);
+
+    // True when these lines of the server's log say InnoDB recovers after an abrupt stop.
+    static bool Recuperation_En_Cours(const QString &journal);
+    static QString Message_Recuperation();
 
     // Socket path of the server of a program folder: "mysql/mariadbd.sock" under it, or a
     // short path in the runtime folder when that one is too long for a unix socket.
@@ -80,6 +89,7 @@ private:
     bool attendrePret(qint64 pid, QString *erreur);
     QStringList optionsCommunes() const;
     QString finJournal() const;
+    QString journalDepuis(qint64 position) const;
 
     QString m_dossier;      // program folder, absolute
     QString m_dossierMysql; // <program>/mysql
@@ -89,4 +99,6 @@ private:
     int m_delaiDemarrage = 60000;
     int m_delaiArret = 60000;
     std::unique_ptr<QProcess> m_processus; // only when tied to this process
+    std::function<void(const QString &)> m_suivi;
+    qint64 m_tailleJournalAuLancement = 0;
 };

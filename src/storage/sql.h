@@ -7,6 +7,7 @@
 // identifiers before being placed in a statement.
 
 #include "storage/erreur_base.h"
+#include "storage/horloge_serveur.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -45,7 +46,7 @@ QString Date_SQL(const QString &dateTexte);
 QString Nombre_SQL(double valeur);
 
 // Row stamp "dd/MM/yyyy HH:mm:ss:z", z = milliseconds without leading zeros.
-QString Horodatage(const QDateTime &instant = QDateTime::currentDateTime());
+QString Horodatage(const QDateTime &instant = Horloge_Serveur::Maintenant());
 
 // Inserts a row holding only its stamp in DateHeure and returns its key (the connection's last
 // insert id, exact even when two stations insert in the same millisecond); 0 on failure.

@@ -1,5 +1,6 @@
 #include "storage/surveillance_connexion.h"
 
+#include "storage/horloge_serveur.h"
 #include "storage/sql.h"
 
 #include <QDateTime>
@@ -70,6 +71,8 @@ bool Surveillance_Connexion::Essayer_Reconnexion()
     }
     m_perdue = false;
     m_timer.stop();
+    // The server may be another machine now (a restored one): its clock is read again.
+    Horloge_Serveur::Mesurer(m_db);
     journal(QStringLiteral("Connexion rétablie"));
     Q_EMIT Connexion_Retablie();
     return true;

@@ -7,7 +7,7 @@
 #include "accounts/versements_a_classer.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
-#include "app/mise_a_jour_schema.h"
+#include "app/version_schema.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
 
@@ -41,8 +41,7 @@ private Q_SLOTS:
             QString erreur;
             QVERIFY2(Executer_SQL(db(), sql, {}, &erreur), qPrintable(erreur));
         }
-        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
-            .removeKey("Parametres", "MAJ_Complements_Memo");
+        QVERIFY(Executer_SQL(db(), "UPDATE version_schema SET Version=7"));
         Effectuer_Mises_A_Jour(db(), Serveur_Test::Dossier_Programme());
 
         QCOMPARE(genre(10), 0);                  // a client's id only
@@ -69,8 +68,7 @@ private Q_SLOTS:
         QCOMPARE(Valeur_SQL(db(), "SELECT Credit FROM depanneur_table WHERE Depanneur_ID=2").toDouble(), 0.0);
 
         // A later run (a current table) classifies nothing again.
-        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
-            .removeKey("Parametres", "MAJ_Complements_Memo");
+        QVERIFY(Executer_SQL(db(), "UPDATE version_schema SET Version=7"));
         Effectuer_Mises_A_Jour(db(), Serveur_Test::Dossier_Programme());
         QCOMPARE(genre(12), 1);
         QCOMPARE(genre(13), Versement_A_Classer);

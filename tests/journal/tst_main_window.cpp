@@ -96,6 +96,9 @@ int operation(const Ligne &l)
                      + " t SET Client_Debite=(SELECT n.Client_ID FROM client_numero_table n WHERE n.Numero_Tel="
                        "t.Correspondant_Num), Depanneur_Debite=t.Depanneur_ID WHERE t.Transfert_ID=? AND t.Status IN (2, 10, 11)",
                  {id});
+    // A row under way or finished by a dialogue reached a telephone (the login's upgrades no
+    // longer set it on every start).
+    Executer_SQL(db(), "UPDATE " + l.table + " SET Requete_Envoyee=1 WHERE Transfert_ID=? AND Status IN (1, 2, 6)", {id});
     return id;
 }
 

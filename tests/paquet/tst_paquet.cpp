@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QRegularExpression depends(QStringLiteral("^Depends: (.*)$"), QRegularExpression::MultilineOption);
         const QString d = depends.match(s.texte).captured(1);
         for (const QString &paquet :
-             {QStringLiteral("mariadb-server"), QStringLiteral("libqt6sql6-mysql"), QStringLiteral("qt6-translations-l10n"),
+             {QStringLiteral("mariadb-server"), QStringLiteral("mariadb-client"), QStringLiteral("libqt6sql6-mysql"), QStringLiteral("qt6-translations-l10n"),
               QStringLiteral("openssl"),
               QStringLiteral("libqt6core6 (>="), QStringLiteral("libqt6widgets6 (>="), QStringLiteral("libqt6sql6 (>="),
               QStringLiteral("libqt6serialport6 (>="), QStringLiteral("libqt6multimedia6 (>="),

@@ -6,23 +6,36 @@
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
 #include "app/mise_a_jour_schema.h"
+#include "app/version_schema.h"
+#include "storage/connexion.h"
 #include "storage/mouvement_dette.h"
 #include "storage/sql.h"
 #include "support/schema_test.h"
 #include "support/serveur_test.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Etat_Version)
 
 namespace {
 
 const QString P = QStringLiteral("Parametres");
 
+// A database of the per-station era, on a station that never marked a batch.
 void oublierMarqueurs()
 {
     IniFile ini(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros);
     for (const QString &m : Marqueurs_Mises_A_Jour() + QStringList{QStringLiteral("MAJ_285")})
         ini.removeKey(P, m);
+    QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("DROP TABLE IF EXISTS version_schema")));
+}
+
+// The database's version put back to an earlier step, as a step that must run again.
+void revenirA(int version)
+{
+    QVERIFY(Executer_SQL(Serveur_Test::Base(), QStringLiteral("UPDATE version_schema SET Version=?"), {version}));
 }
 
 bool marqueur(const QString &nom)
@@ -35,11 +48,10 @@ void login()
 {
     QSqlDatabase db = Serveur_Test::Base();
     const QString dossier = Serveur_Test::Dossier_Programme();
-    const bool maj285 = Lire_MAJ_285(dossier);
     Initialiser_Table_Supplement(db);
-    Effectuer_Mises_A_Jour(db, dossier);
-    Executer_MAJ_285(db, dossier, maj285);
-    Ajouter_Supplement_Offre(db);
+    QString message;
+    QCOMPARE(Accorder_Version_Schema(db, dossier, true, &message), Etat_Version::A_Jour);
+    QCOMPARE(Lire_Version_Schema(db), Version_Schema_Programme());
 }
 
 int compter(const QString &sql, const QVariantList &valeurs = {})
@@ -98,6 +110,30 @@ void preparer_ancienne_base()
                                             "WHEN 3 THEN 250.5 WHEN 4 THEN 40 WHEN 5 THEN 10 ELSE 0 END")));
 }
 
+// A second station's connection to the test server.
+QSqlDatabase autrePoste()
+{
+    const QString nom = QStringLiteral("autre_poste");
+    if (QSqlDatabase::contains(nom) && QSqlDatabase::database(nom, false).isOpen())
+        return QSqlDatabase::database(nom, false);
+    QString erreur;
+    if (!Ouvrir_Connexion(nom, Serveur_Test::Parametres(), Serveur_Test::Dossier_Programme(), &erreur))
+        qFatal("autre poste: %s", qPrintable(erreur));
+    return QSqlDatabase::database(nom, false);
+}
+
+// Three steps that note which of them ran.
+QVector<Etape_Schema> etapesNotees(QList<int> *executees)
+{
+    QVector<Etape_Schema> e;
+    for (int n = 1; n <= 3; ++n)
+        e.append({n, QString(), [executees, n](QSqlDatabase) {
+                      executees->append(n);
+                      return true;
+                  }});
+    return e;
+}
+
 } // namespace
 
 class TestStorageMiseAJour : public QObject
@@ -117,8 +153,7 @@ private Q_SLOTS:
     void init() { Serveur_Test::Reinitialiser(); }
 
     // Every statement fails or changes nothing: same columns, types, defaults and indexes,
-    // no duplicated default rows, the journal's data intact; every marker is set except the
-    // old-customer one, which only an old database needs.
+    // no duplicated default rows, the journal's data intact; the database then has its version.
     void base_complete()
     {
         QSqlDatabase db = Serveur_Test::Base();
@@ -135,22 +170,23 @@ private Q_SLOTS:
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM transfert_table WHERE Transfert_ID=7 AND "
                                         "Operation_Payee=0 AND Montant_Transfert=1500.5")),
                  1);
-        for (const QString &m : Marqueurs_Mises_A_Jour())
-            QVERIFY2(marqueur(m) == (m != QStringLiteral("Numero_Table_Memo")), qPrintable(m));
-        QVERIFY(marqueur(QStringLiteral("MAJ_285")));
         // The journal's change stamps: a row written now is stamped.
         QVERIFY(Executer_SQL(db, QStringLiteral("UPDATE transfert_table SET Status=2 WHERE Transfert_ID=7")));
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM journal_changements WHERE Transfert_ID=7")), 1);
     }
 
-    // A batch already marked does not run again.
+    // A database without a version row takes the one its station's markers tell: a batch
+    // already marked does not run again; the steps after the markers do.
     void lot_marque()
     {
         QSqlDatabase db = Serveur_Test::Base();
-        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE versement_table")));
-        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
-            .writeBool(P, QStringLiteral("MAJ_TableVersement"), true);
-        Effectuer_Mises_A_Jour(db, Serveur_Test::Dossier_Programme());
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE versement_table, version_schema")));
+        Marquer_Mises_A_Jour_Faites(Serveur_Test::Dossier_Programme());
+        QCOMPARE(Effectuer_Mises_A_Jour(db, Serveur_Test::Dossier_Programme()), Etat_Version::A_Jour);
+        QCOMPARE(Lire_Version_Schema(db), Version_Schema_Programme());
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE "
+                                        "trigger_schema='korvane_gros' AND trigger_name='mouvement_dette_ineffacable'")),
+                 1);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                                         "table_schema='korvane_gros' AND table_name='versement_table'")),
                  0);
@@ -162,8 +198,7 @@ private Q_SLOTS:
     {
         QSqlDatabase db = Serveur_Test::Base();
         QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE supplement_table")));
-        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
-            .removeKey(P, QStringLiteral("MAJ_2891_Memo"));
+        oublierMarqueurs();
         login();
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table WHERE Montant_Du=0 AND "
                                         "Montant_Au=1000000 AND Montant=10")),
@@ -254,9 +289,8 @@ private Q_SLOTS:
                          {Raison_Mouvement::Mise_A_Jour}),
                  4); // ALI, KARIM, SAID, HAMID
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")), 4);
-        // A second station, or a lost marker, writes them again: nothing more.
-        IniFile(Serveur_Test::Dossier_Programme(), Fichiers_Ini::Parametre_Gros)
-            .removeKey(P, QStringLiteral("MAJ_Mouvements_Dette_Memo"));
+        // The step run again (a version written back): nothing more.
+        revenirA(13);
         Effectuer_Mises_A_Jour(db, Serveur_Test::Dossier_Programme());
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")), 4);
         QString erreur;
@@ -270,8 +304,7 @@ private Q_SLOTS:
         QVERIFY2(nouveau > 6, qPrintable(erreur));
         QVERIFY(Comptes_Clients(db).Lire_Versements(nouveau).isEmpty());
 
-        for (const QString &m : Marqueurs_Mises_A_Jour())
-            QVERIFY2(marqueur(m), qPrintable(m));
+        QCOMPARE(Lire_Version_Schema(db), Version_Schema_Programme());
 
         // The next login finds nothing to do.
         const QStringList avant = Schema_Base(db);
@@ -288,16 +321,15 @@ private Q_SLOTS:
         preparer_ancienne_base();
         QSqlDatabase db = Serveur_Test::Base();
         QVERIFY(Executer_SQL(db, QStringLiteral("CREATE VIEW client_table_fusion AS SELECT 1 AS x")));
-        login();
-        QVERIFY(!marqueur(QStringLiteral("Numero_Table_Memo")));
-        QVERIFY(!marqueur(QStringLiteral("MAJ_Mouvements_Dette_Memo")));
+        Initialiser_Table_Supplement(db);
+        QString message;
+        QVERIFY(Accorder_Version_Schema(db, Serveur_Test::Dossier_Programme(), true, &message) != Etat_Version::A_Jour);
+        QCOMPARE(Lire_Version_Schema(db), 5); // the merge's step did not count, nor any after it
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table WHERE Numero_Tel IS NOT NULL")), 5);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 6);
 
         QVERIFY(Executer_SQL(db, QStringLiteral("DROP VIEW client_table_fusion")));
         login();
-        for (const QString &m : Marqueurs_Mises_A_Jour())
-            QVERIFY2(marqueur(m), qPrintable(m));
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_table")), 4);
         QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT Credit FROM client_table WHERE Nom='ALI'")).toDouble(), 350.5);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM client_numero_table")), 4);
@@ -331,6 +363,103 @@ private Q_SLOTS:
                      1);
             QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM supplement_table")), 1);
         }
+    }
+
+    // Program (3 steps) against database versions, on the server station and on a client one.
+    void versions_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<bool>("serveur");
+        QTest::addColumn<Etat_Version>("etat");
+        QTest::addColumn<QList<int>>("executees");
+        QTest::addColumn<int>("apres");
+        QTest::addColumn<QStringList>("message");
+        const QStringList deuxVersions = {QStringLiteral("version 4"), QStringLiteral("version 3")};
+        QTest::newRow("programme plus ancien, serveur") << 4 << true << Etat_Version::Programme_Trop_Ancien
+                                                        << QList<int>() << 4 << deuxVersions;
+        QTest::newRow("programme plus ancien, client") << 4 << false << Etat_Version::Programme_Trop_Ancien
+                                                       << QList<int>() << 4 << deuxVersions;
+        QTest::newRow("même version, serveur") << 3 << true << Etat_Version::A_Jour << QList<int>() << 3 << QStringList();
+        QTest::newRow("même version, client") << 3 << false << Etat_Version::A_Jour << QList<int>() << 3 << QStringList();
+        QTest::newRow("programme plus récent, serveur") << 1 << true << Etat_Version::A_Jour << QList<int>{2, 3} << 3
+                                                        << QStringList();
+        QTest::newRow("programme plus récent, client")
+            << 1 << false << Etat_Version::Serveur_A_Mettre_A_Jour << QList<int>() << 1
+            << QStringList{QStringLiteral("version 1"), QStringLiteral("version 3"), QStringLiteral("poste serveur")};
+    }
+    void versions()
+    {
+        QFETCH(int, base);
+        QFETCH(bool, serveur);
+        QFETCH(Etat_Version, etat);
+        QFETCH(QStringList, message);
+        revenirA(base);
+        QList<int> executees;
+        QString texte;
+        QCOMPARE(Accorder_Version_Schema(Serveur_Test::Base(), Serveur_Test::Dossier_Programme(), serveur, &texte,
+                                         etapesNotees(&executees)),
+                 etat);
+        QTEST(executees, "executees");
+        QTEST(Lire_Version_Schema(Serveur_Test::Base()), "apres");
+        QCOMPARE(texte.isEmpty(), message.isEmpty());
+        for (const QString &m : message)
+            QVERIFY2(texte.contains(m), qPrintable(texte));
+    }
+
+    // A new database (the script's version) gets the triggers of the program's account at the
+    // first start, without one failing statement in the log.
+    void base_neuve()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        revenirA(Version_Script_Creation());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        login();
+        QCOMPARE(Schema_Base(db), m_schemaCreation);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE "
+                                        "trigger_schema='korvane_gros'")),
+                 11);
+    }
+
+    // A step whose ALTER meets another station's open transaction gives up after the short
+    // wait, keeps the steps before it, and finishes at the next start; a station that finds
+    // another one upgrading waits for it, then says to try again.
+    void ddl_face_a_une_transaction()
+    {
+        QSqlDatabase db = Serveur_Test::Base();
+        revenirA(0);
+        QVector<Etape_Schema> etapes = {
+            {1, QString(), [](QSqlDatabase b) { return Executer_SQL(b, QStringLiteral("CREATE TABLE IF NOT EXISTS essai_etape (n int)")); }},
+            {2, QString(), [](QSqlDatabase b) { return Executer_SQL(b, QStringLiteral("ALTER TABLE client_table ADD COLUMN IF NOT EXISTS Essai int")); }},
+        };
+        QSqlDatabase autre = autrePoste();
+        QVERIFY(autre.transaction());
+        QVERIFY(Executer_SQL(autre, QStringLiteral("SELECT COUNT(*) FROM client_table")));
+        QString message;
+        Delais_Version delais;
+        delais.DDL_S = 1;
+        QCOMPARE(Accorder_Version_Schema(db, Serveur_Test::Dossier_Programme(), true, &message, etapes, delais),
+                 Etat_Version::A_Reessayer);
+        QVERIFY2(message.contains(QStringLiteral("étape 2")), qPrintable(message));
+        QCOMPARE(Lire_Version_Schema(db), 1);
+        // The session's own waits are back to what they were.
+        QVERIFY(Valeur_SQL(db, QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toInt() > 1);
+        QVERIFY(autre.rollback());
+
+        QVERIFY(Valeur_SQL(autre, QStringLiteral("SELECT GET_LOCK('Korvane_Gros.version_schema', 0)")).toInt() == 1);
+        delais.Verrou_S = 0;
+        QCOMPARE(Accorder_Version_Schema(db, Serveur_Test::Dossier_Programme(), true, &message, etapes, delais),
+                 Etat_Version::A_Reessayer);
+        QVERIFY2(message.contains(QStringLiteral("autre poste")), qPrintable(message));
+        QVERIFY(Executer_SQL(autre, QStringLiteral("DO RELEASE_LOCK('Korvane_Gros.version_schema')")));
+
+        QCOMPARE(Accorder_Version_Schema(db, Serveur_Test::Dossier_Programme(), true, &message, etapes, delais),
+                 Etat_Version::A_Jour);
+        QCOMPARE(Lire_Version_Schema(db), 2);
+        QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema="
+                                        "'korvane_gros' AND table_name='client_table' AND column_name='Essai'")),
+                 1);
+        QVERIFY(Executer_SQL(db, QStringLiteral("DROP TABLE essai_etape")));
+        QVERIFY(Executer_SQL(db, QStringLiteral("ALTER TABLE client_table DROP COLUMN Essai")));
     }
 
     void verifier_tables_login()

@@ -8,6 +8,7 @@
 #include "support/schema_test.h"
 #include "support/serveur_test.h"
 
+#include <csignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,55 @@ private Q_SLOTS:
     {
         // The program's server is detached by design: never leave one behind a failed check.
         Serveur_Local(m_dossier.path(), m_base).Arreter();
+    }
+
+    // After a power cut (the server killed mid-work) the next start says that the database
+    // recovers while it waits; the durability settings are the server's.
+    void reprise_apres_arret_brutal()
+    {
+        QString erreur;
+        {
+            Serveur_Local serveur(m_dossier.path(), m_base);
+            QVERIFY2(serveur.Demarrer(&erreur), qPrintable(erreur));
+            QVERIFY2(Ouvrir_Connexion(QStringLiteral("coupure"), parametresServeur(m_base), m_dossier.path(), &erreur),
+                     qPrintable(erreur));
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("coupure"), false);
+            QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT @@innodb_flush_log_at_trx_commit")).toInt(), 1);
+            QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT @@innodb_doublewrite")).toInt(), 1);
+            QCOMPARE(Valeur_SQL(db, QStringLiteral("SELECT @@sync_binlog")).toInt(), 1);
+            QVERIFY(Executer_SQL(db, QStringLiteral("INSERT INTO client_table (Nom, Credit) VALUES ('COUPURE', 10)")));
+            db.close();
+            QSqlDatabase::removeDatabase(QStringLiteral("coupure"));
+            const qint64 pid = serveur.Pid();
+            QVERIFY(pid > 0);
+            ::kill(pid_t(pid), SIGKILL);
+            QTRY_VERIFY_WITH_TIMEOUT(!serveur.En_Marche(), 30000);
+        }
+        Serveur_Local serveur(m_dossier.path(), m_base);
+        QStringList dits;
+        serveur.Definir_Suivi([&dits](const QString &texte) {
+            if (!texte.isEmpty() && !dits.contains(texte))
+                dits << texte;
+        });
+        QVERIFY2(serveur.Demarrer(&erreur), qPrintable(erreur));
+        QCOMPARE(dits, QStringList{Serveur_Local::Message_Recuperation()});
+        QVERIFY(dits.first().startsWith(QStringLiteral("la base se remet d'un arrêt brutal…")));
+        QVERIFY(serveur.Arreter());
+    }
+
+    void recuperation_dans_le_journal_data()
+    {
+        QTest::addColumn<QString>("ligne");
+        QTest::addColumn<bool>("recuperation");
+        QTest::newRow("reprise") << "2026-12-14  0:30:01 0 [Note] InnoDB: Starting crash recovery from checkpoint LSN=47311" << true;
+        QTest::newRow("pages") << "2026-12-14  0:30:01 0 [Note] InnoDB: To recover: 151 pages" << true;
+        QTest::newRow("démarrage propre") << "2026-12-14  0:13:32 0 [Note] /usr/sbin/mariadbd: ready for connections." << false;
+        QTest::newRow("tampon") << "2026-12-14  0:13:32 0 [Note] InnoDB: Buffer pool(s) load completed at 261214  0:13:32" << false;
+    }
+    void recuperation_dans_le_journal()
+    {
+        QFETCH(QString, ligne);
+        QTEST(Serveur_Local::Recuperation_En_Cours(ligne), "recuperation");
     }
 
     // A new program folder: data folder made, schema and account in place; a second start

@@ -7,6 +7,7 @@
 #include "storage/comptes_base.h"
 #include "storage/connexion.h"
 #include "app/mise_a_jour_schema.h"
+#include "app/version_schema.h"
 #include "storage/script_sql.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
@@ -64,6 +65,15 @@ void ecrireParametres(const QString &dossier, int port)
     ini.writeInt(QStringLiteral("Base"), QStringLiteral("Port"), port);
     ini.writeString(QStringLiteral("Base"), QStringLiteral("Adresse_Ecoute"), QStringLiteral("127.0.0.1"));
     Marquer_Mises_A_Jour_Faites(dossier);
+}
+
+// As the markers above: the test database counts as upgraded (its triggers are made by the
+// tests that need them).
+void marquerVersion(QSqlDatabase db)
+{
+    QString erreur;
+    if (!Executer_SQL(db, QStringLiteral("UPDATE version_schema SET Version=?"), {Version_Schema_Programme()}, &erreur))
+        qFatal("Serveur_Test: version du schéma: %s", qPrintable(erreur));
 }
 
 Parametres_Base baseTest(int port)
@@ -124,6 +134,7 @@ public:
             if (!Ouvrir_Connexion(nom, Serveur_Test::Parametres(), m_dossier->path(), &erreur))
                 qFatal("Serveur_Test: connexion impossible: %s", qPrintable(erreur));
             empreinteCreation() = empreinteSchema(QSqlDatabase::database(nom, false));
+            marquerVersion(QSqlDatabase::database(nom, false));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("serveur_test_empreinte"));
     }
@@ -374,6 +385,7 @@ void Serveur_Test::Reinitialiser()
                 && !Executer_SQL(db, instruction, {}, &erreur))
                 qFatal("Serveur_Test: ligne initiale: %s", qPrintable(erreur));
         ecrireParametres(Etat::instance().dossier(), Etat::instance().port());
+        marquerVersion(db);
         return;
     }
 
@@ -392,6 +404,7 @@ void Serveur_Test::Reinitialiser()
         qFatal("Serveur_Test: script de création: %s", qPrintable(erreur));
     empreinteCreation() = empreinteSchema(db);
     ecrireParametres(Etat::instance().dossier(), Etat::instance().port());
+    marquerVersion(db);
 }
 
 void Serveur_Test::Pointer_Dossier_Client(const QString &dossier)

@@ -1,5 +1,6 @@
 // Login and session start against a real MariaDB server.
 
+#include "app/version_schema.h"
 #include "commun/ini_file.h"
 #include "app/programme.h"
 #include "support/serveur_test.h"
@@ -140,8 +141,9 @@ private Q_SLOTS:
         QVERIFY(prog->Parametres().En_Developpement);
         IniFile parametre(dir.path(), "Parametre_Gros.ini");
         QVERIFY(parametre.hasKey("Djezzy", "Pin"));
-        QVERIFY(parametre.readBool("Parametres", "MAJ_285", false));
-        QVERIFY(parametre.readBool("Parametres", "MAJ_2891_Memo", false));
+        // The schema's version lives in the database, no longer in the station's markers.
+        QCOMPARE(Lire_Version_Schema(prog->Base()), Version_Schema_Programme());
+        QVERIFY(!parametre.hasKey("Parametres", "MAJ_2891_Memo"));
         QCOMPARE(prog->Session().UserName, QString("L'ALI"));
 
         // A change of user in the same run: the new name is the session's and the one proposed

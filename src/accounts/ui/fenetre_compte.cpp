@@ -1,4 +1,5 @@
 #include "accounts/ui/fenetre_compte.h"
+#include "storage/horloge_serveur.h"
 
 #include "accounts/modele_clients.h"
 #include "accounts/ui/elements_comptes.h"
@@ -230,7 +231,7 @@ void Fenetre_Compte::Ajouter_Versement()
     if (!c)
         return;
     const int id = c->Client_ID;
-    m_reglement->Preparer(m_titreReglement, m_personne, c->Nom, 0, QDate::currentDate());
+    m_reglement->Preparer(m_titreReglement, m_personne, c->Nom, 0, Horloge_Serveur::Aujourdhui());
     m_reglement->exec();
     if (!m_reglement->Confirme())
         return;
@@ -250,7 +251,7 @@ void Fenetre_Compte::Modifier_Versement()
     if (!c || versement == 0)
         return;
     const int id = c->Client_ID;
-    m_reglement->Preparer(m_titreReglement, m_personne, c->Nom, ancien, QDate::currentDate());
+    m_reglement->Preparer(m_titreReglement, m_personne, c->Nom, ancien, Horloge_Serveur::Aujourdhui());
     m_reglement->exec();
     if (!m_reglement->Confirme())
         return;

@@ -26,6 +26,7 @@
 #include "settings/ui/parametrage_form.h"
 #include "stats/ui/statistiques_form.h"
 #include "app/ui/fenetres_utilisateurs.h"
+#include "app/ui/fenetres_donnees.h"
 #include "users/ui/login_form.h"
 #include "users/ui/premier_administrateur_form.h"
 
@@ -36,6 +37,7 @@
 #include <QLockFile>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QShortcut>
 
 Application_Korvane::Application_Korvane(const QString &dossierProgramme)
@@ -63,7 +65,25 @@ bool Application_Korvane::Demarrer()
     const Parametres_Globaux &p = m_programme->Parametres();
     if (p.Le_Poste_Est_Serveur && !Serveur_Local(m_programme->Dossier(), p.Base).Existe())
         Proposer_Rejoindre(QString());
-    m_programme->Demarrer_Serveur_Local();
+    {
+        // A long wait (the server recovering after a power cut) is said, in a window that stays
+        // painted, instead of a silent start.
+        std::unique_ptr<QProgressDialog> attente;
+        m_programme->Demarrer_Serveur_Local([&attente](const QString &texte) {
+            if (texte.isEmpty() && !attente)
+                return;
+            if (!attente) {
+                attente = std::make_unique<QProgressDialog>(QString(), QString(), 0, 0);
+                attente->setWindowTitle(QStringLiteral("Korvane Gros"));
+                attente->setMinimumDuration(0);
+                attente->setMinimumWidth(520);
+                attente->show();
+            }
+            if (!texte.isEmpty())
+                attente->setLabelText(QStringLiteral("Démarrage de la base de données: ") + texte);
+            QCoreApplication::processEvents();
+        });
+    }
     if (!m_programme->Parametres().Le_Poste_Est_Serveur) {
         QString erreur;
         if (!m_programme->Connecter(&erreur)
@@ -180,6 +200,8 @@ void Application_Korvane::brancher_fenetres()
     // What the wiring below makes a child of the main window belongs to this session: a change
     // of user deletes it and wires the windows again for the next user.
     const QObjectList avant = m_main->children();
+    // Backups, restore and the station's clock, for administrators.
+    new Fenetres_Donnees(*m_programme, *m_main);
     // Send dialog and client windows, children of the main window.
     auto *saisie = new Fenetres_Saisie(*m_programme, *m_main, m_moteur.get());
     // The journal filter ("Filtre", Ctrl+R), with the shared customer and sub-reseller choosers.
@@ -330,8 +352,10 @@ void Application_Korvane::Fin_Du_Programme()
     m_termine = true;
     // Timers stopped and serial ports released before the journal is archived.
     m_moteur.reset();
-    if (m_main)
+    if (m_main) {
         m_programme->Archiver();
+        Sauvegarde_De_Fin(*m_programme, m_main.get());
+    }
     // A server left running for another station is said, never silent.
     const QString message = m_programme->Arreter_Serveur_Local();
     if (!message.isEmpty())

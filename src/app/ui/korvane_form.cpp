@@ -1,4 +1,5 @@
 #include "app/ui/korvane_form.h"
+#include "storage/horloge_serveur.h"
 
 #include "engine/sons.h"
 
@@ -255,6 +256,9 @@ void TKorvane_Form::creer_menus()
     entree(Menu_Principal, QStringLiteral("Imprimer le journal"), Entree::Imprimer);
     entree(Menu_Principal, QStringLiteral("Journal en PDF"), Entree::Journal_PDF);
     Menu_Principal->addSeparator();
+    entree(Menu_Principal, QStringLiteral("Sauvegarder maintenant"), Entree::Sauvegarder);
+    entree(Menu_Principal, QStringLiteral("Restaurer une sauvegarde"), Entree::Restaurer);
+    Menu_Principal->addSeparator();
     entree(Menu_Principal, QStringLiteral("Aide"), Entree::Aide)->setShortcut(QKeySequence(Qt::Key_F1));
     entree(Menu_Principal, QStringLiteral("À propos"), Entree::A_Propos);
     Menu_Principal->addSeparator();
@@ -358,8 +362,8 @@ void TKorvane_Form::Commencer()
     if (!m_veille->Demarrer(Veille_Journal::Intervalle_Ms, &erreur))
         qWarning("Suivi des autres postes impossible: %s", qPrintable(erreur));
     // Today's rows only, read off the window's thread; older ones when a view asks for them.
-    m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(QDate::currentDate()));
-    m_journal->Demander_Vue(Transfert::Source_Journal, Filtre_Journal::Du_Jour(QDate::currentDate()),
+    m_journal->Definir_Filtre(Filtre_Journal::Du_Jour(Horloge_Serveur::Aujourdhui()));
+    m_journal->Demander_Vue(Transfert::Source_Journal, Filtre_Journal::Du_Jour(Horloge_Serveur::Aujourdhui()),
                             Transfert::Index_Du_Jour);
 
     Appliquer_Session();
@@ -418,7 +422,7 @@ Operateur TKorvane_Form::operateur_de(const Ligne_Transfert &ligne) const
 
 void TKorvane_Form::Vue_Du_Jour()
 {
-    const Filtre_Journal jour = Filtre_Journal::Du_Jour(QDate::currentDate());
+    const Filtre_Journal jour = Filtre_Journal::Du_Jour(Horloge_Serveur::Aujourdhui());
     Transfert &j = *m_journal;
     if (!j.Chargement_En_Cours() && j.source() == Transfert::Source_Journal && j.Filtre() == jour) {
         if (j.Index() != Transfert::Index_Du_Jour)
@@ -481,7 +485,7 @@ QString TKorvane_Form::texte_recap() const
 {
     const QString texte = Texte_Recap(m_journal->Nombre_Operations(), m_journal->Recap());
     const bool du_jour = m_journal->source() == Transfert::Source_Journal
-        && m_journal->Filtre() == Filtre_Journal::Du_Jour(QDate::currentDate());
+        && m_journal->Filtre() == Filtre_Journal::Du_Jour(Horloge_Serveur::Aujourdhui());
     return du_jour || m_filtreOuvert ? texte : QStringLiteral("Journal filtré: ") + texte;
 }
 
@@ -735,7 +739,7 @@ void TKorvane_Form::Relire_Vue()
 {
     // A newer request replaces one in flight, which may have read the rows before the change.
     m_journal->Demander_Vue(m_journal->Chargement_En_Cours() ? Transfert::Source_Journal : m_journal->source(),
-                            m_journal->Chargement_En_Cours() ? Filtre_Journal::Du_Jour(QDate::currentDate())
+                            m_journal->Chargement_En_Cours() ? Filtre_Journal::Du_Jour(Horloge_Serveur::Aujourdhui())
                                                               : m_journal->Filtre(),
                             m_journal->Chargement_En_Cours() ? Transfert::Index_Du_Jour : m_journal->Index());
 }

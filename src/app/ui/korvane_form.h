@@ -92,6 +92,8 @@ public:
         Aide,                // menu "Aide", F1: the user guide
         A_Propos,            // menu "À propos"
         Changer_Utilisateur, // menu: back to the login, the engine running
+        Sauvegarder,         // menu "Sauvegarder maintenant", administrators
+        Restaurer,           // menu "Restaurer une sauvegarde", administrators
     };
     void Brancher(Entree entree, std::function<void(int)> ouvrir);
     // A change of user: every entry disabled until the next session's windows plug in again.

@@ -1,4 +1,5 @@
 #include "entry/ui/envoyer_form.h"
+#include "storage/horloge_serveur.h"
 
 #include "accounts/ui/client_dialog_form.h"
 #include "storage/parametres.h"
@@ -605,7 +606,7 @@ void TEnvoyer_Form::Envoyer()
     Numero_Edit_Timer.stop();
     Chaine_Envoi chaine(m_db, m_parametres, *this, m_comDe, Regles_Chaine());
     const Chaine_Envoi::Resultat r =
-        chaine.Verifier(Texte_Numero(), Montant_Edit->value(), QDate::currentDate(), [this] { Faire_laction(); });
+        chaine.Verifier(Texte_Numero(), Montant_Edit->value(), Horloge_Serveur::Aujourdhui(), [this] { Faire_laction(); });
     if (r.focus_numero) {
         Numero_Edit->setFocus();
         Numero_Edit->selectAll();

@@ -1,4 +1,5 @@
 #include "entry/ui/operation_manuelle_form.h"
+#include "storage/horloge_serveur.h"
 
 #include "storage/poste.h"
 #include "commun/numero_saisie.h"
@@ -50,7 +51,7 @@ Operation_Manuelle Operation_Manuelle_Form::Operation() const
     op.Supplement = Supplement_Edit->value();
     op.User_ID = m_userId;
     op.Poste = m_poste;
-    op.Instant = QDateTime::currentDateTime();
+    op.Instant = Horloge_Serveur::Maintenant();
     return op;
 }
 

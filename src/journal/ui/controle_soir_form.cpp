@@ -1,10 +1,13 @@
 #include "journal/ui/controle_soir_form.h"
 
 #include "commun/ui/sortie_classeur.h"
+#include "storage/horloge_serveur.h"
+#include "storage/sauvegarde.h"
 #include "journal/ligne_transfert.h"
 #include "journal/ui/impression_controle_soir.h"
 #include "storage/travail_en_fond.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -174,6 +177,8 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     ld->addWidget(Corrections_Label);
     ld->addWidget(Corrections_Table);
 
+    Sauvegarde_Label = new QLabel(this);
+    Sauvegarde_Label->setObjectName(QStringLiteral("Sauvegarde_Label"));
     // The sections scroll under the buttons: with several telephones and the day's corrections
     // they are taller than a 768-pixel screen, and squeezed they would be drawn over each other.
     auto *contenu = new QWidget;
@@ -191,6 +196,7 @@ TControle_Soir_Form::TControle_Soir_Form(QSqlDatabase db, const QString &dossier
     auto *l = new QVBoxLayout(this);
     l->addLayout(haut);
     l->addWidget(Boutique_Label);
+    l->addWidget(Sauvegarde_Label);
     l->addWidget(defilement, 1);
 
     connect(Afficher_Button, &QPushButton::clicked, this, &TControle_Soir_Form::Calculer);
@@ -207,12 +213,18 @@ void TControle_Soir_Form::Ouvrir()
     Operateur_Combo->setCurrentIndex(0);
     {
         const QSignalBlocker bloque(Jour_Edit);
-        Jour_Edit->setDate(QDate::currentDate());
+        Jour_Edit->setDate(Horloge_Serveur::Aujourdhui());
     }
     const bool sansNom = Lire_Entete_Boutique(m_db).Raison_Sociale.isEmpty();
     Boutique_Label->setText(QStringLiteral("Le nom du magasin n'est pas renseigné: il manque en tête du contrôle imprimé. "
                                            "Renseignez la raison sociale dans Paramètres, onglet « Informations »."));
     Boutique_Label->setVisible(sansNom);
+    // Backups live on the server station, in its data folder.
+    const QString sauvegardes = Sauvegarde::Dossier(m_dossier);
+    Sauvegarde_Label->setVisible(QFileInfo::exists(sauvegardes));
+    bool alerte = false;
+    Sauvegarde_Label->setText(Sauvegarde::Etat(sauvegardes, Horloge_Serveur::Maintenant(), &alerte));
+    Sauvegarde_Label->setStyleSheet(alerte ? QStringLiteral("QLabel { color: #b00000; font-weight: bold; }") : QString());
     show();
     raise();
     activateWindow();

@@ -45,6 +45,7 @@ public:
     QPushButton *PDF_Button = nullptr;
     QProgressBar *Progression = nullptr;
     QLabel *Etat_Label = nullptr;
+    QLabel *Sauvegarde_Label = nullptr; // the last backup, on the server station
     QTableWidget *Chiffres_Table = nullptr;
     QLabel *Remarques_Label = nullptr;
     QTableWidget *Lignes_Table = nullptr;

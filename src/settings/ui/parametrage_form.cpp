@@ -1,5 +1,6 @@
 #include "settings/ui/parametrage_form.h"
 
+#include "app/sauvegarde_boutique.h"
 #include "engine/execution.h"
 #include "modem/noms_stables.h"
 #include "settings/ui/page_telephones.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -246,6 +248,23 @@ void TParametrage_Form::creer_general()
     periode->addStretch();
     grille->addLayout(periode, ligne++, 0, 1, 3);
 
+    // A second copy of each backup away from this disk.
+    Second_Dossier_Edit = new QLineEdit(General_TabSheet);
+    Second_Dossier_Edit->setObjectName(QStringLiteral("Second_Dossier_Edit"));
+    Second_Dossier_Edit->setPlaceholderText(QStringLiteral("aucun (clé USB, partage réseau...)"));
+    auto *parcourir = new QPushButton(QStringLiteral("Parcourir..."), General_TabSheet);
+    connect(parcourir, &QPushButton::clicked, this, [this] {
+        const QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("Second dossier des sauvegardes"),
+                                                            Second_Dossier_Edit->text());
+        if (!d.isEmpty())
+            Second_Dossier_Edit->setText(QDir::toNativeSeparators(d));
+    });
+    auto *second = new QHBoxLayout;
+    second->addWidget(new QLabel(QStringLiteral("Copie des sauvegardes dans"), General_TabSheet));
+    second->addWidget(Second_Dossier_Edit, 1);
+    second->addWidget(parcourir);
+    grille->addLayout(second, ligne++, 0, 1, 3);
+
     auto *seuils = new QGroupBox(QStringLiteral("Seuil d'alerte de crédit"), General_TabSheet);
     auto *gs = new QGridLayout(seuils);
     Seil_Credit_Mobilis_Edit = champ_montant(this, QStringLiteral("Seil_Credit_Mobilis_Edit"));
@@ -420,6 +439,7 @@ bool TParametrage_Form::Charger()
     }
 
     remplir_ports();
+    Second_Dossier_Edit->setText(Second_Dossier_Sauvegarde(m_dossier));
     const Valeurs_Reglages v = Lire_Reglages(m_dossier, m_parametres);
     Dec_Ap_Op_CheckBox->setChecked(v.Decon_Apr_Oper);
     m_info_modifiee = false;
@@ -563,6 +583,7 @@ void TParametrage_Form::Valider_ButtonClick()
         QMessageBox::critical(this, windowTitle(), r.Erreur);
         return;
     }
+    Definir_Second_Dossier_Sauvegarde(m_dossier, Second_Dossier_Edit->text());
     if (!r.Ports_Differes.isEmpty())
         message(Message_Ports_Differes(r.Ports_Differes));
     accept();

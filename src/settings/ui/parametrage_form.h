@@ -106,6 +106,7 @@ public:
     QCheckBox *Correction_Dette_CheckBox = nullptr;
     QCheckBox *Dec_Ap_Op_CheckBox = nullptr;
     QSpinBox *Nbr_Minutes_SpinEdit = nullptr;
+    QLineEdit *Second_Dossier_Edit = nullptr; // the backups' copy folder (USB key, share)
     Champ_Montant *Seil_Credit_Mobilis_Edit = nullptr;
     Champ_Montant *Seil_Credit_Djezzy_Edit = nullptr;
     Champ_Montant *Seil_Credit_Ooredoo_Edit = nullptr;
