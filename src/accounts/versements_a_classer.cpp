@@ -39,7 +39,7 @@ QVector<Versement_Ambigu> Lire_Versements_A_Classer(QSqlDatabase db, bool *ok, Q
 
 bool Ajouter_Client_A_Classer(QSqlDatabase db)
 {
-    return Executer_SQL(db, QStringLiteral("ALTER TABLE versement_table ADD COLUMN IF NOT EXISTS Client_A_Classer int(11) "
+    return Executer_SQL(db, QStringLiteral("ALTER TABLE IF EXISTS versement_table ADD COLUMN IF NOT EXISTS Client_A_Classer int(11) "
                                            "DEFAULT NULL"));
 }
 

@@ -3,6 +3,7 @@
 #include "accounts/controle_dettes.h"
 #include "commun/fichiers_ini.h"
 #include "commun/ini_file.h"
+#include "storage/comptes_base.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 
@@ -11,9 +12,11 @@
 Acces_Base Acces_Base_Locale(const QString &dossierProgramme, const Parametres_Base &base)
 {
     Acces_Base a;
+    // The owner, through the local socket: the everyday account may not drop or make tables and
+    // triggers, which a restore does; the system user's own login needs no password.
+    Q_UNUSED(base);
     a.Socket = Serveur_Local::Chemin_Socket(dossierProgramme);
-    a.Utilisateur = base.User;
-    a.Mot_De_Passe = base.Password;
+    a.Utilisateur = Compte_Proprietaire();
     return a;
 }
 

@@ -43,7 +43,11 @@ QStringList argumentsConnexion(const Acces_Base &a)
 void preparer(QProcess &p, const Acces_Base &a)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), a.Mot_De_Passe);
+    // The owner logs in by its system account, with no password at all.
+    if (a.Mot_De_Passe.isEmpty())
+        env.remove(QStringLiteral("MYSQL_PWD"));
+    else
+        env.insert(QStringLiteral("MYSQL_PWD"), a.Mot_De_Passe);
     p.setProcessEnvironment(env);
 }
 

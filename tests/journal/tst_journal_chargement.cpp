@@ -452,7 +452,7 @@ void TestJournalChargement::relecturesSansAttenteDansLOrdre()
         ids << t.Ligne(r).Transfert_ID;
     const int disparue = ids.at(3);
     const Ligne_Transfert avant = *t.Ligne_Par_ID(ids.first());
-    QVERIFY(Executer_SQL(db(), QStringLiteral("update transfert_table set Status=3, Verification=0, Message_Transfert='RELU' where Transfert_ID in (%1, %2)")
+    QVERIFY(Executer_SQL(db(), QStringLiteral("update transfert_table set Status=3, Verification=0, Operation_Payee=0, Message_Transfert='RELU' where Transfert_ID in (%1, %2)")
                                    .arg(ids.first()).arg(ids.last())));
     QVERIFY(Executer_SQL(db(), QStringLiteral("delete from transfert_table where Transfert_ID=?"), {disparue}));
 

@@ -417,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(Schema_Base(db), m_schemaCreation);
         QCOMPARE(compter(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE "
                                         "trigger_schema='korvane_gros'")),
-                 11);
+                 13);
     }
 
     // A step whose ALTER meets another station's open transaction gives up after the short

@@ -2,10 +2,12 @@
 // ledger and guards; a restore sets the current database aside and puts it back when the file
 // does not load; the daily copies are kept to 14, owner-only, copied to a second folder.
 #include "accounts/comptes_clients.h"
+#include "app/comptes_magasin.h"
 #include "app/sauvegarde_boutique.h"
 #include "journal/changements_journal.h"
 #include "storage/mouvement_dette.h"
 #include "storage/sauvegarde.h"
+#include "storage/comptes_base.h"
 #include "storage/serveur_local.h"
 #include "storage/sql.h"
 #include "support/serveur_test.h"
@@ -112,37 +114,51 @@ private Q_SLOTS:
         serveur.Definir_Lie_Au_Processus(true);
         QString erreur;
         QVERIFY2(serveur.Demarrer(&erreur), qPrintable(erreur));
-        Acces_Base acces = accesTest();
+        // A new folder's everyday account may not make tables: its owner loads the backup.
+        Acces_Base acces;
         acces.Socket = serveur.Socket();
+        acces.Utilisateur = Compte_Proprietaire();
         const Resultat_Sauvegarde c = Sauvegarde::Charger(acces, s.Fichier);
         QVERIFY2(c.Reussie, qPrintable(c.Message));
 
         Parametres_Globaux p = Serveur_Test::Parametres();
         p.Base = base;
         {
-            QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("nouveau_poste"));
-            autre.setHostName(QStringLiteral("localhost"));
-            autre.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + serveur.Socket());
-            autre.setDatabaseName(QStringLiteral("Korvane_Gros"));
-            autre.setUserName(base.User);
-            autre.setPassword(base.Password);
+            // The everyday account of the new station, and its owner, who alone sees and makes triggers.
+            const auto ouvrir = [&serveur](const QString &nom, const QString &compte, const QString &motDePasse) {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nom);
+                c.setHostName(QStringLiteral("localhost"));
+                c.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + serveur.Socket());
+                c.setDatabaseName(QStringLiteral("Korvane_Gros"));
+                c.setUserName(compte);
+                c.setPassword(motDePasse);
+                return c;
+            };
+            QSqlDatabase autre = ouvrir(QStringLiteral("nouveau_poste"), base.User, base.Password);
+            QSqlDatabase proprietaire = ouvrir(QStringLiteral("nouveau_proprietaire"), Compte_Proprietaire(), QString());
             QVERIFY(autre.open());
-            QCOMPARE(contenu(autre), attendu);
+            QVERIFY(proprietaire.open());
+            QCOMPARE(contenu(proprietaire), attendu);
+            // The triggers came with the old server's owner as definer: this one's owner makes
+            // them again, as the program does after a restore and at each start.
+            QVERIFY2(Mettre_Base_En_Ordre(proprietaire, base, &erreur), qPrintable(erreur));
             QVERIFY(!Executer_SQL(autre, QStringLiteral("DELETE FROM mouvement_dette_table")));
             // A debt changed there is a movement there.
             QVERIFY(Executer_SQL(autre, QStringLiteral("UPDATE client_table SET Credit=Credit+1")));
             QCOMPARE(Valeur_SQL(autre, QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")).toInt(),
                      Valeur_SQL(db, QStringLiteral("SELECT COUNT(*) FROM mouvement_dette_table")).toInt() + 1);
-            QVERIFY(Verifier_Base_Restauree(autre).isEmpty());
+            QVERIFY(Verifier_Base_Restauree(proprietaire).isEmpty());
             // The check names a guard gone and a debt moved without its movement.
-            QVERIFY(Executer_SQL(autre, QStringLiteral("DROP TRIGGER client_dette_modification")));
-            QVERIFY(Executer_SQL(autre, QStringLiteral("UPDATE client_table SET Credit=Credit+10")));
-            const QStringList problemes = Verifier_Base_Restauree(autre);
+            QVERIFY(Executer_SQL(proprietaire, QStringLiteral("DROP TRIGGER client_dette_modification")));
+            QVERIFY(Executer_SQL(proprietaire, QStringLiteral("UPDATE client_table SET Credit=Credit+10")));
+            const QStringList problemes = Verifier_Base_Restauree(proprietaire);
             QCOMPARE(problemes.size(), 2);
             QVERIFY2(problemes.join(QLatin1Char('\n')).contains(QStringLiteral("client_dette_modification")), qPrintable(problemes.join(QLatin1Char('\n'))));
             QVERIFY2(problemes.join(QLatin1Char('\n')).contains(QStringLiteral("ALI L'ÉPICIER")), qPrintable(problemes.join(QLatin1Char('\n'))));
             autre.close();
+            proprietaire.close();
         }
+        QSqlDatabase::removeDatabase(QStringLiteral("nouveau_proprietaire"));
         QSqlDatabase::removeDatabase(QStringLiteral("nouveau_poste"));
         QVERIFY(serveur.Arreter());
     }

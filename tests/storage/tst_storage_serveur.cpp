@@ -86,6 +86,9 @@ private Q_SLOTS:
             ::kill(pid_t(pid), SIGKILL);
             QTRY_VERIFY_WITH_TIMEOUT(!serveur.En_Marche(), 30000);
         }
+        // The freed port may be handed to the run's shared test server meanwhile: the folder
+        // starts again on another one (the port is a setting, not part of the data).
+        m_base.Port = Serveur_Test::Port_Libre();
         Serveur_Local serveur(m_dossier.path(), m_base);
         QStringList dits;
         serveur.Definir_Suivi([&dits](const QString &texte) {

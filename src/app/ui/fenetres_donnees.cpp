@@ -1,5 +1,7 @@
 #include "app/ui/fenetres_donnees.h"
 
+#include "app/comptes_magasin.h"
+
 #include "app/programme.h"
 #include "app/sauvegarde_boutique.h"
 #include "app/ui/korvane_form.h"
@@ -177,9 +179,16 @@ void Fenetres_Donnees::Restaurer()
         return;
     }
     // An older copy is brought to this program's schema; then what the data must satisfy.
+    // The owner: the everyday account neither upgrades the schema nor sees the ledger's guards.
     QString version;
-    const Etat_Version etat = Accorder_Version_Schema(m_programme.Base(), m_programme.Dossier(), true, &version);
-    QStringList problemes = Verifier_Base_Restauree(m_programme.Base());
+    QSqlDatabase proprietaire = m_programme.Base_Proprietaire();
+    QSqlDatabase schema = proprietaire.isValid() ? proprietaire : m_programme.Base();
+    const Etat_Version etat = Accorder_Version_Schema(schema, m_programme.Dossier(), true, &version);
+    // Triggers restored with another machine's owner as definer are made again by this one's.
+    QString comptes;
+    if (proprietaire.isValid() && !Mettre_Base_En_Ordre(proprietaire, m_programme.Parametres().Base, &comptes))
+        qWarning("Restauration: comptes et déclencheurs: %s", qPrintable(comptes));
+    QStringList problemes = Verifier_Base_Restauree(schema);
     if (etat != Etat_Version::A_Jour)
         problemes.prepend(version);
     QString texte = resultat.Message + QStringLiteral("\n\n");
