@@ -185,6 +185,13 @@ void Programme::Entrer_Et_Commencer(const QString &userNameTape)
     Charger_Les_Parametres_Fichier_Ini(m_parametres, m_dossier);
 }
 
+QString Programme::Version_Serveur()
+{
+    if (!QSqlDatabase::contains(m_nomConnexion) || !Base().isOpen())
+        return QString();
+    return Valeur_SQL(Base(), QStringLiteral("SELECT VERSION()")).toString().section(QLatin1Char('-'), 0, 0);
+}
+
 bool Programme::Base_Sans_Utilisateur(QString *erreur)
 {
     if (!Connecter(erreur))

@@ -66,6 +66,8 @@ public:
 
     // No user yet: the first start creates the first administrator.
     bool Base_Sans_Utilisateur(QString *erreur);
+    // The database server's version ("10.11.6"), empty when it cannot be read.
+    QString Version_Serveur();
 
     // End of the program: archive old journal rows, then stop the local server unless another
     // station is connected to it. Returns what the user must be told (the server kept running,

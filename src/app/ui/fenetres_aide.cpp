@@ -2,7 +2,6 @@
 
 #include "app/programme.h"
 #include "app/ui/korvane_form.h"
-#include "storage/sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,14 +46,14 @@ void Fenetres_Aide::Ouvrir_Guide()
 QString Fenetres_Aide::Texte_A_Propos() const
 {
     QSqlDatabase db = m_programme.Base();
-    const QString serveur = Valeur_SQL(db, QStringLiteral("SELECT VERSION()")).toString();
+    const QString serveur = m_programme.Version_Serveur();
     QString base = db.databaseName();
     if (m_programme.Parametres().Le_Poste_Est_Serveur)
         base += QStringLiteral(", sur le serveur de ce poste");
     else
         base += QStringLiteral(", sur le serveur %1 (port %2)").arg(db.hostName()).arg(db.port());
     if (!serveur.isEmpty())
-        base += QStringLiteral(" (MariaDB %1)").arg(serveur.section(QLatin1Char('-'), 0, 0));
+        base += QStringLiteral(" (MariaDB %1)").arg(serveur);
     return QStringLiteral("<p><b>Korvane Gros</b><br>Vente de crédit téléphonique en gros.</p>"
                           "<p>Version : %1<br>Qt %2</p>"
                           "<p>Dossier des données : %3<br>Base de données : %4</p>"
